@@ -1,0 +1,46 @@
+#pragma once
+// Analytics: custom events by name, optionally with named integer parameters.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace plat {
+
+using AnalyticsParams = std::vector<std::pair<std::string, int>>;
+
+struct AnalyticsEvent {
+    std::string name;
+    AnalyticsParams params;
+};
+
+class Analytics {
+public:
+    virtual ~Analytics() = default;
+    virtual void send(std::string_view name, const AnalyticsParams& params = {}) = 0;
+};
+
+class RecordingAnalytics : public Analytics {
+public:
+    void send(std::string_view name, const AnalyticsParams& params = {}) override {
+        events_.push_back({std::string(name), params});
+    }
+    const std::vector<AnalyticsEvent>& events() const { return events_; }
+    int count(std::string_view name) const {
+        int n = 0;
+        for (auto& e : events_) n += e.name == name;
+        return n;
+    }
+    std::vector<AnalyticsEvent> take_new() {
+        std::vector<AnalyticsEvent> out(events_.begin() + static_cast<long>(taken_), events_.end());
+        taken_ = events_.size();
+        return out;
+    }
+
+private:
+    std::vector<AnalyticsEvent> events_;
+    size_t taken_ = 0;
+};
+
+}  // namespace plat

@@ -1,0 +1,33 @@
+#include "platform/device/clock.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace plat {
+
+LocalTime Clock::from_local_seconds(double local_seconds) {
+    LocalTime t;
+    t.local_seconds = local_seconds;
+    const time_t whole = static_cast<time_t>(std::floor(local_seconds));
+    std::tm tm{};
+    gmtime_r(&whole, &tm);  // the value already holds local time, so no zone applies
+    t.year = tm.tm_year + 1900;
+    t.month = tm.tm_mon + 1;
+    t.day_of_month = tm.tm_mday;
+    t.day_of_year = tm.tm_yday + 1;
+    t.hour = tm.tm_hour;
+    t.minute = tm.tm_min;
+    t.second = tm.tm_sec;
+    return t;
+}
+
+LocalTime SystemClock::now() const {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    const double unix_seconds = static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+    return from_local_seconds(unix_seconds + static_cast<double>(local.tm_gmtoff));
+}
+
+}  // namespace plat

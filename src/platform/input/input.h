@@ -1,0 +1,57 @@
+#pragma once
+// Input: the primary pointer and the back key, as seen by one frame.
+// Front ends (SDL, automation scripts) push events; the world turns them into frame state.
+
+#include <glm/vec2.hpp>
+#include <vector>
+
+namespace plat {
+
+enum class PointerAction { Down, Move, Up };
+
+struct PointerEvent {
+    PointerAction action;
+    glm::vec2 position;  // pixels, origin at the top left of the screen
+};
+
+class Input {
+public:
+    // Feeding, from any front end; takes effect at the next frame.
+    void push_pointer(PointerAction action, glm::vec2 position) { queue_.push_back({action, position}); }
+    void press_back() { back_queued_ = true; }
+
+    // This frame's state.
+    bool pointer_down() const { return down_; }  // went down this frame
+    bool pointer_held() const { return held_; }  // is down (includes the frame it went down)
+    bool pointer_up() const { return up_; }      // was released this frame
+    glm::vec2 pointer_position() const { return position_; }
+    bool back_pressed() const { return back_; }
+
+    // Called by the world at the start of every frame.
+    void begin_frame() {
+        down_ = up_ = false;
+        for (const auto& e : queue_) {
+            position_ = e.position;
+            if (e.action == PointerAction::Down) {
+                down_ = true;
+                pressed_ = true;
+            } else if (e.action == PointerAction::Up && pressed_) {
+                up_ = true;
+                pressed_ = false;
+            }
+        }
+        queue_.clear();
+        held_ = pressed_ || down_;
+        back_ = back_queued_;
+        back_queued_ = false;
+    }
+
+private:
+    std::vector<PointerEvent> queue_;
+    bool back_queued_ = false;
+    bool pressed_ = false;
+    bool down_ = false, held_ = false, up_ = false, back_ = false;
+    glm::vec2 position_{0.0f};
+};
+
+}  // namespace plat

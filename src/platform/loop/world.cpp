@@ -1,0 +1,147 @@
+#include "platform/loop/world.h"
+
+#include <algorithm>
+
+#include "platform/analytics/analytics.h"
+#include "platform/animation/animation_system.h"
+#include "platform/audio/audio_backend.h"
+#include "platform/device/clock.h"
+#include "platform/device/log.h"
+#include "platform/links/links.h"
+#include "platform/notify/notifier.h"
+#include "platform/physics/physics_world.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/event_system.h"
+
+namespace plat {
+namespace {
+thread_local World* current_world = nullptr;
+}
+
+World* World::current() { return current_world; }
+void World::make_current() { current_world = this; }
+
+World::World(WorldConfig config)
+    : routines_(time_),
+      random_(config.seed),
+      device_(std::move(config.device)),
+      log_(std::move(config.log)),
+      clock_(std::move(config.clock)),
+      prefs_(std::move(config.prefs)),
+      analytics_(std::move(config.analytics)),
+      notifier_(std::move(config.notifier)),
+      links_(std::move(config.links)),
+      audio_(std::move(config.audio)) {
+    make_current();
+    if (!log_) log_ = std::make_unique<RecordingLog>();
+    if (!clock_) clock_ = std::make_unique<VirtualClock>(0.0, &time_.real_time_);
+    if (!prefs_) prefs_ = std::make_unique<Prefs>(":memory:", log_.get());
+    if (!analytics_) analytics_ = std::make_unique<RecordingAnalytics>();
+    if (!notifier_) notifier_ = std::make_unique<RecordingNotifier>();
+    if (!links_) links_ = std::make_unique<RecordingLinks>();
+    if (!audio_) audio_ = std::make_unique<RecordingAudio>();
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+    ui_ = std::make_unique<EventSystem>(*this);
+    animation_ = std::make_unique<AnimationSystem>(*this);
+    scene_ = std::make_unique<Scene>(*this, config.scene_name);
+}
+
+World::~World() {
+    make_current();
+    scene_.reset();
+    if (current_world == this) current_world = nullptr;
+}
+
+const double* World::real_time_source() const { return &time_.real_time_; }
+
+void World::wake() {
+    make_current();
+    scene_->wake();
+}
+
+void World::frame(double real_dt) {
+    make_current();
+    if (!scene_->woken()) scene_->wake();
+    real_dt = std::max(0.0, real_dt);
+    const double game_dt = std::min(real_dt, Time::kMaxFrameStep) * time_.time_scale_;
+    time_.real_delta_time_ = real_dt;
+    time_.real_time_ += real_dt;
+    time_.delta_time_ = game_dt;
+    time_.time_ += game_dt;
+    ++time_.frame_count_;
+
+    input_.begin_frame();
+
+    // Start runs once for every live behaviour that has woken, before its first update.
+    const auto& behaviours = scene_->behaviours();
+    for (size_t i = 0; i < behaviours.size(); ++i) {
+        Behaviour* b = behaviours[i];
+        if (!b->started_ && b->awoken_ && b->active_and_enabled()) {
+            b->started_ = true;
+            b->start();
+        }
+    }
+
+    ui_->process();
+
+    const int steps = stepper_.advance(game_dt);
+    last_fixed_steps_ = steps;
+    time_.in_fixed_step_ = true;
+    time_.delta_time_ = Time::kFixedStep;
+    for (int s = 0; s < steps; ++s) {
+        ++time_.fixed_step_count_;
+        for (size_t i = 0; i < behaviours.size(); ++i)
+            if (behaviours[i]->started_ && behaviours[i]->active_and_enabled()) behaviours[i]->fixed_update();
+        physics_->step(Time::kFixedStep);
+        routines_.resume_fixed_step();
+    }
+    time_.in_fixed_step_ = false;
+    time_.delta_time_ = game_dt;
+
+    for (size_t i = 0; i < behaviours.size(); ++i)
+        if (behaviours[i]->started_ && behaviours[i]->active_and_enabled()) behaviours[i]->update();
+
+    routines_.resume_frame();
+    animation_->update(game_dt, real_dt);
+    audio_->update();
+}
+
+void World::run_for(double game_seconds) {
+    const double dt = 1.0 / time_.target_frame_rate();
+    if (time_.time_scale() <= 0.0) {
+        const double end = time_.real_time() + game_seconds;
+        while (time_.real_time() + 1e-9 < end && !quitting_) frame(dt);
+        return;
+    }
+    const double end = time_.time() + game_seconds;
+    while (time_.time() + 1e-9 < end && !quitting_) frame(dt);
+}
+
+bool World::run_until(const std::function<bool()>& pred, double limit) {
+    const double dt = 1.0 / time_.target_frame_rate();
+    const double end = time_.time() + limit;
+    while (!pred()) {
+        if (time_.time() >= end || quitting_) return pred();
+        frame(dt);
+    }
+    return true;
+}
+
+void World::focus(bool focused) {
+    make_current();
+    const auto& behaviours = scene_->behaviours();
+    for (size_t i = 0; i < behaviours.size(); ++i)
+        if (behaviours[i]->active_and_enabled()) behaviours[i]->on_focus(focused);
+}
+
+void World::quit() {
+    make_current();
+    if (quitting_) return;
+    quitting_ = true;
+    const auto& behaviours = scene_->behaviours();
+    for (size_t i = 0; i < behaviours.size(); ++i)
+        if (behaviours[i]->active_and_enabled()) behaviours[i]->on_quit();
+}
+
+}  // namespace plat

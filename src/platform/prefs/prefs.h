@@ -1,0 +1,58 @@
+#pragma once
+// Prefs: the preferences store, kept in one SQLite file.
+//
+// Values are typed (int, float, string). Writes are held in memory and visible to reads at
+// once; flush() writes them in one transaction, so a crash leaves the last flushed state whole.
+// Table: prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN ('int','float','string')),
+// value NOT NULL).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace plat {
+
+class Log;
+
+class Prefs {
+public:
+    using Value = std::variant<int32_t, float, std::string>;
+
+    // Opens (or creates) the file; ":memory:" keeps everything in memory. An unreadable file is
+    // moved aside (to FILE.broken-N), logged, and the store starts empty.
+    explicit Prefs(std::string path, Log* log = nullptr);
+    ~Prefs();
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    // Reads with a default; a key stored with another kind also reads as the default.
+    int32_t get_int(std::string_view key, int32_t fallback) const;
+    float get_float(std::string_view key, float fallback) const;
+    std::string get_string(std::string_view key, std::string_view fallback) const;
+    bool has(std::string_view key) const;
+    std::optional<Value> get(std::string_view key) const;
+
+    void set_int(std::string_view key, int32_t value);
+    void set_float(std::string_view key, float value);
+    void set_string(std::string_view key, std::string_view value);
+    void remove(std::string_view key);
+
+    // Writes every change since the last flush in one transaction. False (and logged) on failure;
+    // the changes are then kept in memory for the next flush.
+    bool flush();
+    const std::string& path() const { return path_; }
+
+private:
+    struct Db;
+    std::string path_;
+    Log* log_;
+    std::unique_ptr<Db> db_;
+    std::map<std::string, Value, std::less<>> values_;
+    std::map<std::string, std::optional<Value>, std::less<>> pending_;  // nullopt = removed
+};
+
+}  // namespace plat

@@ -1,0 +1,2 @@
+#!/usr/bin/env bash
+echo "window test: not yet"; exit 0
