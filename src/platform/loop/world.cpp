@@ -104,6 +104,7 @@ void World::frame(double real_dt) {
 
     routines_.resume_frame();
     animation_->update(game_dt, real_dt);
+    ui_->late_update(real_dt);
     audio_->update();
 }
 

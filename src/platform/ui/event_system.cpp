@@ -1,2 +1,154 @@
 #include "platform/ui/event_system.h"
-namespace plat { void EventSystem::process() { (void)world_; } }
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/loop/world.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+
+namespace plat {
+namespace {
+
+// A press turns into a drag of a scroll view once the pointer moved this far (pixels).
+constexpr float kDragThreshold = 10.0f;
+
+bool blocked(const Object& o) {
+    for (const Object* p = &o; p; p = p->parent())
+        if (auto* g = p->get<CanvasGroup>())
+            if (!g->blocks_raycasts || g->alpha <= 0.0f) return true;
+    return false;
+}
+
+template <class T>
+T* control_above(Object* o) {
+    for (; o; o = o->parent())
+        if (auto* c = o->get<T>(); c && c->active_and_enabled()) return c;
+    return nullptr;
+}
+
+void collect(Object& o, std::vector<Graphic*>& out) {
+    if (!o.active_in_hierarchy()) return;
+    for (auto& c : o.components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) out.push_back(g);
+    for (auto* child : o.children()) collect(*child, out);
+}
+
+}  // namespace
+
+std::vector<Graphic*> EventSystem::draw_list() const {
+    std::vector<Canvas*> canvases;
+    for (auto& o : world_.scene().objects())
+        if (auto* c = o->get<Canvas>(); c && c->active_and_enabled()) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
+    std::vector<Graphic*> out;
+    for (Canvas* c : canvases) collect(c->object(), out);
+    return out;
+}
+
+Graphic* EventSystem::hit_test(glm::vec2 pixel) const {
+    const auto list = draw_list();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        Graphic* g = *it;
+        if (!g->raycast_target || blocked(g->object())) continue;
+        auto* rt = g->object().get<RectTransform>();
+        Canvas* canvas = rt ? rt->canvas() : nullptr;
+        if (!canvas) continue;
+        if (rt->contains(canvas->from_screen(pixel, world_.screen_size()))) return g;
+    }
+    return nullptr;
+}
+
+bool EventSystem::screen_point_of(const Object& o, glm::vec2& out) {
+    auto* rt = o.get<RectTransform>();
+    Canvas* canvas = rt ? rt->canvas() : nullptr;
+    if (!canvas) return false;
+    const auto c = rt->corners();
+    out = canvas->to_screen((c[0] + c[2]) * 0.5f, o.world().screen_size());
+    return true;
+}
+
+void EventSystem::process() {
+    Input& in = world_.input();
+    const glm::vec2 pixel = in.pointer_position();
+    if (in.pointer_down()) {
+        pressed_ = nullptr;
+        if (Graphic* g = hit_test(pixel)) {
+            Object* o = &g->object();
+            if (auto* b = control_above<Button>(o); b && b->interactable) {
+                pressed_ = &b->object();
+                b->pressed_ = true;
+            } else if (auto* s = control_above<Slider>(o)) {
+                pressed_ = &s->object();
+            } else if (auto* sv = control_above<ScrollView>(o)) {
+                pressed_ = &sv->object();
+                sv->velocity_ = glm::vec2(0.0f);
+            }
+        }
+        press_pixel_ = last_pixel_ = pixel;
+    }
+    if (!pressed_) return;
+    if (in.pointer_held() && !in.pointer_up()) {
+        if (auto* s = pressed_->get<Slider>(); s && s->active_and_enabled()) {
+            if (auto* rt = pressed_->get<RectTransform>()) {
+                if (Canvas* c = rt->canvas()) {
+                    const float x = rt->to_local(c->from_screen(pixel, world_.screen_size())).x;
+                    const float u = rt->size.x > 0 ? std::clamp(x / rt->size.x, 0.0f, 1.0f) : 0.0f;
+                    s->set_value(s->min_value + u * (s->max_value - s->min_value));
+                }
+            }
+        }
+        if (auto* sv = pressed_->get<ScrollView>(); sv && sv->active_and_enabled() && sv->content) {
+            if (!sv->dragging_ && glm::length(pixel - press_pixel_) >= kDragThreshold) {
+                sv->dragging_ = true;
+                if (sv->on_begin_drag) sv->on_begin_drag();
+            }
+            if (sv->dragging_) {
+                Canvas* c = sv->content->canvas();
+                const float scale = c ? c->scale_factor(world_.screen_size()) : 1.0f;
+                glm::vec2 delta = (pixel - last_pixel_) / scale;
+                delta.y = -delta.y;
+                if (!sv->horizontal) delta.x = 0;
+                if (!sv->vertical) delta.y = 0;
+                sv->content->set_anchored_position(glm::vec2(sv->content->anchored_position()) + delta);
+                const double dt = std::max(world_.time().real_delta_time(), 1e-3);
+                sv->velocity_ = glm::mix(sv->velocity_, delta / static_cast<float>(dt), 0.5f);
+            }
+        }
+        last_pixel_ = pixel;
+    }
+    if (in.pointer_up()) {
+        Object* released = pressed_;
+        pressed_ = nullptr;
+        if (auto* b = released->get<Button>()) {
+            b->pressed_ = false;
+            Graphic* g = hit_test(pixel);
+            if (g && control_above<Button>(&g->object()) == b && b->active_and_enabled()) b->click();
+        }
+        if (auto* sv = released->get<ScrollView>(); sv && sv->dragging_) {
+            sv->dragging_ = false;
+            if (!sv->inertia) sv->velocity_ = glm::vec2(0.0f);
+            if (sv->on_end_drag) sv->on_end_drag();
+        }
+    }
+}
+
+void EventSystem::late_update(double real_dt) {
+    for (auto& o : world_.scene().objects()) {
+        auto* sv = o->get<ScrollView>();
+        if (!sv || !sv->active_and_enabled() || sv->dragging_ || !sv->content || !sv->inertia) continue;
+        if (glm::length(sv->velocity_) < 1.0f) {
+            sv->velocity_ = glm::vec2(0.0f);
+            continue;
+        }
+        sv->content->set_anchored_position(glm::vec2(sv->content->anchored_position()) +
+                                           sv->velocity_ * static_cast<float>(real_dt));
+        sv->velocity_ *= static_cast<float>(std::pow(sv->deceleration_rate, real_dt));
+    }
+}
+
+}  // namespace plat

@@ -1,18 +1,41 @@
 #pragma once
-// EventSystem: pointer input for the interface. (Filled in by the ui module.)
+// EventSystem: the pointer as the interface sees it. One per world.
+//
+// On press it hit-tests the shown graphics, topmost first, and gives the press to the nearest
+// button, slider or scroll view at or above the graphic hit. A button clicks when released over
+// itself; a slider follows the pointer; a scroll view starts dragging once the pointer moved a
+// few pixels, then coasts on its velocity.
+
+#include <glm/glm.hpp>
+#include <vector>
 
 namespace plat {
 
 class World;
+class Object;
+class Graphic;
+class Canvas;
 
 class EventSystem {
 public:
     explicit EventSystem(World& world) : world_(world) {}
-    // Once per frame, after input: presses, clicks, slider and scroll drags.
+    // Once per frame, after input.
     void process();
+    // Once per frame, after the animators: scroll inertia (real time).
+    void late_update(double real_dt);
+
+    // The topmost shown graphic that takes hits at a screen pixel, or null.
+    Graphic* hit_test(glm::vec2 pixel) const;
+    // Every shown graphic in draw order (back to front), canvases by sort order.
+    std::vector<Graphic*> draw_list() const;
+    // Centre of an interface element in screen pixels (for automation taps).
+    static bool screen_point_of(const Object& o, glm::vec2& out);
 
 private:
     World& world_;
+    Object* pressed_ = nullptr;  // object holding the pressed control
+    glm::vec2 press_pixel_{0.0f};
+    glm::vec2 last_pixel_{0.0f};
 };
 
 }  // namespace plat

@@ -1,0 +1,37 @@
+#include "platform/ui/controls.h"
+
+#include <algorithm>
+
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/scene/object.h"
+
+namespace plat {
+
+float Graphic::effective_alpha() const {
+    float a = color.a;
+    for (const Object* o = &object(); o; o = o->parent())
+        if (auto* g = o->get<CanvasGroup>()) a *= g->alpha;
+    return a;
+}
+
+void Slider::set_value(float v, bool notify) {
+    v = std::clamp(v, min_value, max_value);
+    const bool changed = v != value_;
+    value_ = v;
+    const float u = max_value > min_value ? (v - min_value) / (max_value - min_value) : 0.0f;
+    if (RectTransform* self = object().get<RectTransform>()) {
+        if (fill) fill->size.x = self->size.x * u;
+        if (handle) handle->set_anchored_position(glm::vec2(self->size.x * (u - 0.5f), handle->anchored_position().y));
+    }
+    if (changed && notify && on_value_changed) on_value_changed(v);
+}
+
+void Slider::remap(const CloneMap& map) {
+    fill = map.map(fill);
+    handle = map.map(handle);
+}
+
+void ScrollView::remap(const CloneMap& map) { content = map.map(content); }
+
+}  // namespace plat

@@ -1,0 +1,71 @@
+#pragma once
+// Interactive controls: buttons, sliders and scroll views. The event system drives them from the
+// pointer; each reacts to the topmost graphic hit on its own object or below it.
+
+#include <functional>
+#include <glm/glm.hpp>
+
+#include "platform/scene/component.h"
+
+namespace plat {
+
+class RectTransform;
+class Graphic;
+
+class Button : public Cloneable<Button> {
+public:
+    std::function<void()> on_click;
+    bool interactable = true;
+    // Tint of the object's graphic while pressed (multiplied at draw time).
+    glm::vec4 pressed_tint{0.8f, 0.8f, 0.8f, 1.0f};
+    bool pressed() const { return pressed_; }
+    void click() {
+        if (interactable && on_click) on_click();
+    }
+
+private:
+    friend class EventSystem;
+    bool pressed_ = false;
+};
+
+class Slider : public Cloneable<Slider> {
+public:
+    float min_value = 0.0f;
+    float max_value = 1.0f;
+    // The fill bar (its width follows the value) and the handle (placed at the value); optional.
+    RectTransform* fill = nullptr;
+    RectTransform* handle = nullptr;
+    std::function<void(float)> on_value_changed;
+
+    float value() const { return value_; }
+    // Sets the value (clamped) and calls on_value_changed when it changed and notify is set.
+    void set_value(float v, bool notify = true);
+    void remap(const CloneMap& map) override;
+
+private:
+    float value_ = 1.0f;
+};
+
+class ScrollView : public Cloneable<ScrollView> {
+public:
+    RectTransform* content = nullptr;  // moved by dragging and inertia
+    bool horizontal = true;
+    bool vertical = false;
+    bool inertia = true;
+    float deceleration_rate = 0.135f;  // velocity kept per second
+    std::function<void()> on_begin_drag;
+    std::function<void()> on_end_drag;
+
+    // Canvas units per second.
+    glm::vec2 velocity() const { return velocity_; }
+    void set_velocity(glm::vec2 v) { velocity_ = v; }
+    bool dragging() const { return dragging_; }
+    void remap(const CloneMap& map) override;
+
+private:
+    friend class EventSystem;
+    glm::vec2 velocity_{0.0f};
+    bool dragging_ = false;
+};
+
+}  // namespace plat

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "platform/loop/world.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+
+namespace {
+
+struct Ui : ::testing::Test {
+    plat::World world;
+    plat::Object& root = world.scene().create("canvas");
+    plat::Canvas& canvas = root.add<plat::Canvas>();
+    int clicks = 0;
+
+    plat::Object& element(const std::string& name, glm::vec2 pos, glm::vec2 size, plat::Object* parent = nullptr) {
+        plat::Object& o = world.scene().create(name, parent ? parent : &root);
+        auto& rt = o.add<plat::RectTransform>();
+        rt.size = size;
+        rt.set_anchored_position(pos);
+        o.add<plat::Image>();
+        return o;
+    }
+    void tap(glm::vec2 pixel) {
+        world.input().push_pointer(plat::PointerAction::Down, pixel);
+        world.frame(1.0 / 30);
+        world.input().push_pointer(plat::PointerAction::Up, pixel);
+        world.frame(1.0 / 30);
+    }
+    void SetUp() override {
+        world.device().screen_size = {1280, 720};
+        canvas.match_weight = 1280.0f / 720.0f - 1.0f;
+        world.wake();
+    }
+};
+
+TEST_F(Ui, CanvasMapsTheReferenceCentreAndCornersOntoTheScreen) {
+    EXPECT_NEAR(canvas.scale_factor({1280, 720}), 1280.0f / 1920.0f, 1e-5f);
+    EXPECT_EQ(canvas.to_screen({0, 0}, {1280, 720}), glm::vec2(640, 360));
+    const glm::vec2 top_left = canvas.to_screen({-960, 540}, {1280, 720});
+    EXPECT_NEAR(top_left.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(top_left.y, 0.0f, 1e-3f);
+    // A 4:3 screen with weight 1/3 matches neither side alone.
+    canvas.match_weight = 0.33333337f;
+    const float s = canvas.scale_factor({1024, 768});
+    EXPECT_GT(s, 1024.0f / 1920.0f);
+    EXPECT_LT(s, 768.0f / 1080.0f);
+}
+
+TEST_F(Ui, ButtonsClickOnlyWhenReleasedOverThemselvesAndTheTopmostWins) {
+    plat::Object& under = element("under", {0, 0}, {400, 200});
+    under.add<plat::Button>().on_click = [this] { clicks += 100; };
+    plat::Object& over = element("over", {100, 0}, {100, 100});
+    over.add<plat::Button>().on_click = [this] { ++clicks; };
+    glm::vec2 p;
+    ASSERT_TRUE(plat::EventSystem::screen_point_of(over, p));
+    tap(p);
+    EXPECT_EQ(clicks, 1);
+    // Pressed on one, released elsewhere: nothing.
+    world.input().push_pointer(plat::PointerAction::Down, p);
+    world.frame(1.0 / 30);
+    world.input().push_pointer(plat::PointerAction::Up, {5, 5});
+    world.frame(1.0 / 30);
+    EXPECT_EQ(clicks, 1);
+    over.set_active(false);
+    tap(p);
+    EXPECT_EQ(clicks, 101);
+}
+
+TEST_F(Ui, ChildRectsFollowAnchorPivotScaleAndTurn) {
+    plat::Object& panel = element("panel", {0, 0}, {200, 100});
+    plat::Object& corner = element("corner", {0, 0}, {20, 20}, &panel);
+    auto* rt = corner.get<plat::RectTransform>();
+    rt->anchor = {1, 1};  // parent's top right
+    EXPECT_NEAR(rt->world_position().x, 100.0f, 1e-4f);
+    EXPECT_NEAR(rt->world_position().y, 50.0f, 1e-4f);
+    panel.get<plat::RectTransform>()->set_angle(90.0f);
+    EXPECT_NEAR(rt->world_position().x, -50.0f, 1e-3f);
+    EXPECT_NEAR(rt->world_position().y, 100.0f, 1e-3f);
+    EXPECT_NEAR(panel.get<plat::RectTransform>()->angle(), 90.0f, 1e-3f);
+    panel.get<plat::RectTransform>()->turn(-91.7f);
+    EXPECT_NEAR(panel.get<plat::RectTransform>()->angle(), 358.3f, 1e-3f);
+}
+
+TEST_F(Ui, SlidersFollowThePointerAndReportChanges) {
+    plat::Object& s = element("slider", {0, 0}, {300, 40});
+    auto& slider = s.add<plat::Slider>();
+    float reported = -1;
+    slider.on_value_changed = [&](float v) { reported = v; };
+    const auto c = s.get<plat::RectTransform>()->corners();
+    const glm::vec2 left = canvas.to_screen(c[0], {1280, 720});
+    const glm::vec2 right = canvas.to_screen(c[2], {1280, 720});
+    tap({left.x + (right.x - left.x) * 0.25f, (left.y + right.y) / 2});
+    EXPECT_NEAR(slider.value(), 0.25f, 0.01f);
+    EXPECT_NEAR(reported, 0.25f, 0.01f);
+}
+
+}  // namespace
