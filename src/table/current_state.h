@@ -1,0 +1,23 @@
+#pragma once
+// CurrentState: which screen is in front. Kept in GameController::currentState and written by
+// both controllers; the table's input step decides by it what a touch and the back key do.
+
+#include <cstdint>
+
+enum class CurrentState : int32_t {
+    ROULETTE = 0,
+    TABLE = 1,
+    RESULT = 2,
+    SETTINGS = 3,
+    RESULT_FINAL = 4,
+    ARE_YOU_SURE = 5,
+    LUCKY_SPIN = 6,
+    CASINO = 7,
+    IN_APP = 8,
+    RATE_US = 9,
+    DAILY = 10,  // no operation enters it
+    CHIP_SELECT = 11,
+};
+
+// The member's name, e.g. "RESULT_FINAL" (automation dumps print it); "?" for other values.
+const char* CurrentStateName(CurrentState state);
