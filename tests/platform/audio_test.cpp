@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/openal/openal_audio.h"
+#include "platform/device/log.h"
 #include "platform/loop/world.h"
 #include "platform/scene/scene.h"
 
@@ -128,6 +131,54 @@ TEST_F(AudioSourceTest, TemplateCopyGetsItsOwnSilentVoice) {
     copy_obj.set_active(true);
     EXPECT_TRUE(copy->is_playing());
     EXPECT_FLOAT_EQ(audio.voice(copy->voice())->gain, 0.3f);
+}
+
+}  // namespace
+
+namespace {
+
+// The null device of OpenAL Soft: a real mixer that plays to nowhere.
+struct OpenAlNull : ::testing::Test {
+    void SetUp() override { setenv("ALSOFT_DRIVERS", "null", 1); }
+};
+
+TEST_F(OpenAlNull, PlaysAndStopsAClipAndOneShotsWithoutError) {
+    plat::RecordingLog log;
+    plat::OpenAlAudio audio(&log);
+    ASSERT_TRUE(audio.has_device()) << (log.lines().empty() ? "" : log.lines().back());
+    auto clip = tone("rolling", 0.5);
+    const plat::VoiceId v = audio.create_voice("ballSource");
+    audio.set_clip(v, clip);
+    audio.set_looping(v, true);
+    audio.set_gain(v, 0.8f);
+    audio.set_pitch(v, 0.75f);
+    audio.play(v);
+    EXPECT_TRUE(audio.is_playing(v));
+    // More one-shots than the pool holds: the oldest are cut, nothing fails.
+    for (int i = 0; i < plat::OpenAlAudio::kMaxOneShots + 5; ++i) audio.play_one_shot(v, clip);
+    audio.set_gain(v, 0.2f);
+    audio.set_master_gain(0.5f);
+    EXPECT_TRUE(audio.is_playing(v));
+    audio.stop(v);
+    EXPECT_FALSE(audio.is_playing(v));
+    audio.set_clip(v, nullptr);
+    audio.destroy_voice(v);
+    EXPECT_EQ(audio.error_count(), 0);
+}
+
+TEST_F(OpenAlNull, WithoutADeviceItLogsAndKeepsTrackSilently) {
+    plat::RecordingLog log;
+    plat::OpenAlAudio audio(&log, "no such device");
+    EXPECT_FALSE(audio.has_device());
+    EXPECT_TRUE(log.contains("audio: no sound device could be opened; playing silently"));
+    const plat::VoiceId v = audio.create_voice("musicSource");
+    audio.set_clip(v, tone("music", 0.5));
+    audio.set_looping(v, true);
+    audio.play(v);
+    audio.play_one_shot(v, tone("click", 0.01));
+    EXPECT_TRUE(audio.is_playing(v));
+    audio.stop(v);
+    EXPECT_FALSE(audio.is_playing(v));
 }
 
 }  // namespace

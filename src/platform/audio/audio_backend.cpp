@@ -81,7 +81,7 @@ void RecordingAudio::set_gain(VoiceId voice, float gain) {
 
 void RecordingAudio::set_pitch(VoiceId voice, float pitch) {
     if (Voice* v = find(voice)) {
-        v->pitch = pitch;
+        v->pitch = std::max(0.0f, pitch);
         record(AudioCallKind::SetPitch, voice);
     }
 }
