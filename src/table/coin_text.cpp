@@ -1,6 +1,7 @@
 #include "table/coin_text.h"
 
 #include <charconv>
+#include <system_error>
 
 namespace table {
 
@@ -8,6 +9,24 @@ std::string DecimalText(int64_t amount) {
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, amount);
     return std::string(buf, r.ptr);
+}
+
+namespace {
+template <class T>
+std::optional<T> ParseStrict(std::string_view text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto r = std::from_chars(text.data(), end, value);
+    if (text.empty() || r.ec != std::errc{} || r.ptr != end) return std::nullopt;
+    return value;
+}
+}  // namespace
+
+std::optional<int64_t> ParseInt64(std::string_view text) {
+    return ParseStrict<int64_t>(text);
+}
+std::optional<int32_t> ParseInt32(std::string_view text) {
+    return ParseStrict<int32_t>(text);
 }
 
 std::string ShortCoinText(int64_t amount) {

@@ -6,6 +6,7 @@
 // machine's locale, so saved screenshots and logs read the same everywhere.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,10 @@ std::string GroupedCoinText(std::string_view decimal);
 
 // The plain decimal text of an amount, "-" when negative.
 std::string DecimalText(int64_t amount);
+
+// Strict decimal reading of a stored number: the whole text, optional "-", digits only (no "+",
+// no blanks, no separators), within the type's range; nullopt otherwise.
+std::optional<int64_t> ParseInt64(std::string_view text);
+std::optional<int32_t> ParseInt32(std::string_view text);
 
 }  // namespace table

@@ -12,7 +12,10 @@ constexpr std::array<int, 18> kRedNumbers{1,  3,  5,  7,  9,  12, 14, 16, 18,
 
 std::string Joined(const char* prefix, const std::vector<int>& numbers) {
     std::string name = prefix;
-    for (int n : numbers) name += "_" + std::to_string(n);
+    for (int n : numbers) {
+        name += '_';
+        name += std::to_string(n);
+    }
     return name;
 }
 

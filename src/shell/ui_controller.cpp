@@ -1,0 +1,467 @@
+#include "shell/ui_controller.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/animation/animator.h"
+#include "platform/loop/world.h"
+#include "platform/scene/object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "shell/audio_controller.h"
+#include "shell/progress_format.h"
+#include "table/coin_text.h"
+#include "table/game_controller.h"
+
+namespace {
+
+thread_local UIController* g_instance = nullptr;
+
+// Keys of the saved progress, spelled as the stored format has them.
+constexpr const char* kWinCountKey = "winCOunt";
+constexpr const char* kLoseCountKey = "loseCount";
+constexpr const char* kAverageWinKey = "averageWin";
+constexpr const char* kHighestWinKey = "highestWin";
+constexpr const char* kLastWinKey = "lastWin";
+constexpr const char* kPrivacyPolicyKey = "privacyPolicy";
+constexpr const char* kLastNumbersKey = "LastNumbers";
+constexpr const char* kRoulettesKey = "Roulletes";
+constexpr const char* kTurretsKey = "Turrets";
+constexpr const char* kTablesKey = "Tables";
+constexpr const char* kDailyTimerKey = "DailyTimer";
+constexpr const char* kWelcomeOfferKey = "WelcomeOfferCountDown";
+constexpr const char* kNumberOfSpinsKey = "NumberOfSpins";
+constexpr const char* kWasRatedKey = "WasRated";
+constexpr const char* kFreeGoldenSpinsKey = "FreeGoldenSpins";
+
+constexpr const char* kLastNumbersDefault = "5 6 2 7 15 0";
+constexpr const char* kOwnershipDefault = "2";
+constexpr const char* kAmountDefault = "0";
+
+int64_t WrapAdd(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+int64_t WrapSub(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
+int64_t WrapMul(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
+}
+int32_t WrapAdd32(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// Shortest text that reads back as the same float, "." as separator.
+std::string FloatText(float v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+// The text label among an object's children (not the object itself).
+plat::Label* ChildLabel(plat::Object& o) {
+    for (plat::Object* child : o.children())
+        if (auto* label = child->get_in_children<plat::Label>()) return label;
+    return nullptr;
+}
+
+void SetText(plat::Label* label, std::string text) {
+    if (label) label->set_text(std::move(text));
+}
+
+void Click() {
+    if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+}
+
+CurrentState State() {
+    GameController* game = GameController::Instance();
+    return game ? game->currentState : CurrentState::TABLE;
+}
+
+void SetState(CurrentState state) {
+    if (GameController* game = GameController::Instance()) game->currentState = state;
+}
+
+}  // namespace
+
+UIController::UIController()
+    : redNumbersPool{1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36},
+      rouletteNames{"CLASSIC",   "NEW YORK", "NOIRE",       "GOLDEN WHEEL",    "HELL",
+                    "GENTLEMAN", "ARMY",     "LOS ANGELES", "STRIPES & STARS", "UNION JACK"},
+      turretNames{"DIAMOND", "FOUNTAIN", "PAWN", "CLASSIC"},
+      tableNames{"CLASSIC", "MONTE CARLO", "NEVADA", "TALVERIN", "MIDNIGHT", "ARMY", "HELL"},
+      rouletteCosts{0,         100000,    500000,     25000000,   50000000,
+                    100000000, 500000000, 1000000000, 1000000000, 1000000000},
+      turretCosts{0, 5000, 50000, 500000},
+      tableCosts{0, 150000, 2500000, 0, 10000000, 5000000, 50000000} {}
+
+UIController::~UIController() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+UIController* UIController::Instance() {
+    return g_instance;
+}
+
+void UIController::FireTrigger(plat::Animator* animator, const char* fire, const char* reset) {
+    if (!animator) return;
+    animator->set_trigger(fire);
+    if (reset) animator->reset_trigger(reset);
+}
+
+bool UIController::StatsWindowShown() const {
+    return statsWindow && statsWindow->active_in_hierarchy();
+}
+
+int UIController::ColorIndexOf(int32_t number) const {
+    if (number == 0) return 0;
+    return std::find(redNumbersPool.begin(), redNumbersPool.end(), number) != redNumbersPool.end()
+               ? 1
+               : 2;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void UIController::awake() {
+    g_instance = this;
+    if (auto* own = object().get<plat::Animator>()) _uiAnimator = own;
+    LoadProgress();
+
+    const glm::ivec2 screen = world().screen_size();
+    const float ratio = static_cast<float>(screen.x) / static_cast<float>(screen.y);
+    world().log().write(std::to_string(screen.x) + "  " + std::to_string(screen.y) + "  " +
+                        FloatText(ratio));
+    // Weight 0 matches the reference width, 1 its height: wider screens lean on the height.
+    if (uiCanvas) uiCanvas->match_weight = ratio - 1.0f;
+    world().analytics().send(kSessionStarted);
+}
+
+void UIController::start() {
+    SetState(CurrentState::TABLE);
+    if (GameController* game = GameController::Instance())
+        SetText(coinCountCasino, GameController::RebuildStringToShorterForm(game->totalCoins));
+}
+
+void UIController::on_focus(bool focus) {
+    if (focus) {
+        LoadTimer();
+        world().analytics().send(kSessionResumed);
+    } else {
+        SaveProgress();
+        world().analytics().send(kSessionPaused);
+    }
+}
+
+void UIController::on_quit() {
+    SaveProgress();
+    world().analytics().send(kSessionEnded);
+}
+
+// ---------------------------------------------------------------- navigation
+
+void UIController::Spin() {
+    Click();
+    if (State() != CurrentState::TABLE) return;
+    if (StatsWindowShown()) FireTrigger(_uiAnimator, kToGame);
+    if (GameController* game = GameController::Instance()) game->Spin();
+    FireTrigger(_uiAnimator, kToRoulette);
+}
+
+void UIController::LastNumbersIN() {
+    if (!isLastNumberIn) {
+        FireTrigger(lastNumberAnimator, kIn, kOut);
+        Click();
+    }
+    isLastNumberIn = true;
+}
+
+void UIController::LastNumbersOut() {
+    if (!isLastNumberIn) return;
+    FireTrigger(lastNumberAnimator, kOut, kIn);
+    start_routine(LastNumbersOutDelay());
+}
+
+plat::Routine UIController::LastNumbersOutDelay() {
+    co_await plat::WaitSeconds{kLastNumbersOutSeconds};
+    isLastNumberIn = false;
+}
+
+void UIController::AreYouSureIn() {
+    if (StatsWindowShown()) StatsOff();
+    if (State() == CurrentState::IN_APP) CloseInApp();
+    Click();
+    SetState(CurrentState::ARE_YOU_SURE);
+    FireTrigger(areYouSureAnimator, kIn, kOut);
+}
+
+void UIController::AreYousureOut() {
+    Click();
+    SetState(CurrentState::TABLE);
+    FireTrigger(areYouSureAnimator, kOut, kIn);
+}
+
+void UIController::ToSettings() {
+    if (State() == CurrentState::IN_APP) CloseInApp();
+    Click();
+    FireTrigger(_uiAnimator, kToSettings);
+    SetState(CurrentState::SETTINGS);
+}
+
+void UIController::ToGameFromRoulette() {
+    FireTrigger(_uiAnimator, kToGame);
+}
+
+// ---------------------------------------------------------------- saved progress
+
+namespace {
+
+void LogMalformed(plat::World& world, const char* key) {
+    world.log().write(std::string("stored ") + key + " is malformed; keeping its default");
+}
+
+int64_t ReadAmount(plat::World& world, const char* key) {
+    auto value = table::ParseInt64(world.prefs().get_string(key, kAmountDefault));
+    if (!value) LogMalformed(world, key);
+    return value.value_or(0);
+}
+
+// A count of rounds is never negative; a negative one would also break the running average.
+int32_t ReadCount(plat::World& world, const char* key) {
+    const int32_t value = world.prefs().get_int(key, 0);
+    if (value >= 0) return value;
+    LogMalformed(world, key);
+    return 0;
+}
+
+void ReadOwnership(plat::World& world, const char* key, std::vector<int32_t>& costs,
+                   int32_t& selected) {
+    auto tokens = progress::ParseOwnershipList(world.prefs().get_string(key, kOwnershipDefault),
+                                               costs.size());
+    if (!tokens) {
+        LogMalformed(world, key);
+        tokens = progress::ParseOwnershipList(kOwnershipDefault, costs.size());
+    }
+    for (size_t i = 0; i < tokens->size(); ++i) {
+        const char token = (*tokens)[i];
+        if (token == '2') {
+            costs[i] = 0;
+            selected = static_cast<int32_t>(i);
+        } else if (token == '0') {
+            costs[i] = 0;
+        }
+    }
+}
+
+}  // namespace
+
+void UIController::LoadProgress() {
+    plat::World& w = world();
+    plat::Prefs& prefs = w.prefs();
+
+    auto numbers = progress::ParseNumberList(prefs.get_string(kLastNumbersKey, kLastNumbersDefault),
+                                             lastNumbers.size());
+    if (!numbers) {
+        LogMalformed(w, kLastNumbersKey);
+        numbers = progress::ParseNumberList(kLastNumbersDefault, lastNumbers.size());
+    }
+    std::copy(numbers->begin(), numbers->end(), lastNumbers.begin());
+
+    winCount = ReadCount(w, kWinCountKey);
+    loseCount = ReadCount(w, kLoseCountKey);
+    averageWin = ReadAmount(w, kAverageWinKey);
+    highestWin = ReadAmount(w, kHighestWinKey);
+    lastWin = ReadAmount(w, kLastWinKey);
+    freeGoldenSpins = prefs.get_int(kFreeGoldenSpinsKey, 0);
+
+    showPrivacyPolicy = prefs.get_int(kPrivacyPolicyKey, 1) == 1;
+    if (privacyPolicyObject) privacyPolicyObject->set_active(showPrivacyPolicy);
+
+    ReadOwnership(w, kRoulettesKey, rouletteCosts, _iCurrentWheel);
+    ReadOwnership(w, kTurretsKey, turretCosts, _iCurrentTurret);
+    ReadOwnership(w, kTablesKey, tableCosts, _iCurrentTable);
+
+    numberOfSpins = prefs.get_int(kNumberOfSpinsKey, 0);
+    wasRated = prefs.get_int(kWasRatedKey, 0) != 0;
+
+    RefreshMaterials();
+    LoadTimer();
+}
+
+void UIController::SaveProgress() {
+    if (GameController* game = GameController::Instance()) game->SaveProgress();
+    plat::Prefs& prefs = world().prefs();
+    prefs.set_int(kWinCountKey, winCount);
+    prefs.set_int(kLoseCountKey, loseCount);
+    prefs.set_string(kAverageWinKey, table::DecimalText(averageWin));
+    prefs.set_string(kHighestWinKey, table::DecimalText(highestWin));
+    prefs.set_string(kLastWinKey, table::DecimalText(lastWin));
+    prefs.set_int(kPrivacyPolicyKey, showPrivacyPolicy ? 1 : 0);
+    prefs.set_string(kLastNumbersKey, progress::JoinNumbers(lastNumbers));
+    prefs.set_string(kRoulettesKey, progress::BuildOwnershipList(rouletteCosts, _iCurrentWheel));
+    prefs.set_string(kTurretsKey, progress::BuildOwnershipList(turretCosts, _iCurrentTurret));
+    prefs.set_string(kTablesKey, progress::BuildOwnershipList(tableCosts, _iCurrentTable));
+    prefs.set_int(kDailyTimerKey, WrapAdd32(world().clock().clock_seconds(), _iTimer));
+    prefs.set_int(kWelcomeOfferKey,
+                  WrapAdd32(world().clock().clock_seconds(), _iWelcomeOfferTimer));
+    prefs.set_int(kNumberOfSpinsKey, numberOfSpins);
+    prefs.set_int(kWasRatedKey, wasRated ? 1 : 0);
+    prefs.set_int(kFreeGoldenSpinsKey, freeGoldenSpins);
+    prefs.flush();
+}
+
+void UIController::RefreshMaterials() {}
+
+void UIController::LoadTimer() {}
+
+// ---------------------------------------------------------------- results and statistics
+
+void UIController::WinningNumberIn(int32_t number) {
+    FireTrigger(winningAnimator, kIn);
+    SetText(winningNumber, table::DecimalText(number));
+    const size_t color = static_cast<size_t>(ColorIndexOf(number));
+    if (circleImage && color < colorCircles.size()) circleImage->set_sprite(colorCircles[color]);
+    if (AudioController* audio = AudioController::Instance()) audio->PlayNumberIn();
+    LastNumbersOut();
+}
+
+void UIController::WinningNumberOut() {
+    FireTrigger(winningAnimator, kOut);
+}
+
+void UIController::ResultIn(int64_t value, int64_t bet) {
+    const int64_t n = static_cast<int64_t>(winCount) + loseCount;
+    AudioController* audio = AudioController::Instance();
+    if (value >= 1) {
+        averageWin = WrapAdd(WrapMul(averageWin, n), value) / (n + 1);
+        lastWin = value;
+        SetText(winAmount, GameController::RebuildStringNumber(table::DecimalText(value)));
+        FireTrigger(resultAnimator, kWinIn);
+        winCount = WrapAdd32(winCount, 1);
+        if (audio) audio->PlayApplause();
+        world().analytics().send(kWinEvent);
+        if (!wasRated) ++rateUsWinCounter;
+    } else {
+        averageWin = WrapSub(WrapMul(averageWin, n), bet) / (n + 1);
+        lastWin = WrapSub(0, bet);
+        std::string lost = "-";
+        lost += GameController::RebuildStringNumber(table::DecimalText(bet));
+        SetText(loseAmount, std::move(lost));
+        FireTrigger(resultAnimator, kLoseIn);
+        loseCount = WrapAdd32(loseCount, 1);
+        if (audio) audio->PlayFail();
+        GameController* game = GameController::Instance();
+        const bool broke = game && game->totalCoins == 0;
+        world().analytics().send(broke ? kLoseEverythingEvent : kLoseEvent);
+    }
+    if (highestWin < value) highestWin = value;
+    SaveProgress();
+}
+
+void UIController::ResultOut() {
+    FireTrigger(resultAnimator, kOut);
+    if (!wasRated && rateUsWinCounter >= kRateUsWins) OpenRateUs();
+}
+
+void UIController::CanSkipResult() {
+    SetState(CurrentState::RESULT_FINAL);
+}
+
+void UIController::RefreshLastNumbers(bool add, int32_t value) {
+    if (add) {
+        std::copy_backward(lastNumbers.begin(), lastNumbers.end() - 1, lastNumbers.end());
+        lastNumbers[0] = value;
+    }
+    for (size_t i = 0; i < lastNumbersInUI.size() && i < lastNumbers.size(); ++i) {
+        const size_t color = static_cast<size_t>(ColorIndexOf(lastNumbers[i]));
+        auto sprite = color < lastNumbersSprites.size() ? lastNumbersSprites[color] : nullptr;
+        const std::string text = table::DecimalText(lastNumbers[i]);
+        plat::Image* images[2] = {lastNumbersInUI[i],
+                                  i < lastNumbersInStats.size() ? lastNumbersInStats[i] : nullptr};
+        for (plat::Image* image : images) {
+            if (!image) continue;
+            image->set_sprite(sprite);
+            SetText(ChildLabel(image->object()), text);
+        }
+    }
+}
+
+void UIController::ToStats() {
+    if (State() == CurrentState::ARE_YOU_SURE)
+        AreYousureOut();
+    else
+        Click();
+    if (State() == CurrentState::IN_APP) CloseInApp();
+    RefreshLastNumbers(false, 0);
+    if (StatsWindowShown() && State() == CurrentState::TABLE)
+        FireTrigger(_uiAnimator, kToGame);
+    else
+        FireTrigger(_uiAnimator, kToStats);
+
+    const int64_t rounds = static_cast<int64_t>(winCount) + loseCount;
+    if (rounds < 1) {
+        SetText(winRateText, "0%");
+    } else {
+        // Single precision throughout, as the panel has always computed it.
+        const float w = static_cast<float>(winCount);
+        const float l = static_cast<float>(loseCount);
+        const float share = w / (w + l);
+        const float scaled = share * 10000.0f;
+        const int32_t percent = static_cast<int32_t>(scaled) / 100;
+        SetText(winRateText, table::DecimalText(percent) + "%");
+    }
+    SetText(averageWinText, GameController::RebuildStringNumber(table::DecimalText(averageWin)));
+    SetText(highestWinText, GameController::RebuildStringNumber(table::DecimalText(highestWin)));
+    SetText(lastSpinText, GameController::RebuildStringNumber(table::DecimalText(lastWin)));
+    SetText(totalSpinsText, table::DecimalText(rounds));
+}
+
+void UIController::StatsOff() {
+    Click();
+    FireTrigger(_uiAnimator, kToGame);
+}
+
+// ---------------------------------------------------------------- dialogs
+
+void UIController::CloseLuckySpin() {
+    if (_bIsSpinning) return;
+    FireTrigger(luckySpinAnimator, kOut);
+    SetState(oldState);
+    if (AudioController* audio = AudioController::Instance()) audio->LuckySpinSource(false);
+    if (fireWorkPS) fireWorkPS->set_active(false);
+}
+
+void UIController::CloseInApp() {
+    SetState(oldInApp);
+    FireTrigger(inAppAnimator, kOut, kIn);
+}
+
+void UIController::OpenRateUs() {
+    FireTrigger(rateUsAnimator, kIn);
+    SetState(CurrentState::RATE_US);
+}
+
+void UIController::RateUs() {
+    SetState(CurrentState::TABLE);
+    FireTrigger(rateUsAnimator, kOut);
+    wasRated = true;
+    world().analytics().send(kRateUsEvent);
+    world().links().open(storePageUrl);
+}
+
+void UIController::CloseRateUs() {
+    SetState(CurrentState::TABLE);
+    FireTrigger(rateUsAnimator, kOut);
+    wasRated = true;
+    world().analytics().send(kCloseRateUsEvent);
+}
+
+void UIController::AgreePrivacyPolicy() {
+    showPrivacyPolicy = false;
+    if (privacyPolicyObject) privacyPolicyObject->set_active(false);
+}
+
+// ---------------------------------------------------------------- ResultSkip
+
+void ResultSkip::CanSkipResult() {
+    if (UIController* ui = UIController::Instance()) ui->CanSkipResult();
+}

@@ -1,0 +1,191 @@
+#pragma once
+// UIController: the shell around the table: screens, saved progress, results and statistics,
+// and the small dialogs (rate-us prompt, privacy consent).
+//
+// Screens switch only by triggers on the scene's animators; every switch keeps
+// GameController::currentState in step, since the table's input step acts by it. The shell
+// reads all progress but the balance when the scene wakes it, and writes all of it (the
+// balance first, through the round controller) and flushes at every save point: the end of
+// each result, focus lost and quit (later: shop purchases, advert rewards, prize spins).
+//
+// One per game scene; `Instance()` answers for the world of the calling thread. Fields are set
+// by the scene (references) or take the constructor defaults below.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/routines/routine.h"
+#include "platform/scene/behaviour.h"
+#include "table/current_state.h"
+
+namespace plat {
+class Animator;
+class Canvas;
+class Image;
+class Label;
+class Object;
+struct Sprite;
+}  // namespace plat
+
+class UIController : public plat::Cloneable<UIController, plat::Behaviour> {
+  public:
+    // The purpose of a rewarded advert.
+    enum class AdType : int32_t { LUCKY_SPIN = 0, COINS = 1, DOUBLE_DAILY = 2 };
+
+    // Triggers of the main overlay (_uiAnimator).
+    static constexpr const char* kToRoulette = "ToRoulette";
+    static constexpr const char* kToGame = "ToGame";
+    static constexpr const char* kToSettings = "ToSettings";
+    static constexpr const char* kToStats = "ToStats";
+    // Triggers of the dialogs, the strip, the badge and the result popup.
+    static constexpr const char* kIn = "In";
+    static constexpr const char* kOut = "Out";
+    static constexpr const char* kWinIn = "WinIn";
+    static constexpr const char* kLoseIn = "LoseIn";
+    // Analytics events.
+    static constexpr const char* kSessionStarted = "SessionStarted";
+    static constexpr const char* kSessionPaused = "SessionPaused";
+    static constexpr const char* kSessionResumed = "SessionResumed";
+    static constexpr const char* kSessionEnded = "SessionEnded";
+    static constexpr const char* kWinEvent = "Win";
+    static constexpr const char* kLoseEvent = "Lose";
+    static constexpr const char* kLoseEverythingEvent = "LoseEverything";
+    static constexpr const char* kRateUsEvent = "RateUs";
+    static constexpr const char* kCloseRateUsEvent = "CloseRateUs";
+    // Wins of one run (while not rated) after which dismissing a result opens the rate-us prompt.
+    static constexpr int kRateUsWins = 3;
+    // Seconds after the strip is sent out before it can be brought in again.
+    static constexpr double kLastNumbersOutSeconds = 1.0;
+
+    UIController();
+    UIController(const UIController&) = default;
+    ~UIController() override;
+
+    // The instance of the calling thread's world, registered at wake; null before.
+    static UIController* Instance();
+
+    // --- screens (scene references) ---
+    plat::Animator* _uiAnimator = nullptr;  // the main overlay: the animator on this object
+    plat::Canvas* uiCanvas = nullptr;       // its match weight is fitted to the screen at wake
+    plat::Object* statsWindow = nullptr;    // shown while the statistics panel is open
+    plat::Animator* areYouSureAnimator = nullptr;
+    plat::Animator* lastNumberAnimator = nullptr;
+    bool isLastNumberIn = false;  // from bringing the strip in until 1 s after sending it out
+    plat::Label* coinCountCasino = nullptr;       // the shop's balance label
+    CurrentState oldState = CurrentState::TABLE;  // where the prize screen returns to
+    CurrentState oldInApp = CurrentState::TABLE;  // where the store dialog returns to
+
+    // --- statistics and last numbers (persisted) ---
+    int32_t winCount = 0;                  // rounds with a payout
+    int32_t loseCount = 0;                 // rounds without one
+    int64_t averageWin = 0;                // running mean of the round results, coins
+    int64_t highestWin = 0;                // highest payout of one round, coins
+    int64_t lastWin = 0;                   // the last round's payout, or minus its bet
+    std::array<int32_t, 6> lastNumbers{};  // last winning numbers, index 0 the newest
+    int32_t rateUsWinCounter = 0;          // wins counted toward the rate-us prompt (not stored)
+    std::vector<int32_t> redNumbersPool;   // the 18 red numbers of the wheel
+
+    // --- results and statistics (scene references) ---
+    plat::Animator* winningAnimator = nullptr;  // the winning-number badge
+    plat::Label* winningNumber = nullptr;
+    plat::Image* circleImage = nullptr;
+    std::vector<std::shared_ptr<plat::Sprite>> colorCircles;  // green, red, black
+    plat::Animator* resultAnimator = nullptr;
+    plat::Label* winAmount = nullptr;
+    plat::Label* loseAmount = nullptr;
+    std::vector<std::shared_ptr<plat::Sprite>> lastNumbersSprites;  // green, red, black
+    std::vector<plat::Image*> lastNumbersInUI;     // the strip, at most six, each with a label
+    std::vector<plat::Image*> lastNumbersInStats;  // the panel, at least as many as the strip
+    plat::Label* winRateText = nullptr;
+    plat::Label* averageWinText = nullptr;
+    plat::Label* highestWinText = nullptr;
+    plat::Label* lastSpinText = nullptr;
+    plat::Label* totalSpinsText = nullptr;
+
+    // --- shop: items, ownership (cost 0 = owned) and selection (persisted) ---
+    std::vector<std::string> rouletteNames, turretNames, tableNames;
+    std::vector<int32_t> rouletteCosts, turretCosts, tableCosts;
+    int32_t _iCurrentWheel = 0;
+    int32_t _iCurrentTurret = 0;
+    int32_t _iCurrentTable = 0;
+
+    // --- prize wheels and countdowns (persisted) ---
+    int32_t freeGoldenSpins = 0;      // golden-wheel spins held
+    int32_t numberOfSpins = 0;        // prize-wheel spins started so far
+    int32_t _iTimer = 0;              // seconds until the free prize spin; 0 when ready
+    int32_t _iWelcomeOfferTimer = 0;  // seconds left of the welcome offer; 0 when over
+    bool _bIsSpinning = false;        // a prize wheel is turning
+    plat::Animator* luckySpinAnimator = nullptr;
+    plat::Object* fireWorkPS = nullptr;
+    AdType adType = AdType::LUCKY_SPIN;
+
+    // --- store dialog, rate-us prompt, privacy consent ---
+    plat::Animator* inAppAnimator = nullptr;
+    plat::Animator* rateUsAnimator = nullptr;
+    bool wasRated = false;  // the rate-us prompt was answered or closed (persisted)
+    plat::Object* privacyPolicyObject = nullptr;
+    bool showPrivacyPolicy = true;  // the consent is still to be given (persisted)
+    // The game's page in the app store, opened by the rate button (a setting of the game).
+    std::string storePageUrl;
+
+    // --- engine hooks ---
+    void awake() override;
+    void start() override;
+    void on_focus(bool focus) override;
+    void on_quit() override;
+
+    // --- screens and navigation ---
+    void Spin();
+    void LastNumbersIN();
+    void LastNumbersOut();
+    void AreYouSureIn();
+    void AreYousureOut();
+    void ToSettings();
+    void ToGameFromRoulette();
+
+    // --- saved progress ---
+    void LoadProgress();
+    void SaveProgress();
+    // Apply the selected shop items and derive the countdowns: filled by the shop and the
+    // countdown features; called where loading asks for them.
+    void RefreshMaterials();
+    void LoadTimer();
+
+    // --- results and statistics ---
+    void WinningNumberIn(int32_t number);
+    void WinningNumberOut();
+    // value: the round's payout (stakes of winning bets included); bet: its total bet. Coins.
+    void ResultIn(int64_t value, int64_t bet);
+    void ResultOut();
+    void CanSkipResult();
+    void RefreshLastNumbers(bool add, int32_t value);
+    void ToStats();
+    void StatsOff();
+
+    // --- dialogs ---
+    void CloseLuckySpin();
+    void CloseInApp();
+    void OpenRateUs();
+    void RateUs();
+    void CloseRateUs();
+    void AgreePrivacyPolicy();
+
+    // The colour sprite index of a number: 0 green (zero), 1 red, 2 black.
+    int ColorIndexOf(int32_t number) const;
+    // The statistics panel is shown.
+    bool StatsWindowShown() const;
+
+  private:
+    plat::Routine LastNumbersOutDelay();
+    void FireTrigger(plat::Animator* animator, const char* fire, const char* reset = nullptr);
+};
+
+// ResultSkip: on the result popup; its entry animation calls CanSkipResult through an event.
+class ResultSkip : public plat::Cloneable<ResultSkip, plat::Behaviour> {
+  public:
+    void CanSkipResult();
+};

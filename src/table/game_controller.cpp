@@ -1,0 +1,609 @@
+#include "table/game_controller.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <glm/glm.hpp>
+
+#include "platform/animation/animator.h"
+#include "platform/loop/world.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "shell/audio_controller.h"
+#include "shell/ui_controller.h"
+#include "table/coin_text.h"
+
+#if __has_include("table/ball_controller.h")
+#include "table/ball_controller.h"
+#define ROULETTE_HAS_BALL 1
+#endif
+
+namespace {
+
+thread_local GameController* g_instance = nullptr;
+
+constexpr const char* kCameraViewTriggers[4] = {"ToRoulette", "ToRoulette1", "ToRoulette2",
+                                                "ToRoulette3"};
+constexpr const char* kSpinLog = "tukal spin???";
+
+constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr glm::vec4 kUnaffordable{0.4f, 0.4f, 0.4f, 1.0f};
+// Colour changes of one warning flash, 0.1 s apart: red on the even ones.
+constexpr int kFlashSteps = 10;
+constexpr double kFlashStepSeconds = 0.1;
+
+// Where the chip line selector stands beside each chip set's row (canvas units).
+constexpr float kChipLineX = -5.0f;
+constexpr float kChipLineY[4] = {220.0f, 80.0f, -60.0f, -200.0f};
+// The highest value of chip sets 0, 1 and 2; anything above is set 3.
+constexpr int32_t kChipSetCeilings[3] = {500, 10000, 1000000};
+// Chip sets on the table screen: four sets of four values, entries 0-15 of chipValues.
+constexpr int kChipSets = 4;
+constexpr int kChipsPerSet = 4;
+constexpr int kOtherValueSelector = 4;
+// The one chip value the step-down never leaves.
+constexpr int32_t kSmallestChip = 10;
+
+// Coin sums and products wrap like the signed 64-bit arithmetic of the original game instead
+// of being undefined on overflow.
+int64_t WrapAdd(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+int64_t WrapSub(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
+int64_t WrapMul(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
+}
+
+// "prefix" + decimal number (+ suffix), into a stack buffer, so a log line costs no allocation.
+struct LogLine {
+    char buf[96];
+    size_t len = 0;
+    LogLine(std::string_view prefix, int64_t number, std::string_view suffix = {}) {
+        std::memcpy(buf, prefix.data(), prefix.size());
+        len = prefix.size();
+        len = static_cast<size_t>(std::to_chars(buf + len, buf + sizeof buf, number).ptr - buf);
+        std::memcpy(buf + len, suffix.data(), suffix.size());
+        len += suffix.size();
+    }
+    std::string_view view() const { return {buf, len}; }
+};
+
+}  // namespace
+
+GameController::~GameController() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+GameController* GameController::Instance() {
+    return g_instance;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void GameController::awake() {
+    world().time().set_target_frame_rate(30);
+    g_instance = this;
+    if (chipTemplate) {
+        for (int i = 0; i < kInitialPoolSize; ++i) {
+            plat::Object& chip =
+                object().scene().instantiate_hidden(*chipTemplate, chipTemplate->parent());
+            chip.set_active(false);
+            poolOfChips.push_back(&chip);
+        }
+    }
+    HideHighLights();
+    if (chipSelectionScreen) chipSelectionScreen->set_active(false);
+    LoadProgress();
+}
+
+void GameController::start() {
+    RefreshSelector();
+    RefreshTotalCoins();
+}
+
+void GameController::on_quit() {
+    SaveProgress();
+}
+
+void GameController::LoadProgress() {
+    const std::string stored = world().prefs().get_string(kTotalCoinsKey, kTotalCoinsDefault);
+    auto coins = table::ParseInt64(stored);
+    if (!coins) {
+        world().log().write(std::string("stored ") + kTotalCoinsKey +
+                            " is not a decimal integer; keeping its default");
+        coins = table::ParseInt64(kTotalCoinsDefault);
+    }
+    totalCoins = *coins;
+}
+
+void GameController::SaveProgress() {
+    world().prefs().set_string(kTotalCoinsKey, table::DecimalText(totalCoins));
+}
+
+bool GameController::StatsWindowShown() const {
+    UIController* ui = UIController::Instance();
+    return ui && ui->StatsWindowShown();
+}
+
+// ---------------------------------------------------------------- input
+
+void GameController::update() {
+    plat::Input& input = world().input();
+    UIController* ui = UIController::Instance();
+    if (input.back_pressed() && ui) {
+        switch (currentState) {
+            case CurrentState::TABLE:
+                if (ui->StatsWindowShown())
+                    ui->StatsOff();
+                else
+                    ui->AreYouSureIn();
+                break;
+            case CurrentState::ARE_YOU_SURE:
+                ui->AreYousureOut();
+                break;
+            case CurrentState::LUCKY_SPIN:
+                ui->CloseLuckySpin();
+                break;
+            case CurrentState::IN_APP:
+                ui->CloseInApp();
+                break;
+            default:
+                break;
+        }
+    }
+    // Read again: the back key may have changed the state.
+    switch (currentState) {
+        case CurrentState::TABLE:
+            if (!StatsWindowShown()) TableTouch();
+            break;
+        case CurrentState::ROULETTE:
+            if (input.pointer_down()) ChangeCameraViewInRoulette();
+            break;
+        case CurrentState::RESULT_FINAL:
+            if (input.pointer_down()) ResetTableAfterWinning();
+            break;
+        default:
+            break;
+    }
+    if (input.pointer_up()) canTouch = false;
+}
+
+plat::Object* GameController::RayCastTable(glm::vec2 pixel) {
+    if (!gameCamera) return nullptr;
+    const plat::Ray ray = gameCamera->screen_point_to_ray(pixel, world().screen_size());
+    auto hit = world().physics().raycast(ray.origin, ray.direction);
+    return hit ? hit->object : nullptr;
+}
+
+void GameController::TableTouch() {
+    plat::Input& input = world().input();
+    if (input.pointer_down()) canTouch = true;
+    if (input.pointer_held() && canTouch) {
+        if (UIController* ui = UIController::Instance()) ui->LastNumbersOut();
+        plat::Object* hit = RayCastTable(input.pointer_position());
+        if (!hit) return;
+        if (hit->tag() == kNumbersTag) {
+            if (hit != currentSlot) {
+                currentSlot = hit;
+                HideHighLights();
+                if (plat::Object* marker = hit->first_child()) marker->set_active(true);
+            }
+        } else if (hit->tag() == kSlotsTag) {
+            if (hit != currentSlot) {
+                currentSlot = hit;
+                HideHighLights();
+                if (LayoutSlot* slot = hit->get<LayoutSlot>()) slot->ShowHighLights();
+            }
+        } else {
+            currentSlot = nullptr;
+            HideHighLights();
+        }
+    } else if (input.pointer_up() && canTouch) {
+        // Released off every collider: the area lit while the finger was held still takes it.
+        if (plat::Object* hit = RayCastTable(input.pointer_position())) {
+            if (hit->tag() == kNumbersTag) {
+                world().log().write(hit->name());
+                currentSlot = hit;
+            } else if (hit->tag() == kSlotsTag) {
+                currentSlot = hit;
+            } else {
+                currentSlot = nullptr;
+            }
+        }
+        HideHighLights();
+        PlaceChip();
+        currentSlot = nullptr;
+    }
+}
+
+void GameController::HideHighLights() {
+    for (plat::Object* marker : highLights)
+        if (marker) marker->set_active(false);
+}
+
+void GameController::RefreshTotalCoins() {
+    if (totalCountText)
+        totalCountText->set_text(RebuildStringToShorterForm(WrapSub(totalCoins, actualBet)));
+}
+
+// ---------------------------------------------------------------- the round
+
+void GameController::Spin() {
+    world().log().write(kSpinLog);
+    if (currentState != CurrentState::TABLE) return;
+    currentState = CurrentState::ROULETTE;
+    lastBet = actualBet;
+    lastTable = currentTable;
+
+    lastChipHistory.clear();
+    for (ChipScript* chip : chipHistory)
+        lastChipHistory.emplace_back(chip->value, chip->layoutSlot, chip->layoutnumber,
+                                     chip->object().position());
+
+    const float turn = 360.0f * world().random().value();
+    if (ballPositionPivot) {
+        ballPositionPivot->rotate_about({0.0f, 1.0f, 0.0f}, turn);
+#ifdef ROULETTE_HAS_BALL
+        if (ballController && ballPositionPivot->first_child())
+            ballController->ResetBallBody(ballPositionPivot->first_child());
+#endif
+    }
+
+    for (LayoutNumber* cell : layoutNumbers)
+        if (cell) cell->CountValueInNumber();
+    for (LayoutSlot* slot : slotsInLayout)
+        if (slot) slot->CountValueInSlot();
+
+    if (cameraAnimator) cameraAnimator->set_trigger(kToRoulette);
+    _iCameraViewInRoulette = 0;
+}
+
+void GameController::WinningNumber(int32_t number) {
+    world().log().write(LogLine("winningNumberIs ", number).view());
+    if (number < 0 || static_cast<size_t>(number) >= layoutNumbers.size() ||
+        !layoutNumbers[static_cast<size_t>(number)]) {
+        world().log().write(LogLine("no bet area for the winning number ", number).view());
+        return;
+    }
+    LayoutNumber& cell = *layoutNumbers[static_cast<size_t>(number)];
+
+    int64_t win = WrapMul(36, cell.valueInSlot);
+    for (LayoutSlot* slot : cell.neighboringSlots)
+        if (slot) win = WrapAdd(win, WrapMul(slot->valueInSlot, slot->multiplier));
+    world().log().write(LogLine("you win ", win, " coins").view());
+
+    if (cell.highLight) cell.highLight->set_active(true);
+    for (LayoutSlot* slot : cell.neighboringSlots)
+        if (slot && slot->specialSlot && !slot->attachedHighLights.empty() &&
+            slot->attachedHighLights.back())
+            slot->attachedHighLights.back()->set_active(true);
+
+    UIController* ui = UIController::Instance();
+    if (ui) ui->RefreshLastNumbers(true, number);
+    // Settled in one step: the stake never left the balance while it lay on the table.
+    totalCoins = WrapSub(WrapAdd(totalCoins, win), actualBet);
+    if (ui) ui->WinningNumberIn(number);
+    start_routine(WinningRoutine(actualBet, win));
+}
+
+plat::Routine GameController::WinningRoutine(int64_t bet, int64_t win) {
+    co_await plat::WaitSeconds{kResultDelaySeconds};
+    currentState = CurrentState::RESULT;
+    if (UIController* ui = UIController::Instance()) ui->ToGameFromRoulette();
+    if (cameraAnimator) cameraAnimator->set_trigger(kToGame);
+    if (UIController* ui = UIController::Instance()) ui->WinningNumberOut();
+    co_await plat::WaitSeconds{kResultDelaySeconds};
+    if (UIController* ui = UIController::Instance()) ui->ResultIn(win, bet);
+}
+
+void GameController::ResetTableAfterWinning() {
+    for (LayoutSlot* slot : slotsInLayout)
+        if (slot)
+            for (plat::Object* marker : slot->attachedHighLights)
+                if (marker) marker->set_active(false);
+    for (ChipScript* chip : chipHistory) chip->object().set_active(false);
+    chipHistory.clear();
+    RestartBetRefresh(false);
+    CheckForChipValuesAvailability();
+    RefreshSelector();
+    currentState = CurrentState::TABLE;
+    if (UIController* ui = UIController::Instance()) ui->ResultOut();
+}
+
+void GameController::ChangeCameraViewInRoulette() {
+    if (currentState != CurrentState::ROULETTE) return;
+    int others[3];
+    int count = 0;
+    for (int view = 0; view < 4; ++view)
+        if (view != _iCameraViewInRoulette && count < 3) others[count++] = view;
+    _iCameraViewInRoulette = others[world().random().range(0, count)];
+    if (cameraAnimator) cameraAnimator->set_trigger(kCameraViewTriggers[_iCameraViewInRoulette]);
+}
+
+void GameController::InsufficientCoinsFunc(plat::Label* text) {
+    if (!text) return;
+    if (insufficientCoinRoutine) {
+        stop_routine(insufficientCoinRoutine);
+        text->set_color(kWhite);
+    }
+    insufficientCoinRoutine = start_routine(InsufficientCoins(text));
+}
+
+plat::Routine GameController::InsufficientCoins(plat::Label* text) {
+    const glm::vec4 startColor = text->color;
+    for (int count = 0; count < kFlashSteps; ++count) {
+        text->set_color(count % 2 == 0 ? kRed : startColor);
+        co_await plat::WaitSeconds{kFlashStepSeconds};
+    }
+    text->set_color(startColor);
+}
+
+// ---------------------------------------------------------------- chips
+
+void GameController::PlaceChip() {
+    world().log().write(LogLine("current coin ", totalCoins).view());
+    if (!currentSlot) return;
+    const int64_t left = WrapSub(totalCoins, actualBet);
+    if (left < currentChipValue) {
+        InsufficientCoinsFunc(totalCountText);
+        return;
+    }
+    if (left <= 0) return;
+
+    plat::Object* chipObject = GetFreeChip(currentChipValue, true);
+    ChipScript* chip = chipObject ? chipObject->get<ChipScript>() : nullptr;
+    const bool isSlot = currentSlot->tag() == kSlotsTag;
+    LayoutSlot* slot = isSlot ? currentSlot->get<LayoutSlot>() : nullptr;
+    LayoutNumber* cell = isSlot ? nullptr : currentSlot->get<LayoutNumber>();
+    std::vector<ChipScript*>* onArea = slot   ? &slot->chipsInSlot
+                                       : cell ? &cell->chipsInSlot
+                                              : nullptr;
+    if (!chip || !onArea) return;
+
+    // A full area keeps the chip taken above hidden, so it stays free.
+    const size_t n = onArea->size();
+    if (n >= static_cast<size_t>(kMaxChipsPerArea)) return;
+    const float k = static_cast<float>(n);
+    chipObject->set_position(currentSlot->position() +
+                             glm::vec3(k * chipOffsetX, k * chipHeight, k * chipOffsetZ));
+    onArea->push_back(chip);
+    chip->layoutSlot = slot;
+    chip->layoutnumber = cell;
+    if (AudioController* audio = AudioController::Instance()) audio->PlayChipClick();
+    chipHistory.push_back(chip);
+    chipObject->set_active(true);
+    currentSlot = nullptr;
+    RestartBetRefresh(true);
+    CheckForChipValuesAvailability();
+    RefreshSelector();
+}
+
+plat::Object* GameController::GetFreeChip(int64_t value, bool updateValue) {
+    plat::Object* free = nullptr;
+    for (plat::Object* o : poolOfChips)
+        if (o && !o->active_self()) {
+            free = o;
+            break;
+        }
+    if (!free) {
+        if (!chipTemplate) return nullptr;
+        free = &object().scene().instantiate_hidden(*chipTemplate, chipTemplate->parent());
+        free->set_active(false);
+        poolOfChips.push_back(free);
+    }
+    if (ChipScript* chip = free->get<ChipScript>()) {
+        // A repeated bet restores the recorded value: an all-in mark left from the chip's
+        // earlier use would otherwise stake the whole balance.
+        chip->allInChip = updateValue ? isAllIn : false;
+        chip->value = chip->allInChip ? WrapSub(totalCoins, actualBet) : value;
+        for (size_t i = 0; i < chipValues.size(); ++i)
+            if (chipValues[i] == value) {
+                SetChipFace(*chip, i);
+                break;
+            }
+    }
+    return free;
+}
+
+void GameController::SetChipFace(ChipScript& chip, size_t valueIndex) {
+    if (chip.chipRenderer && valueIndex < chipValuesMaterial.size())
+        chip.chipRenderer->set_material(chipValuesMaterial[valueIndex]);
+}
+
+// ---------------------------------------------------------------- bet editing
+
+void GameController::RestartBetRefresh(bool changeTotalCoins) {
+    stop_routine(refreshBetRoutine);
+    refreshBetRoutine = start_routine(RefreshCurrentBet(changeTotalCoins));
+}
+
+void GameController::RefreshBet() {
+    RestartBetRefresh(true);
+}
+void GameController::RefreshBetAfterInApp() {
+    RestartBetRefresh(true);
+}
+
+plat::Routine GameController::RefreshCurrentBet(bool changeTotalCoins) {
+    // The bet is what lies on the table. An all-in chip already carries the whole balance left;
+    // counting the whole balance for any other chip would stake coins that no chip stands for
+    // and that the payout never returns.
+    int64_t total = 0;
+    for (ChipScript* chip : chipHistory) total = WrapAdd(total, chip->value);
+    const int64_t step = WrapSub(total, actualBet) / kBetTicks;
+    if (!changeTotalCoins) {
+        UIController* ui = UIController::Instance();
+        if (!ui || ui->lastWin >= 0) changeTotalCoins = true;
+    }
+    int64_t shown = actualBet;
+    actualBet = total;
+    co_await plat::WaitSeconds{kBetTickSeconds};
+    for (int tick = 1;; ++tick) {
+        shown = WrapAdd(shown, step);
+        if (betCountText) betCountText->set_text(RebuildStringToShorterForm(shown));
+        if (changeTotalCoins) RefreshTotalCoins();
+        if (tick == kBetTicks) {
+            if (betCountText) betCountText->set_text(RebuildStringToShorterForm(actualBet));
+            RefreshTotalCoins();
+            refreshBetRoutine = {};
+            co_return;
+        }
+        co_await plat::WaitSeconds{kBetTickSeconds};
+    }
+}
+
+void GameController::Undo() {
+    if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+    if (currentState != CurrentState::TABLE) return;
+    if (StatsWindowShown()) UIController::Instance()->StatsOff();
+    if (chipHistory.empty()) return;
+    ChipScript* last = chipHistory.back();
+    last->object().set_active(false);
+    chipHistory.pop_back();
+    RestartBetRefresh(true);
+    RefreshSelector();
+    CheckForChipValuesAvailability();
+}
+
+void GameController::ResetBet(bool sound) {
+    if (sound)
+        if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+    if (currentState != CurrentState::TABLE) return;
+    if (StatsWindowShown()) UIController::Instance()->StatsOff();
+    while (!chipHistory.empty()) {
+        chipHistory.back()->object().set_active(false);
+        chipHistory.pop_back();
+    }
+    RestartBetRefresh(true);
+    RefreshSelector();
+    CheckForChipValuesAvailability();
+}
+
+void GameController::RepeatBet() {
+    if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+    ResetBet(false);
+    if (currentState != CurrentState::TABLE || lastTable != currentTable) return;
+    if (totalCoins < lastBet) {
+        InsufficientCoinsFunc(totalCountText);
+        return;
+    }
+    if (StatsWindowShown()) UIController::Instance()->StatsOff();
+    actualBet = 0;
+    for (const ChipData& record : lastChipHistory) {
+        plat::Object* chipObject = GetFreeChip(record.value, false);
+        ChipScript* chip = chipObject ? chipObject->get<ChipScript>() : nullptr;
+        if (!chip) continue;
+        actualBet = WrapAdd(actualBet, chip->value);
+        chipObject->set_position(record.pos);
+        chip->layoutnumber = record.layoutnumber;
+        chip->layoutSlot = record.layoutSlot;
+        if (record.layoutnumber) record.layoutnumber->chipsInSlot.push_back(chip);
+        if (record.layoutSlot) record.layoutSlot->chipsInSlot.push_back(chip);
+        chipObject->set_active(true);
+        chipHistory.push_back(chip);
+    }
+    actualBet = 0;
+    RestartBetRefresh(true);
+    RefreshSelector();
+    CheckForChipValuesAvailability();
+}
+
+// ---------------------------------------------------------------- chip selection
+
+void GameController::SetChipValue(int32_t value) {
+    if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+    if (totalCoins >= value) {
+        currentChipValue = value;
+        isAllIn = false;
+        RefreshSelector();
+        CheckForChipValuesAvailability();
+    }
+    CloseChipSelection();
+}
+
+void GameController::SetChipAllIn(int32_t value) {
+    if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+    currentChipValue = value;
+    isAllIn = true;
+    RefreshSelector();
+}
+
+void GameController::RefreshSelector() {
+    // Step down one entry at a time (each SetChipValue runs this again) until the value fits
+    // in what is left, or reaches the smallest chip.
+    const int64_t left = WrapSub(totalCoins, actualBet);
+    if (currentChipValue != kSmallestChip && left < currentChipValue) {
+        auto it = std::find(chipValues.begin(), chipValues.end(), currentChipValue);
+        if (it != chipValues.end() && it != chipValues.begin()) SetChipValue(*(it - 1));
+    }
+
+    for (plat::Object* marker : chipSelectors)
+        if (marker) marker->set_active(false);
+    int position = kOtherValueSelector;
+    for (int k = 0; k < kChipsPerSet && position == kOtherValueSelector; ++k)
+        for (int set = 0; set < kChipSets; ++set) {
+            const size_t i = static_cast<size_t>(set * kChipsPerSet + k);
+            if (i < chipValues.size() && chipValues[i] == currentChipValue) {
+                position = k;
+                break;
+            }
+        }
+    if (static_cast<size_t>(position) < chipSelectors.size() && chipSelectors[position])
+        chipSelectors[position]->set_active(true);
+    SelectCurrentChipSet();
+}
+
+void GameController::SelectCurrentChipSet() {
+    int set = 3;
+    for (int s = 0; s < 3; ++s)
+        if (currentChipValue <= kChipSetCeilings[s]) {
+            set = s;
+            break;
+        }
+    if (chipLineSelector)
+        chipLineSelector->set_anchored_position(glm::vec2(kChipLineX, kChipLineY[set]));
+    for (size_t i = 0; i < chipSets.size(); ++i)
+        if (chipSets[i]) chipSets[i]->set_active(static_cast<int>(i) == set);
+}
+
+void GameController::CheckForChipValuesAvailability() {
+    const int64_t left = WrapSub(totalCoins, actualBet);
+    for (size_t i = 0; i < chipValues.size(); ++i)
+        if (i < chipButtons.size() && chipButtons[i])
+            chipButtons[i]->set_color(left >= chipValues[i] ? kWhite : kUnaffordable);
+    for (size_t i = 0; i < chipButtonsInSmallScreen.size(); ++i)
+        if (i < chipValues.size() && chipButtonsInSmallScreen[i])
+            chipButtonsInSmallScreen[i]->set_color(left >= chipValues[i] ? kWhite : kUnaffordable);
+}
+
+void GameController::OpenChipSelection() {
+    if (chipSelectionScreen) chipSelectionScreen->set_active(true);
+    currentState = CurrentState::CHIP_SELECT;
+    for (size_t i = 0; i < chipSelectorsInSmallScreen.size(); ++i)
+        if (chipSelectorsInSmallScreen[i])
+            chipSelectorsInSmallScreen[i]->set_active(i < chipValues.size() &&
+                                                      chipValues[i] == currentChipValue);
+    CheckForChipValuesAvailability();
+}
+
+void GameController::CloseChipSelection() {
+    if (chipSelectionScreen) chipSelectionScreen->set_active(false);
+    currentState = CurrentState::TABLE;
+}
+
+// ---------------------------------------------------------------- coin texts
+
+std::string GameController::RebuildStringNumber(std::string_view decimal) {
+    return table::GroupedCoinText(decimal);
+}
+
+std::string GameController::RebuildStringToShorterForm(int64_t amount) {
+    return table::ShortCoinText(amount);
+}

@@ -1,0 +1,181 @@
+#pragma once
+// GameController: the round controller of the game scene.
+//
+// It owns the balance (`totalCoins`), the bet on the table (`actualBet`), the chips and their
+// pool, the chip selection and the screen state (`currentState`). Per frame it reads the
+// pointer: on the table a touch lights the bet area under the finger and lifting the finger
+// places a chip there; during a spin a touch switches the wheel view; on the final result a
+// touch clears the table. `Spin` launches the ball; the ball calls `WinningNumber`, which pays
+// the layout, settles the balance in one step and runs the result routine (3 s, then the table
+// view, 3 s, then the result popup).
+//
+// The balance label always shows what is left to bet (`totalCoins` - `actualBet`): chips are
+// not taken from the balance when placed, only when the round is settled.
+//
+// One per game scene; `Instance()` answers for the world of the calling thread. Fields are set
+// by the scene (references) or take the defaults below.
+
+#include <array>
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/routines/routine.h"
+#include "platform/scene/behaviour.h"
+#include "table/bet_areas.h"
+#include "table/chip_script.h"
+#include "table/current_state.h"
+
+namespace plat {
+class Animator;
+class Camera;
+class Image;
+class Label;
+class Material;
+class Object;
+class RectTransform;
+}  // namespace plat
+class BallController;
+
+// The chip values of the game scene: four sets of four, then one more outside the sets.
+inline constexpr std::array<int32_t, 17> kTableChipValues{
+    10,        50,       100,      500,        //
+    1000,      2500,     5000,     10000,      //
+    25000,     100000,   500000,   1000000,    //
+    5000000,   10000000, 50000000, 100000000,  //
+    1000000000};
+// The value the all-in button passes to SetChipAllIn: 10 is never stepped down.
+inline constexpr int32_t kAllInButtonValue = 10;
+
+class GameController : public plat::Cloneable<GameController, plat::Behaviour> {
+  public:
+    // Camera keys fired on `cameraAnimator`.
+    static constexpr const char* kToRoulette = "ToRoulette";
+    static constexpr const char* kToGame = "ToGame";
+    // Stored balance, and its value for a new player.
+    static constexpr const char* kTotalCoinsKey = "TotalCoins";
+    static constexpr const char* kTotalCoinsDefault = "5000";
+    // The pool's size at wake; it grows by one whenever no chip is free.
+    static constexpr int kInitialPoolSize = 20;
+    // A placement is refused once an area holds this many chips.
+    static constexpr int kMaxChipsPerArea = 21;
+    // Seconds between two ticks of the bet count, and the count of ticks.
+    static constexpr double kBetTickSeconds = 0.1;
+    static constexpr int kBetTicks = 5;
+    // Seconds from the winning number to the table view, and from there to the result popup.
+    static constexpr double kResultDelaySeconds = 3.0;
+
+    GameController() = default;
+    GameController(const GameController&) = default;
+    ~GameController() override;
+
+    // The instance of the calling thread's world, registered at wake; null before.
+    static GameController* Instance();
+
+    // --- scene references and state, in the order the design lists them ---
+    plat::Camera* gameCamera = nullptr;         // touches are ray-cast through it
+    plat::Animator* cameraAnimator = nullptr;   // camera rig: "ToGame", "ToRoulette", ...
+    plat::Object* ballPositionPivot = nullptr;  // its first child is the ball's launch point
+    BallController* ballController = nullptr;
+    std::vector<ChipScript*> chipHistory;   // chips on the table, placement order
+    std::vector<ChipData> lastChipHistory;  // chips of the bet last spun
+    plat::Object* chipSelectionScreen = nullptr;
+    plat::RectTransform* chipLineSelector = nullptr;  // beside the row of the shown chip set
+    std::vector<plat::Object*> chipSelectors;         // 0-3: place in the set; 4: other value
+    std::vector<plat::Object*> chipSelectorsInSmallScreen;
+    std::vector<plat::Image*> chipButtons;  // one per entry of chipValues
+    std::vector<plat::Image*> chipButtonsInSmallScreen;
+    std::vector<plat::Object*> chipSets;  // the four panels of chip buttons
+    std::vector<int32_t> chipValues = std::vector<int32_t>(17, 0);
+    int32_t currentChipValue = 10;
+    bool isAllIn = false;
+    plat::Label* betCountText = nullptr;    // the bet total, short form
+    plat::Label* totalCountText = nullptr;  // the balance left, short form
+    int64_t totalCoins = 0;                 // the balance, in coins
+    int64_t actualBet = 0;                  // the bet on the table, in coins
+    int64_t lastBet = 0;                    // actualBet at the last spin
+    int32_t lastTable = 0;                  // currentTable at the last spin
+    int32_t currentTable = 0;               // set by the scene, never changed by code
+    plat::Object* chipTemplate = nullptr;   // each copy carries a ChipScript
+    std::vector<std::shared_ptr<plat::Material>> chipValuesMaterial;  // face per chipValues entry
+    std::vector<LayoutNumber*> layoutNumbers;  // entry n: the cell of number n
+    std::vector<plat::Object*> poolOfChips;    // every chip made; hidden ones are free
+    std::vector<LayoutSlot*> slotsInLayout;    // every slot; each adds itself at start
+    std::vector<plat::Object*> highLights;     // every marker a touch can light
+    CurrentState currentState = CurrentState::TABLE;
+    plat::Object* currentSlot = nullptr;  // the bet area chosen by the finger
+    float chipHeight = 0.0f;              // stacking steps between chips, world units
+    float chipOffsetX = 0.0f;
+    float chipOffsetZ = 0.0f;
+    plat::RoutineHandle refreshBetRoutine;
+    plat::RoutineHandle insufficientCoinRoutine;
+    int32_t _iCameraViewInRoulette = 0;  // wheel view 0-3
+    bool canTouch = false;               // the present touch began on the table screen
+
+    // --- engine hooks ---
+    void awake() override;
+    void start() override;
+    void update() override;
+    void on_quit() override;
+
+    // --- the round ---
+    // Settles the round for the winning pocket (0-36).
+    void WinningNumber(int32_t number);
+    // Clears the table after the result: chips back to the pool, bet counted down to 0.
+    void ResetTableAfterWinning();
+    // Picks one of the three other wheel views at random.
+    void ChangeCameraViewInRoulette();
+    // Starts a spin when the state is TABLE (no bet needed).
+    void Spin();
+    void HideHighLights();
+    // totalCountText <- short form of totalCoins - actualBet.
+    void RefreshTotalCoins();
+    // "TotalCoins" <-> totalCoins (the save does not flush; the shell's save does).
+    void LoadProgress();
+    void SaveProgress();
+    // Flashes the label red five times in one second.
+    void InsufficientCoinsFunc(plat::Label* text);
+    plat::Routine WinningRoutine(int64_t bet, int64_t win);
+    plat::Routine InsufficientCoins(plat::Label* text);
+
+    // --- chips ---
+    // Places a chip of currentChipValue on currentSlot, if the balance left allows it.
+    void PlaceChip();
+    // A free chip from the pool (the pool grows by one when none is free), valued and faced,
+    // still hidden. With updateValue its all-in mark follows isAllIn; without it (a repeated
+    // bet) the mark is cleared, so the chip is worth `value`.
+    plat::Object* GetFreeChip(int64_t value, bool updateValue);
+
+    // --- bet editing and chip selection ---
+    // The bet refresh: actualBet becomes the new total at once, the bet label counts to it in
+    // five ticks of 0.1 s.
+    plat::Routine RefreshCurrentBet(bool changeTotalCoins);
+    void RefreshBet();
+    void RefreshBetAfterInApp();
+    void Undo();
+    void ResetBet(bool sound);
+    void RepeatBet();
+    void SetChipValue(int32_t value);
+    void SetChipAllIn(int32_t value);
+    void CheckForChipValuesAvailability();
+    void RefreshSelector();
+    void SelectCurrentChipSet();
+    void OpenChipSelection();
+    void CloseChipSelection();
+
+    // --- coin texts ---
+    static std::string RebuildStringNumber(std::string_view decimal);
+    static std::string RebuildStringToShorterForm(int64_t amount);
+
+  private:
+    // Stops the running bet refresh and starts a new one.
+    void RestartBetRefresh(bool changeTotalCoins);
+    // The object hit by a ray from gameCamera through a screen pixel, or null.
+    plat::Object* RayCastTable(glm::vec2 pixel);
+    void TableTouch();
+    void SetChipFace(ChipScript& chip, size_t valueIndex);
+    bool StatsWindowShown() const;
+};
