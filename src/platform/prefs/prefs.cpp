@@ -1,34 +1,350 @@
-// Temporary in-memory body; the SQLite store replaces it.
 #include "platform/prefs/prefs.h"
 
+#include <sqlite3.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "platform/device/log.h"
+
 namespace plat {
-struct Prefs::Db {};
-Prefs::Prefs(std::string path, Log* log) : path_(std::move(path)), log_(log) {}
+namespace {
+
+constexpr std::string_view kKindInt = "int";
+constexpr std::string_view kKindFloat = "float";
+constexpr std::string_view kKindString = "string";
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "
+    "('int','float','string')), value NOT NULL)";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, kind, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kSelectAll = "SELECT key, kind, value FROM prefs";
+constexpr const char* kTableColumns =
+    "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info('prefs') ORDER BY cid";
+constexpr const char* kCountObjects = "SELECT count(*) FROM sqlite_master";
+// A connection busy in another process (a second copy of the game) gets this long to finish.
+constexpr int kBusyTimeoutMs = 2000;
+// Sidecar files of the database that go with it when it is moved aside.
+constexpr const char* kSidecars[] = {"", "-wal", "-shm", "-journal"};
+
+std::string_view bytes_of(sqlite3_stmt* s, int col) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+    return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(s, col)))
+             : std::string_view();
+}
+
+void bind_text(sqlite3_stmt* s, int index, std::string_view text) {
+    sqlite3_bind_text64(s, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// Why the file could not be used, and whether moving it aside would help.
+struct OpenError {
+    std::string reason;
+    bool broken = false;  // the file is not a prefs database (as opposed to not reachable)
+};
+
+bool is_broken_code(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+}  // namespace
+
+struct Prefs::Db {
+    sqlite3* conn = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* erase = nullptr;
+
+    ~Db() {
+        sqlite3_finalize(upsert);
+        sqlite3_finalize(erase);
+        sqlite3_close_v2(conn);
+    }
+
+    OpenError error(std::string_view what) const {
+        const int rc = sqlite3_extended_errcode(conn);
+        return {std::string(what) + ": " + sqlite3_errmsg(conn), is_broken_code(rc)};
+    }
+
+    // Runs a fixed statement (no parameters) to its end; each result row goes to on_row.
+    template <typename F>
+    bool run(const char* sql, F&& on_row) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(conn, sql, -1, &s, nullptr) != SQLITE_OK) return false;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) on_row(s);
+        sqlite3_finalize(s);
+        return rc == SQLITE_DONE;
+    }
+    bool run(const char* sql) {
+        return run(sql, [](sqlite3_stmt*) {});
+    }
+
+    // Opens the file, checks that it is a prefs store (creating the table in a new file) and
+    // reads every stored value into `values`.
+    std::optional<OpenError> open(const std::string& path, Log* log,
+                                  std::map<std::string, Value, std::less<>>& values);
+};
+
+std::optional<OpenError> Prefs::Db::open(const std::string& path, Log* log,
+                                         std::map<std::string, Value, std::less<>>& values) {
+    Db& db = *this;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(path.c_str(), &db.conn, flags, nullptr) != SQLITE_OK) {
+        if (!db.conn) return OpenError{"out of memory", false};
+        return db.error("open");
+    }
+    sqlite3_extended_result_codes(db.conn, 1);
+    sqlite3_busy_timeout(db.conn, kBusyTimeoutMs);
+
+    // Write-ahead log with synchronous=FULL: a commit returns only after its frames are fsynced
+    // to the log, so a flushed value survives a kill or a power cut right after flush(), and a
+    // crash mid-commit leaves the previous state whole (an unfinished log tail is ignored on
+    // the next open). It also makes a flush a single fsync of one appended file, where the
+    // rollback journal needs several. ":memory:" answers "memory" and stays in memory.
+    if (!db.run("PRAGMA journal_mode=WAL")) return db.error("journal mode");
+    if (!db.run("PRAGMA synchronous=FULL")) return db.error("synchronous");
+
+    std::string check;
+    if (!db.run("PRAGMA quick_check", [&](sqlite3_stmt* s) {
+            if (check.empty()) check = bytes_of(s, 0);
+        }))
+        return db.error("integrity check");
+    if (check != "ok") return OpenError{"integrity check: " + check, true};
+
+    struct Column {
+        std::string name, type;
+        int not_null, pk;
+    };
+    std::vector<Column> columns;
+    if (!db.run(kTableColumns, [&](sqlite3_stmt* s) {
+            columns.push_back({std::string(bytes_of(s, 0)), std::string(bytes_of(s, 1)),
+                               sqlite3_column_int(s, 2), sqlite3_column_int(s, 3)});
+        }))
+        return db.error("schema");
+    if (columns.empty()) {
+        int objects = 0;
+        if (!db.run(kCountObjects, [&](sqlite3_stmt* s) { objects = sqlite3_column_int(s, 0); }))
+            return db.error("schema");
+        // Another program's database at our path is not ours to add to.
+        if (objects != 0) return OpenError{"schema: no prefs table", true};
+        if (!db.run(kCreateTable)) return db.error("create table");
+    } else {
+        const bool ours = columns.size() == 3 && columns[0].name == "key" &&
+                          columns[0].type == "TEXT" && columns[0].pk == 1 &&
+                          columns[1].name == "kind" && columns[1].type == "TEXT" &&
+                          columns[1].not_null == 1 && columns[2].name == "value" &&
+                          columns[2].type.empty() && columns[2].not_null == 1;
+        if (!ours) return OpenError{"schema: prefs table has other columns", true};
+    }
+
+    int skipped = 0;
+    if (!db.run(kSelectAll, [&](sqlite3_stmt* s) {
+            const std::string_view kind = bytes_of(s, 1);
+            const int type = sqlite3_column_type(s, 2);
+            if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
+                ++skipped;
+            } else if (kind == kKindInt && type == SQLITE_INTEGER &&
+                       sqlite3_column_int64(s, 2) >= std::numeric_limits<int32_t>::min() &&
+                       sqlite3_column_int64(s, 2) <= std::numeric_limits<int32_t>::max()) {
+                values[std::string(bytes_of(s, 0))] =
+                    static_cast<int32_t>(sqlite3_column_int64(s, 2));
+            } else if (kind == kKindFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+                values[std::string(bytes_of(s, 0))] =
+                    static_cast<float>(sqlite3_column_double(s, 2));
+            } else if (kind == kKindString && type == SQLITE_TEXT) {
+                values[std::string(bytes_of(s, 0))] = std::string(bytes_of(s, 2));
+            } else {
+                ++skipped;
+            }
+        }))
+        return db.error("read");
+    if (skipped != 0 && log)
+        log->error("prefs: skipped " + std::to_string(skipped) + " unreadable entries in " + path);
+
+    if (sqlite3_prepare_v2(db.conn, kUpsert, -1, &db.upsert, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db.conn, kDelete, -1, &db.erase, nullptr) != SQLITE_OK)
+        return db.error("prepare");
+    return std::nullopt;
+}
+
+namespace {
+
+bool in_memory(const std::string& path) {
+    return path.empty() || path == ":memory:";
+}
+
+// Moves the file (and its sidecars) to FILE.broken-N with the first free N. Returns the new
+// name, or "" when nothing could be moved.
+std::string move_aside(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string target;
+    for (int n = 1; n < 10000; ++n) {
+        target = path + ".broken-" + std::to_string(n);
+        bool taken = false;
+        for (const char* side : kSidecars) taken = taken || fs::exists(target + side, ec);
+        if (!taken) break;
+    }
+    fs::rename(path, target, ec);
+    if (ec) return "";
+    for (const char* side : kSidecars) {
+        if (*side == '\0') continue;
+        if (fs::exists(path + side, ec)) fs::rename(path + side, target + side, ec);
+    }
+    return target;
+}
+
+}  // namespace
+
+Prefs::Prefs(std::string path, Log* log) : path_(std::move(path)), log_(log) {
+    auto db = std::make_unique<Db>();
+    auto failed = db->open(path_, log_, values_);
+    if (failed && failed->broken && !in_memory(path_)) {
+        db.reset();
+        values_.clear();
+        const std::string moved = move_aside(path_);
+        if (moved.empty()) {
+            if (log_)
+                log_->error("prefs: " + path_ + " is unreadable (" + failed->reason +
+                            ") and could not be moved aside; progress will not be saved");
+        } else {
+            if (log_)
+                log_->error("prefs: " + path_ + " is unreadable (" + failed->reason +
+                            "); moved to " + moved + ", starting empty");
+            db = std::make_unique<Db>();
+            failed = db->open(path_, log_, values_);
+        }
+    }
+    if (failed) {
+        if (db && log_)
+            log_->error("prefs: cannot use " + path_ + " (" + failed->reason +
+                        "); progress will not be saved");
+        db.reset();
+        values_.clear();
+    }
+    db_ = std::move(db);
+}
+
 Prefs::~Prefs() = default;
+
 std::optional<Prefs::Value> Prefs::get(std::string_view key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
     return it->second;
 }
-bool Prefs::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+bool Prefs::has(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+std::vector<std::string> Prefs::keys() const {
+    std::vector<std::string> out;
+    out.reserve(values_.size());
+    for (auto& [key, value] : values_) out.push_back(key);
+    return out;
+}
+
 int32_t Prefs::get_int(std::string_view key, int32_t fallback) const {
-    auto v = get(key);
-    return v && std::holds_alternative<int32_t>(*v) ? std::get<int32_t>(*v) : fallback;
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    auto* v = std::get_if<int32_t>(&it->second);
+    return v ? *v : fallback;
 }
+
 float Prefs::get_float(std::string_view key, float fallback) const {
-    auto v = get(key);
-    return v && std::holds_alternative<float>(*v) ? std::get<float>(*v) : fallback;
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    auto* v = std::get_if<float>(&it->second);
+    return v ? *v : fallback;
 }
+
 std::string Prefs::get_string(std::string_view key, std::string_view fallback) const {
-    auto v = get(key);
-    return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string(fallback);
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::string(fallback);
+    auto* v = std::get_if<std::string>(&it->second);
+    return v ? *v : std::string(fallback);
 }
-void Prefs::set_int(std::string_view key, int32_t value) { values_[std::string(key)] = value; }
-void Prefs::set_float(std::string_view key, float value) { values_[std::string(key)] = value; }
-void Prefs::set_string(std::string_view key, std::string_view value) { values_[std::string(key)] = std::string(value); }
+
+void Prefs::set(std::string_view key, Value value) {
+    auto it = values_.find(key);
+    if (it == values_.end())
+        it = values_.emplace(std::string(key), value).first;
+    else
+        it->second = value;
+    pending_.insert_or_assign(it->first, std::move(value));
+}
+
+void Prefs::set_int(std::string_view key, int32_t value) {
+    set(key, value);
+}
+
+void Prefs::set_float(std::string_view key, float value) {
+    // SQLite turns NaN into NULL, which the table refuses: one NaN would fail every later flush.
+    if (std::isnan(value)) {
+        if (log_) log_->error("prefs: refused NaN for " + std::string(key));
+        return;
+    }
+    set(key, value);
+}
+
+void Prefs::set_string(std::string_view key, std::string_view value) {
+    set(key, std::string(value));
+}
+
 void Prefs::remove(std::string_view key) {
     auto it = values_.find(key);
-    if (it != values_.end()) values_.erase(it);
+    if (it == values_.end()) return;
+    pending_.insert_or_assign(it->first, std::nullopt);
+    values_.erase(it);
 }
-bool Prefs::flush() { return true; }
+
+bool Prefs::flush() {
+    if (pending_.empty()) return true;
+    if (!db_) {
+        if (log_) log_->error("prefs: flush of " + path_ + " failed: no usable file");
+        return false;
+    }
+    sqlite3* conn = db_->conn;
+    auto fail = [&](std::string_view what) {
+        const std::string reason = sqlite3_errmsg(conn);
+        if (!sqlite3_get_autocommit(conn)) db_->run("ROLLBACK");
+        if (log_)
+            log_->error("prefs: flush of " + path_ + " failed (" + std::string(what) + ": " +
+                        reason + "); " + std::to_string(pending_.size()) + " changes kept");
+        return false;
+    };
+
+    if (!db_->run("BEGIN IMMEDIATE")) return fail("begin");
+    for (auto& [key, change] : pending_) {
+        sqlite3_stmt* s = change ? db_->upsert : db_->erase;
+        bind_text(s, 1, key);
+        if (change) {
+            if (auto* i = std::get_if<int32_t>(&*change)) {
+                bind_text(s, 2, kKindInt);
+                sqlite3_bind_int(s, 3, *i);
+            } else if (auto* f = std::get_if<float>(&*change)) {
+                bind_text(s, 2, kKindFloat);
+                sqlite3_bind_double(s, 3, static_cast<double>(*f));
+            } else {
+                bind_text(s, 2, kKindString);
+                bind_text(s, 3, std::get<std::string>(*change));
+            }
+        }
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (rc != SQLITE_DONE) return fail(key);
+    }
+    if (!db_->run("COMMIT")) return fail("commit");
+    pending_.clear();
+    return true;
+}
+
 }  // namespace plat

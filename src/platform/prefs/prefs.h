@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace plat {
 
@@ -22,8 +23,12 @@ class Prefs {
 public:
     using Value = std::variant<int32_t, float, std::string>;
 
-    // Opens (or creates) the file; ":memory:" keeps everything in memory. An unreadable file is
-    // moved aside (to FILE.broken-N), logged, and the store starts empty.
+    // Opens (or creates) the file and reads every value; ":memory:" keeps everything in memory.
+    // A file that is not a prefs store (not a database, damaged, another schema) is moved aside
+    // (to FILE.broken-N, with its -wal and -shm), logged, and the store starts empty. A path
+    // that cannot be opened at all (a folder, no access) is left alone and logged; the store
+    // then works in memory only and every flush fails. Entries of an unknown kind or a value that
+    // does not fit its kind are skipped and logged.
     explicit Prefs(std::string path, Log* log = nullptr);
     ~Prefs();
     Prefs(const Prefs&) = delete;
@@ -35,8 +40,11 @@ public:
     std::string get_string(std::string_view key, std::string_view fallback) const;
     bool has(std::string_view key) const;
     std::optional<Value> get(std::string_view key) const;
+    // Every key with a value, in byte order.
+    std::vector<std::string> keys() const;
 
     void set_int(std::string_view key, int32_t value);
+    // NaN is refused (logged, the old value stays): the file cannot hold it.
     void set_float(std::string_view key, float value);
     void set_string(std::string_view key, std::string_view value);
     void remove(std::string_view key);
@@ -48,6 +56,8 @@ public:
 
 private:
     struct Db;
+    void set(std::string_view key, Value value);
+
     std::string path_;
     Log* log_;
     std::unique_ptr<Db> db_;

@@ -1,0 +1,329 @@
+#include "platform/prefs/prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/device/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+// Runs SQL straight on the file, as another program would.
+struct RawDb {
+    sqlite3* db = nullptr;
+    explicit RawDb(const fs::path& file) { sqlite3_open(file.c_str(), &db); }
+    ~RawDb() { sqlite3_close(db); }
+    void exec(const char* sql) {
+        char* err = nullptr;
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    }
+};
+
+struct PrefsFile : ::testing::Test {
+    TempDir dir;
+    fs::path file = dir.path / "progress.db";
+    plat::RecordingLog log;
+
+    bool logged(std::string_view fragment) const {
+        for (auto& line : log.lines())
+            if (line.find(fragment) != std::string::npos) return true;
+        return false;
+    }
+};
+
+std::string key(const char* prefix, size_t i) {
+    return std::string(prefix).append(std::to_string(i));
+}
+
+TEST_F(PrefsFile, EveryKindRoundTripsExactlyThroughTheFile) {
+    const std::vector<int32_t> ints = {0, -1, 5000, std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max()};
+    const std::vector<float> floats = {0.8f,
+                                       -0.0f,
+                                       1.0f / 3.0f,
+                                       std::numeric_limits<float>::denorm_min(),
+                                       std::numeric_limits<float>::max(),
+                                       -std::numeric_limits<float>::infinity()};
+    const std::vector<std::string> strings = {"",
+                                              "5 6 2 7 15 0",
+                                              "3000000000",
+                                              "Caf\u00e9 \u2615 \u65e5\u672c \U0001F3B0",
+                                              std::string("nul\0inside", 10),
+                                              "it's; DROP TABLE prefs"};
+    {
+        plat::Prefs p(file.string(), &log);
+        for (size_t i = 0; i < ints.size(); ++i) p.set_int(key("i", i), ints[i]);
+        for (size_t i = 0; i < floats.size(); ++i) p.set_float(key("f", i), floats[i]);
+        for (size_t i = 0; i < strings.size(); ++i) p.set_string(key("s", i), strings[i]);
+        ASSERT_TRUE(p.flush());
+    }
+    plat::Prefs p(file.string(), &log);
+    for (size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(p.get_int(key("i", i), 42), ints[i]);
+    for (size_t i = 0; i < floats.size(); ++i)
+        EXPECT_EQ(std::bit_cast<uint32_t>(p.get_float(key("f", i), 42.0f)),
+                  std::bit_cast<uint32_t>(floats[i]))
+            << "float " << i;
+    for (size_t i = 0; i < strings.size(); ++i)
+        EXPECT_EQ(p.get_string(key("s", i), "default"), strings[i]) << "string " << i;
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(PrefsFile, MissingKeysAndKeysOfAnotherKindReadAsTheDefault) {
+    {
+        plat::Prefs p(file.string());
+        p.set_int("WasRated", 7);
+        p.set_float("MusicVolume", 0.25f);
+        p.set_string("TotalCoins", "5000");
+        ASSERT_TRUE(p.flush());
+    }
+    plat::Prefs p(file.string());
+    EXPECT_EQ(p.get_int("winCOunt", 0), 0);
+    EXPECT_EQ(p.get_int("wincount", -3), -3);  // keys are case-sensitive
+    EXPECT_EQ(p.get_float("SoundVolume", 0.8f), 0.8f);
+    EXPECT_EQ(p.get_string("LastNumbers", "5 6 2 7 15 0"), "5 6 2 7 15 0");
+    EXPECT_EQ(p.get_float("WasRated", 0.5f), 0.5f);
+    EXPECT_EQ(p.get_string("WasRated", "x"), "x");
+    EXPECT_EQ(p.get_int("MusicVolume", 9), 9);
+    EXPECT_EQ(p.get_int("TotalCoins", 9), 9);
+    EXPECT_EQ(p.get_float("TotalCoins", 9.0f), 9.0f);
+    // A write of another kind replaces the value and its kind.
+    p.set_string("WasRated", "yes");
+    EXPECT_EQ(p.get_int("WasRated", 0), 0);
+    EXPECT_EQ(p.get_string("WasRated", ""), "yes");
+}
+
+TEST_F(PrefsFile, WritesShowAtOnceAndOnlyFlushedOnesOutliveTheStore) {
+    {
+        plat::Prefs p(file.string());
+        p.set_int("kept", 1);
+        p.set_string("removed", "soon gone");
+        EXPECT_EQ(p.get_int("kept", 0), 1);
+        EXPECT_EQ(p.get_string("removed", ""), "soon gone");
+        ASSERT_TRUE(p.flush());
+        p.set_int("kept", 2);
+        p.remove("removed");
+        EXPECT_FALSE(p.has("removed"));
+        ASSERT_TRUE(p.flush());
+        p.set_int("kept", 3);
+        p.set_int("unflushed", 4);
+        EXPECT_EQ(p.get_int("kept", 0), 3);
+        EXPECT_EQ(p.get_int("unflushed", 0), 4);
+    }
+    plat::Prefs p(file.string());
+    EXPECT_EQ(p.get_int("kept", 0), 2);
+    EXPECT_FALSE(p.has("unflushed"));
+    EXPECT_FALSE(p.has("removed"));
+    EXPECT_EQ(p.keys(), std::vector<std::string>{"kept"});
+}
+
+TEST_F(PrefsFile, TheFileHoldsOneTypedRowPerKey) {
+    {
+        plat::Prefs p(file.string());
+        p.set_int("winCOunt", 3);
+        p.set_float("MusicVolume", 0.5f);
+        p.set_string("TotalCoins", "-250");
+        ASSERT_TRUE(p.flush());
+    }
+    RawDb raw(file);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw.db,
+                                 "SELECT key, kind, typeof(value), CAST(value AS TEXT) FROM prefs "
+                                 "ORDER BY key",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    std::vector<std::tuple<std::string, std::string, std::string, std::string>> rows;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        auto col = [&](int i) {
+            return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, i)));
+        };
+        rows.emplace_back(col(0), col(1), col(2), col(3));
+    }
+    sqlite3_finalize(s);
+    using Row = std::tuple<std::string, std::string, std::string, std::string>;
+    EXPECT_EQ(rows, (std::vector<Row>{{"MusicVolume", "float", "real", "0.5"},
+                                      {"TotalCoins", "string", "text", "-250"},
+                                      {"winCOunt", "int", "integer", "3"}}));
+}
+
+TEST_F(PrefsFile, UnusableEntriesAreSkippedAndLoggedWhileTheRestLoads) {
+    {
+        plat::Prefs p(file.string());
+        p.set_int("good", 5);
+        ASSERT_TRUE(p.flush());
+    }
+    {
+        RawDb raw(file);
+        raw.exec(
+            "INSERT INTO prefs VALUES ('huge', 'int', 5000000000), ('blob', 'string', x'00'),"
+            " ('text', 'int', 'seven')");
+    }
+    plat::Prefs p(file.string(), &log);
+    EXPECT_EQ(p.keys(), std::vector<std::string>{"good"});
+    EXPECT_EQ(p.get_int("huge", -1), -1);
+    EXPECT_TRUE(logged("skipped 3 unreadable entries"));
+}
+
+struct BrokenFile {
+    const char* name;
+    void (*make)(const fs::path& file);
+};
+
+void write_bytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+const BrokenFile kBrokenFiles[] = {
+    {"text", [](const fs::path& f) { write_bytes(f, "this is not a database, just text\n"); }},
+    {"other program's database",
+     [](const fs::path& f) { RawDb(f).exec("CREATE TABLE scores(name TEXT, points INT)"); }},
+    {"prefs table of other columns",
+     [](const fs::path& f) {
+         RawDb(f).exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT)");
+     }},
+    {"damaged pages",
+     [](const fs::path& f) {
+         {
+             RawDb raw(f);
+             raw.exec("PRAGMA journal_mode=DELETE");
+             raw.exec(
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "
+                 "('int','float','string')), value NOT NULL)");
+             raw.exec(
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
+                 " INSERT INTO prefs SELECT 'key' || i, 'string', printf('%.100c', 'x') FROM n");
+         }
+         std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+         io.seekp(4096 + 16);  // inside the second page: the table's b-tree
+         io << std::string(3000, '\xA5');
+     }},
+};
+
+TEST_F(PrefsFile, AnUnreadableFileIsMovedAsideLoggedAndTheStoreStartsEmpty) {
+    for (const auto& broken : kBrokenFiles) {
+        SCOPED_TRACE(broken.name);
+        fs::remove_all(dir.path);
+        fs::create_directory(dir.path);
+        log.clear();
+        broken.make(file);
+        const auto original_size = fs::file_size(file);
+        {
+            plat::Prefs p(file.string(), &log);
+            EXPECT_TRUE(p.keys().empty());
+            EXPECT_TRUE(logged("moved to " + file.string() + ".broken-1"));
+            ASSERT_TRUE(fs::exists(file.string() + ".broken-1"));
+            EXPECT_EQ(fs::file_size(file.string() + ".broken-1"), original_size);
+            p.set_int("fresh", 1);
+            ASSERT_TRUE(p.flush());
+        }
+        plat::Prefs again(file.string(), &log);
+        EXPECT_EQ(again.get_int("fresh", 0), 1);
+    }
+}
+
+TEST_F(PrefsFile, ASecondBrokenFileGetsTheNextFreeName) {
+    write_bytes(file, "junk one");
+    { plat::Prefs p(file.string(), &log); }
+    write_bytes(file, "junk two");
+    { plat::Prefs p(file.string(), &log); }
+    EXPECT_TRUE(logged("moved to " + file.string() + ".broken-2"));
+    std::ifstream first(file.string() + ".broken-1");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "junk one");
+}
+
+TEST_F(PrefsFile, AFailedFlushIsLoggedAndItsChangesWaitForTheNextFlush) {
+    plat::Prefs p(file.string(), &log);
+    p.set_int("before", 1);
+    ASSERT_TRUE(p.flush());
+    RawDb raw(file);
+    raw.exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'disk says no'); "
+        "END");
+    p.set_int("before", 2);
+    p.set_string("after", "x");
+    EXPECT_FALSE(p.flush());
+    EXPECT_TRUE(logged("disk says no"));
+    EXPECT_EQ(p.get_int("before", 0), 2);  // reads still see the writes
+    raw.exec("DROP TRIGGER refuse");
+    EXPECT_TRUE(p.flush());
+    plat::Prefs again(file.string());
+    EXPECT_EQ(again.get_int("before", 0), 2);
+    EXPECT_EQ(again.get_string("after", ""), "x");
+}
+
+TEST_F(PrefsFile, APathThatCannotBeOpenedIsLeftAloneAndFlushesFail) {
+    plat::Prefs p(dir.path.string(), &log);  // a folder, not a file
+    p.set_int("x", 1);
+    EXPECT_EQ(p.get_int("x", 0), 1);
+    EXPECT_FALSE(p.flush());
+    EXPECT_TRUE(fs::is_directory(dir.path));
+    EXPECT_FALSE(fs::exists(dir.path.string() + ".broken-1"));
+    EXPECT_TRUE(logged("progress will not be saved"));
+}
+
+TEST_F(PrefsFile, AFlushedValueSurvivesAKillRightAfterTheFlush) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        plat::Prefs p(file.string());
+        p.set_int("A", 1);
+        if (!p.flush()) _exit(3);
+        p.set_int("B", 2);
+        raise(SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    plat::Prefs p(file.string(), &log);
+    EXPECT_EQ(p.get_int("A", 0), 1);
+    EXPECT_FALSE(p.has("B"));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(Prefs, AMemoryStoreReadsWritesAndFlushes) {
+    plat::Prefs p(":memory:");
+    p.set_string("TotalCoins", "5000");
+    EXPECT_TRUE(p.flush());
+    p.set_int("winCOunt", 1);
+    EXPECT_TRUE(p.flush());
+    EXPECT_EQ(p.get_string("TotalCoins", ""), "5000");
+    EXPECT_EQ(p.get_int("winCOunt", 0), 1);
+}
+
+TEST(Prefs, NaNIsRefusedSoLaterFlushesStillWork) {
+    plat::RecordingLog log;
+    plat::Prefs p(":memory:", &log);
+    p.set_float("MusicVolume", 0.5f);
+    p.set_float("MusicVolume", std::nanf(""));
+    EXPECT_EQ(p.get_float("MusicVolume", 0.8f), 0.5f);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(p.flush());
+}
+
+}  // namespace
