@@ -1,6 +1,7 @@
 #pragma once
 // Log: the platform's debug log. Plain text lines; errors are marked as such.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,24 @@ public:
 private:
     std::vector<std::string> lines_;
     size_t taken_ = 0;
+};
+
+// Writes every line to both logs: a file log and the recording that the automation dumps.
+class TeeLog : public Log {
+public:
+    TeeLog(std::unique_ptr<Log> first, std::unique_ptr<Log> second)
+        : first_(std::move(first)), second_(std::move(second)) {}
+    void write(std::string_view line) override {
+        first_->write(line);
+        second_->write(line);
+    }
+    void error(std::string_view line) override {
+        first_->error(line);
+        second_->error(line);
+    }
+
+private:
+    std::unique_ptr<Log> first_, second_;
 };
 
 }  // namespace plat

@@ -1,0 +1,41 @@
+#include "platform/analytics/file_analytics.h"
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/device/log.h"
+
+namespace plat {
+
+FileAnalytics::FileAnalytics(const std::filesystem::path& file, Log* log,
+                             std::function<double()> unix_now)
+    : log_(log), unix_now_(std::move(unix_now)) {
+    if (!unix_now_) {
+        unix_now_ = [] {
+            using namespace std::chrono;
+            return duration<double>(system_clock::now().time_since_epoch()).count();
+        };
+    }
+    file_ = std::fopen(file.c_str(), "ae");
+    if (!file_ && log_) log_->error("analytics: cannot open " + file.string());
+}
+
+FileAnalytics::~FileAnalytics() {
+    if (file_) std::fclose(file_);
+}
+
+void FileAnalytics::send(std::string_view name, const AnalyticsParams& params) {
+    if (!file_) return;
+    nlohmann::json params_json = nlohmann::json::object();
+    for (auto& [key, value] : params) params_json[key] = value;
+    const nlohmann::json event = {
+        {"name", name}, {"params", std::move(params_json)}, {"time", unix_now_()}};
+    // A name that is not valid UTF-8 would make dump() throw; it is written with U+FFFD.
+    std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), file_);
+    std::fflush(file_);
+}
+
+}  // namespace plat

@@ -1,0 +1,33 @@
+#pragma once
+// FileAnalytics: the desktop's analytics. Each event is one JSON line appended to a file in the
+// data folder: {"name": .., "params": {..}, "time": Unix seconds}.
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "platform/analytics/analytics.h"
+
+namespace plat {
+
+class Log;
+
+class FileAnalytics : public Analytics {
+public:
+    // `unix_now` gives the time stamp in seconds since 1970 UTC; the system clock when empty.
+    // A file that cannot be opened is logged once and the events are dropped.
+    explicit FileAnalytics(const std::filesystem::path& file, Log* log = nullptr,
+                           std::function<double()> unix_now = {});
+    ~FileAnalytics() override;
+    FileAnalytics(const FileAnalytics&) = delete;
+    FileAnalytics& operator=(const FileAnalytics&) = delete;
+
+    void send(std::string_view name, const AnalyticsParams& params = {}) override;
+
+private:
+    std::FILE* file_ = nullptr;
+    Log* log_;
+    std::function<double()> unix_now_;
+};
+
+}  // namespace plat

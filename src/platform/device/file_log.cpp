@@ -1,0 +1,66 @@
+#include "platform/device/file_log.h"
+
+#include <ctime>
+#include <string>
+
+namespace plat {
+namespace {
+
+constexpr std::string_view kErrorMark = "ERROR: ";
+
+// One entry is one line: a line break inside a message would pass for a new entry.
+std::string one_line(std::string_view mark, std::string_view line) {
+    std::string out;
+    out.reserve(mark.size() + line.size() + 1);
+    out += mark;
+    for (char c : line) out += (c == '\n' || c == '\r') ? ' ' : c;
+    out += '\n';
+    return out;
+}
+
+std::string utc_stamp() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm tm{};
+    gmtime_r(&ts.tv_sec, &tm);
+    char buf[40];
+    const size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+    std::snprintf(buf + n, sizeof buf - n, ".%03ldZ ", ts.tv_nsec / 1'000'000);
+    return buf;
+}
+
+}  // namespace
+
+FileLog::FileLog(const std::filesystem::path& file, bool echo) : echo_(echo) {
+    file_ = std::fopen(file.c_str(), "ae");  // append, close on exec
+    if (!file_ && echo_)
+        std::fprintf(stderr, "%scannot open log file %s\n", kErrorMark.data(), file.c_str());
+}
+
+FileLog::~FileLog() {
+    if (file_) std::fclose(file_);
+}
+
+void FileLog::write(std::string_view line) {
+    put({}, line);
+}
+
+void FileLog::error(std::string_view line) {
+    put(kErrorMark, line);
+}
+
+void FileLog::put(std::string_view mark, std::string_view line) {
+    const std::string text = one_line(mark, line);
+    std::lock_guard lock(mutex_);
+    if (echo_) {
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        std::fflush(stderr);
+    }
+    if (file_) {
+        const std::string stamped = utc_stamp() + text;
+        std::fwrite(stamped.data(), 1, stamped.size(), file_);
+        std::fflush(file_);
+    }
+}
+
+}  // namespace plat
