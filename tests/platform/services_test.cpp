@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/analytics/file_analytics.h"
+#include "platform/device/data_dir.h"
+#include "platform/device/file_log.h"
+#include "platform/device/log.h"
+#include "platform/links/desktop_links.h"
+#include "platform/notify/desktop_notifier.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "services-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::vector<std::string> read_lines(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A stand-in for a helper program: writes its arguments, one a line, to PROGRAM.args and exits
+// with `exit_code`.
+fs::path fake_program(const fs::path& dir, const std::string& name, int exit_code = 0) {
+    const fs::path program = dir / name;
+    std::ofstream(program)
+        << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\n"
+        << "exit " << exit_code << "\n";
+    fs::permissions(program, fs::perms::owner_all);
+    return program;
+}
+
+// The stand-in's arguments, once it has written them (the links service does not wait for it).
+std::vector<std::string> args_of(const fs::path& program) {
+    const fs::path args = program.string() + ".args";
+    for (int i = 0; i < 500 && !fs::exists(args); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return read_lines(args);
+}
+
+bool logged(const plat::RecordingLog& log, std::string_view fragment) {
+    for (auto& line : log.lines())
+        if (line.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+TEST(FileLog, AppendsOneStampedLinePerEntryAndMarksErrors) {
+    TempDir dir;
+    const fs::path file = dir.path / "roulette.log";
+    {
+        plat::FileLog log(file, false);
+        log.write("first run");
+    }
+    plat::FileLog log(file, false);
+    log.write("two\nlines");
+    log.error("store failed");
+    const auto lines = read_lines(file);
+    ASSERT_EQ(lines.size(), 3u);
+    // "2024-05-01T12:00:00.000Z " then the entry.
+    EXPECT_EQ(lines[0].substr(24), " first run");
+    EXPECT_EQ(lines[1].substr(25), "two lines");
+    EXPECT_EQ(lines[2].substr(25), "ERROR: store failed");
+    EXPECT_EQ(lines[2][10], 'T');
+}
+
+TEST(FileAnalytics, AppendsOneJsonObjectPerEvent) {
+    TempDir dir;
+    const fs::path file = dir.path / "analytics.jsonl";
+    {
+        plat::FileAnalytics a(file, nullptr, [] { return 1700000000.5; });
+        a.send("SessionStarted");
+    }
+    plat::FileAnalytics a(file, nullptr, [] { return 1700000001.0; });
+    a.send("Win", {{"amount", 3600}, {"number", 17}});
+    a.send("bad\xff name");  // not UTF-8: must not throw
+    const auto lines = read_lines(file);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(nlohmann::json::parse(lines[0]), (nlohmann::json{{"name", "SessionStarted"},
+                                                               {"params", nlohmann::json::object()},
+                                                               {"time", 1700000000.5}}));
+    EXPECT_EQ(nlohmann::json::parse(lines[1]),
+              (nlohmann::json{{"name", "Win"},
+                              {"params", {{"amount", 3600}, {"number", 17}}},
+                              {"time", 1700000001.0}}));
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["name"], "bad\xef\xbf\xbd name");
+}
+
+TEST(DataDir, ExplicitThenXdgThenHome) {
+    struct Case {
+        const char *explicit_dir, *xdg, *home, *expected;
+    };
+    const Case cases[] = {
+        {"saves", "/xdg", "/home/p", "saves"},
+        {"", "/xdg", "/home/p", "/xdg/roulette"},
+        {"", "relative/xdg", "/home/p", "/home/p/.local/share/roulette"},
+        {"", "", "/home/p", "/home/p/.local/share/roulette"},
+        {"", nullptr, "/home/p", "/home/p/.local/share/roulette"},
+        {"", nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::choose_data_dir(c.explicit_dir, c.xdg, c.home), fs::path(c.expected))
+            << c.xdg << " " << (c.home ? c.home : "(no HOME)");
+}
+
+TEST(DataDir, PrepareCreatesMissingPrivateFolders) {
+    TempDir dir;
+    const fs::path wanted = dir.path / "a" / "b";
+    std::string error;
+    EXPECT_EQ(plat::prepare_data_dir(wanted.string(), &error), wanted) << error;
+    EXPECT_TRUE(fs::is_directory(wanted));
+    struct stat st {};
+    ASSERT_EQ(stat(wanted.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(plat::prepare_data_dir(wanted.string()), wanted);  // already there
+
+    std::ofstream(dir.path / "file") << "x";
+    EXPECT_TRUE(plat::prepare_data_dir((dir.path / "file" / "sub").string(), &error).empty());
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(DesktopLinks, RefusesAnythingButAPlainWebAddressWithoutStartingTheOpener) {
+    TempDir dir;
+    const fs::path opener = fake_program(dir.path, "opener");
+    plat::RecordingLog log;
+    plat::DesktopLinks links(&log, opener.string());
+    const std::string refused[] = {
+        "file:///etc/passwd",
+        "javascript:alert(1)",
+        "-x",
+        "--help",
+        "",
+        "http://",
+        "https:///path",
+        "ftp://example.com/",
+        "example.com",
+        "https://exa mple.com/",
+        "https://example.com/a b",
+        "https://example.com/\n--new-window",
+        std::string("https://example.com/\0", 21),
+        "https://example.com/\x01",
+        "https://example.com/\x7f",
+        "https://example.com/\"quoted\"",
+        "https://example.com/%zz",
+        "https://example.com/%4",
+        "https://bank.example@elsewhere.example/",
+        "https://-leading.example/",
+        "https://example.com:99999999/",
+        "https://example.com/caf\xc3\xa9",
+        "https://example.com/" + std::string(2100, 'a'),
+    };
+    for (const auto& url : refused) {
+        EXPECT_FALSE(plat::DesktopLinks::is_web_address(url)) << url;
+        EXPECT_FALSE(links.open(url)) << url;
+    }
+    EXPECT_EQ(log.lines().size(), std::size(refused));
+    EXPECT_TRUE(logged(log, "refused to open \"file:///etc/passwd\""));
+    EXPECT_FALSE(fs::exists(opener.string() + ".args"));
+
+    for (const char* url :
+         {"https://example.com/privacy?from=game&x=%20#top", "HTTP://Example.COM:8080/",
+          "http://[::1]:80/", "https://192.0.2.1", "https://example.com."})
+        EXPECT_TRUE(plat::DesktopLinks::is_web_address(url)) << url;
+}
+
+TEST(DesktopLinks, HandsTheAddressOverAsOneArgument) {
+    TempDir dir;
+    const fs::path opener = fake_program(dir.path, "opener");
+    plat::RecordingLog log;
+    plat::DesktopLinks links(&log, opener.string());
+    const std::string url = "https://example.com/a?b=1&c='$(touch%20pwned)';x";
+    ASSERT_TRUE(links.open(url));
+    EXPECT_EQ(args_of(opener), std::vector<std::string>{url});
+    EXPECT_FALSE(fs::exists("pwned"));
+
+    plat::DesktopLinks missing(&log, (dir.path / "no-such-opener").string());
+    EXPECT_FALSE(missing.open("https://example.com/"));
+    EXPECT_TRUE(logged(log, "cannot start"));
+}
+
+TEST(DesktopNotifier, SchedulesThroughTheUserTimerServiceWithAnArgumentVector) {
+    TempDir dir;
+    const fs::path timer = fake_program(dir.path, "systemd-run");
+    plat::RecordingLog log;
+    plat::DesktopNotifier notifier(&log, timer.string());
+    plat::Notification n;
+    n.title = "Free spin ready!";
+    n.message = "$HOME; rm -rf \"$(pwd)\"";
+    n.delay_seconds = 82800.0;
+    notifier.schedule(n);
+    EXPECT_EQ(args_of(timer),
+              (std::vector<std::string>{
+                  "--user", "--on-active=82800", "--timer-property=AccuracySec=1s", "notify-send",
+                  "--app-name=Roulette", "Free spin ready!", "$$HOME; rm -rf \"$$(pwd)\""}));
+    EXPECT_TRUE(logged(log, "scheduled notification in 82800 s: Free spin ready!"));
+
+    n.title = "-u critical";
+    n.delay_seconds = 0.2;
+    notifier.schedule(n);
+    const auto args = args_of(timer);
+    ASSERT_EQ(args.size(), 7u);
+    EXPECT_EQ(args[1], "--on-active=1");
+    EXPECT_EQ(args[5], " -u critical");
+}
+
+TEST(DesktopNotifier, OnlyLogsWhenTheTimerServiceIsMissingOrFails) {
+    TempDir dir;
+    plat::RecordingLog log;
+    plat::Notification n{"Free spin ready!", "Come back", 60.0};
+    plat::DesktopNotifier missing(&log, (dir.path / "no-such-program").string());
+    missing.schedule(n);
+    plat::DesktopNotifier failing(&log, fake_program(dir.path, "failing", 1).string());
+    failing.schedule(n);
+    ASSERT_EQ(log.lines().size(), 2u);
+    for (auto& line : log.lines())
+        EXPECT_EQ(line.rfind("logged notification in 60 s: Free spin ready! | Come back", 0), 0u)
+            << line;
+    EXPECT_TRUE(logged(log, "exit code 1"));
+}
+
+}  // namespace
