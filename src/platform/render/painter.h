@@ -1,0 +1,90 @@
+#pragma once
+// Painter: a CPU canvas of RGBA8 pixels on which the game paints its own art (felt with the
+// numbers, chip faces, the wheel's number ring, button pictures), then turns it into a Texture.
+//
+// Pixels, origin at the top left, y downwards; a pixel's centre is at (x + 0.5, y + 0.5).
+// Colours are sRGB 0..1 with straight alpha and every shape is drawn over what is there, with
+// antialiased edges. Angles are degrees clockwise from straight up (12 o'clock), as on a dial.
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/text.h"
+#include "platform/render/texture.h"
+
+namespace plat {
+
+enum class NoiseKind {
+    Felt,       // fine fibres with soft blotches: cloth
+    WoodGrain,  // streaks along x that wave a little: polished wood
+    Grain,      // plain per-pixel grain: brushed metal, paper
+};
+
+class Painter {
+  public:
+    Painter(int width, int height, glm::vec4 background = glm::vec4(0.0f));
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Sets every pixel, ignoring what was there.
+    void clear(glm::vec4 color);
+    void fill_rect(glm::vec2 min, glm::vec2 max, glm::vec4 color);
+    void rounded_rect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color);
+    // The border of a rounded rectangle, `thickness` wide, inside its edge.
+    void rounded_rect_outline(glm::vec2 min, glm::vec2 max, float radius, float thickness,
+                              glm::vec4 color);
+    // A filled disc.
+    void circle(glm::vec2 center, float radius, glm::vec4 color);
+    void ring(glm::vec2 center, float inner_radius, float outer_radius, glm::vec4 color);
+    // The part of a ring between two angles (a wheel pocket, a segment of the number ring).
+    void ring_sector(glm::vec2 center, float inner_radius, float outer_radius, float from_degrees,
+                     float to_degrees, glm::vec4 color);
+    // A line with round ends.
+    void line(glm::vec2 a, glm::vec2 b, float thickness, glm::vec4 color);
+    // Any simple or self-crossing polygon, filled by the even-odd rule.
+    void polygon(std::span<const glm::vec2> points, glm::vec4 color);
+
+    // Fills a rectangle with colours running from `from` (from_color) to `to` (to_color).
+    void linear_gradient(glm::vec2 min, glm::vec2 max, glm::vec2 from, glm::vec2 to,
+                         glm::vec4 from_color, glm::vec4 to_color);
+    void vertical_gradient(glm::vec2 min, glm::vec2 max, glm::vec4 top, glm::vec4 bottom);
+    // Fills a disc, inner_color at the centre to outer_color at the rim.
+    void radial_gradient(glm::vec2 center, float radius, glm::vec4 inner_color,
+                         glm::vec4 outer_color);
+    // Shades what is in the rectangle: brightness varies by up to +-strength (0..1); `scale`
+    // is the pattern's size in pixels. The same seed gives the same pattern.
+    void noise(glm::vec2 min, glm::vec2 max, NoiseKind kind, float strength, float scale,
+               uint32_t seed = 1);
+
+    // Draws text around `anchor` by the style's alignments, turned clockwise about the anchor
+    // by `rotation_degrees`. Returns the unturned size of the text in pixels.
+    glm::vec2 text(std::string_view utf8, glm::vec2 anchor, const TextStyle& style,
+                   float rotation_degrees = 0.0f);
+    // Draws a texture scaled into a rectangle, multiplied by `tint`.
+    void image(const Texture& source, glm::vec2 min, glm::vec2 max, glm::vec4 tint = glm::vec4(1));
+
+    glm::vec4 pixel(int x, int y) const;
+    // width * height * 4 bytes, rows top first.
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    std::shared_ptr<Texture> to_texture(TextureFilter filter = TextureFilter::Mipmapped,
+                                        TextureWrap wrap = TextureWrap::Clamp) const;
+    // Copies the pixels into a texture of the same size and marks it changed; false if the
+    // sizes differ.
+    bool copy_to(Texture& texture) const;
+
+  private:
+    void blend(int x, int y, glm::vec4 color, float coverage);
+    template <class Sdf>
+    void fill_sdf(glm::vec2 min, glm::vec2 max, glm::vec4 color, Sdf&& sdf);
+
+    int width_;
+    int height_;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace plat
