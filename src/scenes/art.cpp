@@ -1,0 +1,600 @@
+#include "scenes/art.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/render/painter.h"
+#include "platform/ui/graphic.h"
+#include "scenes/felt_geometry.h"
+#include "table/layout.h"
+
+namespace scenes::art {
+namespace {
+
+using plat::FontWeight;
+using plat::Painter;
+
+// Pixels per metre of the felt: numbers stay crisp in the table view.
+constexpr float kFeltPixelsPerMetre = 1200.0f;
+// Felt left around the printed layout, metres (x, z).
+constexpr glm::vec2 kFeltMargin{0.09f, 0.1f};
+
+constexpr glm::vec4 kFeltGreen{0.035f, 0.30f, 0.16f, 1.0f};
+constexpr glm::vec4 kChalk{0.95f, 0.91f, 0.76f, 1.0f};
+constexpr glm::vec4 kGoldLine{0.86f, 0.70f, 0.36f, 1.0f};
+constexpr glm::vec4 kRed{0.72f, 0.07f, 0.07f, 1.0f};
+constexpr glm::vec4 kBlack{0.06f, 0.06f, 0.07f, 1.0f};
+constexpr glm::vec4 kGreenPocket{0.04f, 0.46f, 0.22f, 1.0f};
+constexpr glm::vec4 kCreamInk{0.97f, 0.95f, 0.88f, 1.0f};
+constexpr glm::vec4 kClear{0.0f};
+
+constexpr float kPi = 3.14159265f;
+
+// One cache for every picture, so each is painted once per program.
+template <class T>
+std::shared_ptr<T> Cached(const std::string& key, const std::function<std::shared_ptr<T>()>& make) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<void>> cache;
+    std::lock_guard lock(mutex);
+    auto it = cache.find(key);
+    if (it != cache.end()) return std::static_pointer_cast<T>(it->second);
+    std::shared_ptr<T> made = make();
+    cache.emplace(key, made);
+    return made;
+}
+
+std::shared_ptr<plat::Sprite> SpriteOf(std::shared_ptr<plat::Texture> texture, std::string name) {
+    auto sprite = std::make_shared<plat::Sprite>();
+    texture->name = name;
+    sprite->texture = std::move(texture);
+    sprite->name = std::move(name);
+    return sprite;
+}
+
+plat::TextStyle Ink(float size, glm::vec4 color, FontWeight weight = FontWeight::Bold) {
+    plat::TextStyle s;
+    s.size = size;
+    s.color = color;
+    s.weight = weight;
+    return s;
+}
+
+glm::vec4 Mix(glm::vec4 a, glm::vec4 b, float t) {
+    return glm::mix(a, b, t);
+}
+
+glm::vec2 Dial(glm::vec2 c, float radius, float degrees) {
+    const float r = glm::radians(degrees);
+    return c + radius * glm::vec2(std::sin(r), -std::cos(r));
+}
+
+// ---------------------------------------------------------------- chips
+
+struct ChipLook {
+    const char* text;
+    glm::vec4 color;
+};
+
+// Casino colours, each set of four easy to tell apart, the biggest chips in the richest looks.
+constexpr std::array<ChipLook, 17> kChips{{
+    {"10", {0.93f, 0.92f, 0.88f, 1}},
+    {"50", {0.78f, 0.10f, 0.10f, 1}},
+    {"100", {0.10f, 0.12f, 0.14f, 1}},
+    {"500", {0.45f, 0.18f, 0.62f, 1}},
+    {"1K", {0.95f, 0.78f, 0.20f, 1}},
+    {"2.5K", {0.92f, 0.45f, 0.66f, 1}},
+    {"5K", {0.93f, 0.47f, 0.12f, 1}},
+    {"10K", {0.30f, 0.62f, 0.90f, 1}},
+    {"25K", {0.14f, 0.56f, 0.26f, 1}},
+    {"100K", {0.20f, 0.20f, 0.22f, 1}},
+    {"500K", {0.50f, 0.20f, 0.10f, 1}},
+    {"1M", {0.05f, 0.52f, 0.54f, 1}},
+    {"5M", {0.12f, 0.18f, 0.45f, 1}},
+    {"10M", {0.72f, 0.12f, 0.52f, 1}},
+    {"50M", {0.68f, 0.70f, 0.74f, 1}},
+    {"100M", {0.52f, 0.04f, 0.10f, 1}},
+    {"1B", {0.85f, 0.66f, 0.22f, 1}},
+}};
+
+int ChipIndex(int i) {
+    return std::clamp(i, 0, static_cast<int>(kChips.size()) - 1);
+}
+
+float Luma(glm::vec4 c) {
+    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
+
+// The face of a chip: rim with eight inserts, a fine inner ring, and the value.
+void PaintChipFace(Painter& p, glm::vec2 c, float r, int i) {
+    const glm::vec4 base = kChips[static_cast<size_t>(i)].color;
+    const bool light = Luma(base) > 0.55f;
+    const glm::vec4 insert = light ? glm::vec4(0.16f, 0.30f, 0.62f, 1) : kCreamInk;
+    p.circle(c, r, Mix(base, kBlack, 0.25f));
+    p.circle(c, r * 0.97f, base);
+    for (int k = 0; k < 8; ++k) {
+        const float a = 45.0f * static_cast<float>(k) + 22.5f;
+        p.ring_sector(c, r * 0.74f, r * 0.97f, a - 8.0f, a + 8.0f, insert);
+    }
+    p.ring(c, r * 0.64f, r * 0.68f, Mix(insert, base, 0.2f));
+    p.circle(c, r * 0.64f, Mix(base, light ? kBlack : glm::vec4(1.0f), 0.12f));
+    // Fine dashes round the inner disc, as on printed chip inlays.
+    for (int k = 0; k < 36; ++k) {
+        const float a = 10.0f * static_cast<float>(k);
+        p.line(Dial(c, r * 0.58f, a), Dial(c, r * 0.61f, a), r * 0.012f, Mix(insert, base, 0.5f));
+    }
+    const std::string text = kChips[static_cast<size_t>(i)].text;
+    const float size = r * (text.size() >= 4 ? 0.42f : text.size() == 3 ? 0.52f : 0.62f);
+    const glm::vec4 ink = light ? glm::vec4(0.10f, 0.10f, 0.12f, 1) : kCreamInk;
+    p.text(text, c + glm::vec2(r * 0.02f, r * 0.03f), Ink(size, {0, 0, 0, 0.35f}));
+    p.text(text, c, Ink(size, ink));
+}
+
+// ---------------------------------------------------------------- felt
+
+struct FeltCanvas {
+    Painter& p;
+    glm::vec2 origin;  // felt (x, z) of the texture's top left corner
+    glm::vec2 px(glm::vec2 felt) const { return (felt - origin) * kFeltPixelsPerMetre; }
+    float len(float metres) const { return metres * kFeltPixelsPerMetre; }
+
+    void outline(const FeltRect& r, float thickness, glm::vec4 color) {
+        const glm::vec2 a = px(r.min), b = px(r.max);
+        const float h = len(thickness) * 0.5f;
+        p.fill_rect({a.x - h, a.y - h}, {b.x + h, a.y + h}, color);
+        p.fill_rect({a.x - h, b.y - h}, {b.x + h, b.y + h}, color);
+        p.fill_rect({a.x - h, a.y - h}, {a.x + h, b.y + h}, color);
+        p.fill_rect({b.x - h, a.y - h}, {b.x + h, b.y + h}, color);
+    }
+    void text(const std::string& s, glm::vec2 felt, float metres, glm::vec4 color,
+              FontWeight weight = FontWeight::Bold, float rotation = 0.0f) {
+        p.text(s, px(felt), Ink(len(metres), color, weight), rotation);
+    }
+    void diamond(glm::vec2 centre, glm::vec2 half, glm::vec4 color) {
+        const glm::vec2 c = px(centre);
+        const glm::vec2 h = half * kFeltPixelsPerMetre;
+        const glm::vec2 pts[4] = {
+            {c.x - h.x, c.y}, {c.x, c.y - h.y}, {c.x + h.x, c.y}, {c.x, c.y + h.y}};
+        p.polygon(pts, color);
+    }
+};
+
+std::shared_ptr<plat::Texture> PaintFelt() {
+    const glm::vec2 size = FeltSize();
+    const int w = static_cast<int>(std::lround(size.x * kFeltPixelsPerMetre));
+    const int h = static_cast<int>(std::lround(size.y * kFeltPixelsPerMetre));
+    Painter p(w, h, kFeltGreen);
+    const glm::vec2 wh{static_cast<float>(w), static_cast<float>(h)};
+    p.noise({0, 0}, wh, plat::NoiseKind::Felt, 0.09f, 2.5f, 7);
+    // A pool of light on the layout and darker cloth towards the rail.
+    p.radial_gradient(wh * 0.5f, wh.x * 0.62f, {0.55f, 1.0f, 0.6f, 0.07f}, {0, 0, 0, 0.0f});
+    const float edge = 0.09f * wh.y;
+    p.vertical_gradient({0, 0}, {wh.x, edge}, {0, 0, 0, 0.28f}, {0, 0, 0, 0});
+    p.vertical_gradient({0, wh.y - edge}, wh, {0, 0, 0, 0}, {0, 0, 0, 0.28f});
+    p.linear_gradient({0, 0}, {edge, wh.y}, {0, 0}, {edge, 0}, {0, 0, 0, 0.28f}, {0, 0, 0, 0});
+    p.linear_gradient({wh.x - edge, 0}, wh, {wh.x - edge, 0}, {wh.x, 0}, {0, 0, 0, 0},
+                      {0, 0, 0, 0.28f});
+
+    FeltCanvas f{p, LayoutBounds().centre() - size * 0.5f};
+    constexpr float kLine = 0.0042f;
+    const float inset = 0.0115f;
+
+    // The numbers on red and black tiles, read from the player's side.
+    for (int n = 1; n <= 36; ++n) {
+        const FeltRect cell = NumberCell(n);
+        const glm::vec2 a = f.px(cell.min + glm::vec2(inset)),
+                        b = f.px(cell.max - glm::vec2(inset));
+        const glm::vec4 tile = table::IsRed(n) ? kRed : kBlack;
+        p.rounded_rect(a + glm::vec2(2, 3), b + glm::vec2(2, 3), f.len(0.008f), {0, 0, 0, 0.35f});
+        p.rounded_rect(a, b, f.len(0.008f), tile);
+        p.vertical_gradient({a.x + 4, a.y + 3}, {b.x - 4, a.y + (b.y - a.y) * 0.45f},
+                            {1, 1, 1, 0.10f}, {1, 1, 1, 0.0f});
+        f.text(std::to_string(n), cell.centre(), 0.052f, kCreamInk);
+    }
+
+    // The zero: a green field pointed at the head of the table.
+    {
+        const FeltRect z = NumberCell(0);
+        const float i = inset;
+        const glm::vec2 pts[5] = {
+            f.px({z.min.x + 0.006f, z.centre().y}), f.px({z.min.x + 0.04f, z.min.y + i}),
+            f.px({z.max.x - i, z.min.y + i}), f.px({z.max.x - i, z.max.y - i}),
+            f.px({z.min.x + 0.04f, z.max.y - i})};
+        p.polygon(pts, kGreenPocket);
+        f.text("0", z.centre() + glm::vec2(0.008f, 0.0f), 0.06f, kCreamInk);
+    }
+
+    // The lines between the areas; the zero's box is drawn by its pointed side.
+    for (const auto& area : table::BetAreas()) {
+        const auto kind = area.kind;
+        if (kind == table::BetKind::Number && area.numbers.front() != 0)
+            f.outline(NumberCell(area.numbers.front()), kLine, kChalk);
+        if (kind == table::BetKind::Dozen || kind == table::BetKind::Column ||
+            kind == table::BetKind::EvenMoney)
+            f.outline(HitBoxOf(area).rect, kLine, kChalk);
+    }
+    {
+        const FeltRect z = NumberCell(0);
+        const glm::vec2 tip = f.px({z.min.x, z.centre().y});
+        const glm::vec2 top = f.px({z.min.x + 0.035f, z.min.y});
+        const glm::vec2 bottom = f.px({z.min.x + 0.035f, z.max.y});
+        const glm::vec2 right_top = f.px({z.max.x, z.min.y});
+        const glm::vec2 right_bottom = f.px({z.max.x, z.max.y});
+        const float t = f.len(kLine);
+        p.line(tip, top, t, kChalk);
+        p.line(tip, bottom, t, kChalk);
+        p.line(top, right_top, t, kChalk);
+        p.line(bottom, right_bottom, t, kChalk);
+        p.line(right_top, right_bottom, t, kChalk);
+    }
+
+    for (int c = 0; c < 3; ++c)
+        f.text("2 to 1", ColumnBox(c).centre(), 0.026f, kChalk, FontWeight::Bold, -90.0f);
+    const char* dozens[3] = {"1st 12", "2nd 12", "3rd 12"};
+    for (int d = 0; d < 3; ++d) f.text(dozens[d], DozenBox(d).centre(), 0.042f, kChalk);
+    const char* evens[6] = {"1-18", "EVEN", "", "", "ODD", "19-36"};
+    for (int i = 0; i < 6; ++i)
+        if (*evens[i]) f.text(evens[i], EvenMoneyBox(i).centre(), 0.036f, kChalk);
+    const glm::vec2 dh{0.05f, 0.034f};
+    f.diamond(EvenMoneyBox(2).centre(), dh + glm::vec2(0.005f), kChalk);
+    f.diamond(EvenMoneyBox(2).centre(), dh, kRed);
+    f.diamond(EvenMoneyBox(3).centre(), dh + glm::vec2(0.005f), kChalk);
+    f.diamond(EvenMoneyBox(3).centre(), dh, kBlack);
+
+    // A gold double border round the printed layout.
+    FeltRect border = LayoutBounds();
+    border.min -= glm::vec2(0.016f);
+    border.max += glm::vec2(0.016f);
+    f.outline(border, 0.003f, kGoldLine);
+    border.min -= glm::vec2(0.008f);
+    border.max += glm::vec2(0.008f);
+    f.outline(border, 0.0015f, Mix(kGoldLine, kFeltGreen, 0.3f));
+    // The house's mark on the cloth beyond the layout, on the croupier's side.
+    f.text("ROULETTE  ROYALE", {LayoutBounds().centre().x, LayoutBounds().min.y - 0.058f}, 0.03f,
+           {kGoldLine.r, kGoldLine.g, kGoldLine.b, 0.55f}, FontWeight::Regular);
+    return p.to_texture(plat::TextureFilter::Mipmapped);
+}
+
+// Fills a shape with a colour that varies over it: `shape` paints the shape's coverage (any
+// colour) on a clear canvas of the destination's size, `colour` gives the fill at each point
+// (uv 0..1 over the canvas, v down). Gradients thus keep rounded corners.
+void ShapeFill(Painter& dst, const std::function<void(Painter&)>& shape,
+               const std::function<glm::vec4(glm::vec2)>& colour) {
+    const int w = dst.width(), h = dst.height();
+    Painter mask(w, h, kClear);
+    shape(mask);
+    plat::Texture layer(w, h, {0, 0, 0, 0});
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float a = mask.pixel(x, y).a;
+            if (a <= 0.0f) continue;
+            glm::vec4 c = colour({(x + 0.5f) / w, (y + 0.5f) / h});
+            c.a *= a;
+            layer.set_pixel(x, y, glm::u8vec4(glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f));
+        }
+    dst.image(layer, {0, 0}, {static_cast<float>(w), static_cast<float>(h)});
+}
+
+// ---------------------------------------------------------------- icons
+
+void Arrow(Painter& p, glm::vec2 c, float r, float from, float to, float thickness, glm::vec4 ink) {
+    p.ring_sector(c, r - thickness * 0.5f, r + thickness * 0.5f, from, to, ink);
+    // Head at `to`, pointing on round the circle (clockwise).
+    const float a = glm::radians(to);
+    const glm::vec2 tip = Dial(c, r, to);
+    const glm::vec2 along{std::cos(a), std::sin(a)};
+    const glm::vec2 out{std::sin(a), -std::cos(a)};
+    const float s = thickness * 1.5f;
+    const glm::vec2 pts[3] = {tip + along * s * 1.3f, tip + out * s, tip - out * s};
+    p.polygon(pts, ink);
+}
+
+std::shared_ptr<plat::Texture> PaintIcon(const std::string& name) {
+    constexpr int kSize = 128;
+    Painter p(kSize, kSize, kClear);
+    const glm::vec2 c{64, 64};
+    const glm::vec4 ink{1, 1, 1, 1};
+    if (name == "stats") {
+        p.rounded_rect({22, 70}, {42, 104}, 4, ink);
+        p.rounded_rect({54, 46}, {74, 104}, 4, ink);
+        p.rounded_rect({86, 24}, {106, 104}, 4, ink);
+        p.line({16, 112}, {112, 112}, 5, ink);
+    } else if (name == "undo") {
+        p.ring_sector(c, 30, 40, 250, 470, ink);
+        const glm::vec2 tip = Dial(c, 35, 250);
+        const glm::vec2 pts[3] = {tip + glm::vec2(-4, -22), tip + glm::vec2(-4, 22),
+                                  tip + glm::vec2(-30, 0)};
+        p.polygon(pts, ink);
+    } else if (name == "repeat") {
+        Arrow(p, c, 36, 20, 150, 10, ink);
+        Arrow(p, c, 36, 200, 330, 10, ink);
+    } else if (name == "clear" || name == "close") {
+        const float t = name == "clear" ? 12.0f : 10.0f;
+        p.line({34, 34}, {94, 94}, t, ink);
+        p.line({94, 34}, {34, 94}, t, ink);
+    } else if (name == "more") {
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) p.circle({34.0f + 30 * x, 34.0f + 30 * y}, 10, ink);
+    } else if (name == "history") {
+        p.ring(c, 38, 48, ink);
+        p.line(c, {64, 34}, 8, ink);
+        p.line(c, {86, 76}, 8, ink);
+    } else if (name == "coin") {
+        p.circle(c + glm::vec2(2, 3), 56, {0, 0, 0, 0.3f});
+        p.circle(c, 62, {0.62f, 0.42f, 0.12f, 1});
+        ShapeFill(
+            p, [&](Painter& m) { m.circle(c, 57, glm::vec4(1)); },
+            [&](glm::vec2 uv) {
+                const float d = glm::length(uv * 128.0f - (c - glm::vec2(16))) / 100.0f;
+                return Mix({1.0f, 0.93f, 0.62f, 1}, {0.80f, 0.56f, 0.18f, 1},
+                           glm::clamp(d, 0.0f, 1.0f));
+            });
+        p.ring(c, 40, 44, {0.62f, 0.42f, 0.12f, 0.9f});
+        std::vector<glm::vec2> star;
+        for (int k = 0; k < 10; ++k) star.push_back(Dial(c, k % 2 ? 12.0f : 28.0f, 36.0f * k));
+        p.polygon(star, {0.62f, 0.42f, 0.12f, 1});
+    } else if (name == "star") {
+        std::vector<glm::vec2> star;
+        for (int k = 0; k < 10; ++k)
+            star.push_back(Dial(c + glm::vec2(0, 6), k % 2 ? 24.0f : 58.0f, 36.0f * k));
+        p.polygon(star, ink);
+    }
+    return p.to_texture(plat::TextureFilter::Linear);
+}
+
+// ---------------------------------------------------------------- boxes
+
+std::shared_ptr<plat::Texture> PaintBox(Look look, glm::ivec2 size) {
+    const glm::vec2 s{static_cast<float>(size.x), static_cast<float>(size.y)};
+    Painter p(size.x, size.y, kClear);
+    const float pill = 0.5f * std::min(s.x, s.y);
+    const glm::vec2 o{0, 0};
+    const glm::vec4 gold{0.86f, 0.70f, 0.36f, 1};
+    switch (look) {
+        case Look::Panel: {
+            const float r = std::min(26.0f, pill);
+            p.rounded_rect(o, s, r, {0.78f, 0.62f, 0.32f, 0.85f});
+            ShapeFill(
+                p,
+                [&](Painter& m) {
+                    m.rounded_rect(o + glm::vec2(2), s - glm::vec2(2), r - 2, glm::vec4(1));
+                },
+                [](glm::vec2 uv) {
+                    return Mix({0.14f, 0.16f, 0.17f, 0.97f}, {0.05f, 0.055f, 0.065f, 0.97f}, uv.y);
+                });
+            p.rounded_rect_outline(o + glm::vec2(5), s - glm::vec2(5), r - 5, 1.5f,
+                                   {1, 1, 1, 0.06f});
+            break;
+        }
+        case Look::Well:
+        case Look::Tab: {
+            const float r = std::min(18.0f, pill);
+            ShapeFill(
+                p, [&](Painter& m) { m.rounded_rect(o, s, r, glm::vec4(1)); },
+                [](glm::vec2 uv) {
+                    return Mix({0.0f, 0.0f, 0.0f, 0.55f}, {0.04f, 0.05f, 0.05f, 0.75f}, uv.y);
+                });
+            p.rounded_rect_outline(o, s, r, 2,
+                                   look == Look::Tab ? glm::vec4(0.78f, 0.62f, 0.32f, 0.55f)
+                                                     : glm::vec4(1, 1, 1, 0.10f));
+            break;
+        }
+        case Look::GoldButton:
+        case Look::DarkButton:
+        case Look::RedButton: {
+            glm::vec4 top, bottom, edge = gold;
+            if (look == Look::GoldButton) {
+                top = {0.99f, 0.87f, 0.52f, 1};
+                bottom = {0.76f, 0.53f, 0.18f, 1};
+                edge = {0.50f, 0.34f, 0.10f, 1};
+            } else if (look == Look::DarkButton) {
+                top = {0.24f, 0.26f, 0.28f, 1};
+                bottom = {0.08f, 0.09f, 0.10f, 1};
+            } else {
+                top = {0.88f, 0.18f, 0.14f, 1};
+                bottom = {0.48f, 0.03f, 0.05f, 1};
+            }
+            const glm::vec2 body = s - glm::vec2(0, 5);
+            p.rounded_rect(o + glm::vec2(0, 5), s, pill, {0, 0, 0, 0.4f});
+            p.rounded_rect(o, body, pill, edge);
+            ShapeFill(
+                p,
+                [&](Painter& m) {
+                    m.rounded_rect(o + glm::vec2(3), body - glm::vec2(3), pill - 3, glm::vec4(1));
+                },
+                [&](glm::vec2 uv) {
+                    return Mix(top, bottom, glm::clamp(uv.y * s.y / body.y, 0.0f, 1.0f));
+                });
+            const float gloss = body.y * 0.42f;
+            p.rounded_rect({pill * 0.7f, 5}, {s.x - pill * 0.7f, 5 + gloss}, gloss * 0.5f,
+                           {1, 1, 1, look == Look::DarkButton ? 0.05f : 0.14f});
+            break;
+        }
+        case Look::RoundButton: {
+            const glm::vec2 c = s * 0.5f;
+            const float r = 0.5f * std::min(s.x, s.y);
+            p.circle(c + glm::vec2(0, 3), r - 2, {0, 0, 0, 0.4f});
+            p.circle(c, r - 3, gold);
+            ShapeFill(
+                p, [&](Painter& m) { m.circle(c, r - 6, glm::vec4(1)); },
+                [&](glm::vec2 uv) {
+                    const float d =
+                        glm::length((uv * s) - (c - glm::vec2(0, r * 0.35f))) / (1.3f * r);
+                    return Mix({0.26f, 0.28f, 0.30f, 1}, {0.06f, 0.07f, 0.08f, 1},
+                               glm::clamp(d, 0.0f, 1.0f));
+                });
+            break;
+        }
+        case Look::Frame: {
+            const float r = std::min(22.0f, pill);
+            for (int k = 0; k < 4; ++k) {
+                const float g = 6.0f - 1.5f * k;
+                p.rounded_rect_outline(o + glm::vec2(g), s - glm::vec2(g), r - g, 2.0f + 2.0f * k,
+                                       {1.0f, 0.85f, 0.45f, 0.10f + 0.08f * k});
+            }
+            p.rounded_rect_outline(o + glm::vec2(4), s - glm::vec2(4), r - 4, 3,
+                                   {1.0f, 0.88f, 0.52f, 1});
+            break;
+        }
+    }
+    return p.to_texture(plat::TextureFilter::Linear);
+}
+
+}  // namespace
+
+glm::vec2 FeltSize() {
+    return LayoutBounds().size() + 2.0f * kFeltMargin;
+}
+
+std::shared_ptr<plat::Texture> FeltTexture() {
+    return Cached<plat::Texture>("felt", [] {
+        auto t = PaintFelt();
+        t->name = "felt";
+        return t;
+    });
+}
+
+std::shared_ptr<plat::Texture> WoodTexture() {
+    return Cached<plat::Texture>("wood", [] {
+        Painter p(512, 256, {0.34f, 0.15f, 0.07f, 1});
+        p.noise({0, 0}, {512, 256}, plat::NoiseKind::WoodGrain, 0.32f, 6.0f, 3);
+        p.vertical_gradient({0, 0}, {512, 256}, {1, 0.9f, 0.8f, 0.06f}, {0, 0, 0, 0.12f});
+        auto t = p.to_texture(plat::TextureFilter::Mipmapped, plat::TextureWrap::Repeat);
+        t->name = "wood";
+        return t;
+    });
+}
+
+std::shared_ptr<plat::Texture> CarpetTexture() {
+    return Cached<plat::Texture>("carpet", [] {
+        constexpr float s = 256.0f;
+        Painter p(256, 256, {0.20f, 0.035f, 0.05f, 1});
+        p.noise({0, 0}, {s, s}, plat::NoiseKind::Grain, 0.10f, 1.0f, 5);
+        const glm::vec4 gold{0.80f, 0.60f, 0.28f, 0.22f};
+        p.line({0, s * 0.5f}, {s * 0.5f, 0}, 3, gold);
+        p.line({s * 0.5f, 0}, {s, s * 0.5f}, 3, gold);
+        p.line({s, s * 0.5f}, {s * 0.5f, s}, 3, gold);
+        p.line({s * 0.5f, s}, {0, s * 0.5f}, 3, gold);
+        p.circle({s * 0.5f, s * 0.5f}, 14, {0.80f, 0.60f, 0.28f, 0.18f});
+        for (glm::vec2 c : {glm::vec2(0, 0), glm::vec2(s, 0), glm::vec2(0, s), glm::vec2(s, s)})
+            p.circle(c, 10, {0.80f, 0.60f, 0.28f, 0.18f});
+        auto t = p.to_texture(plat::TextureFilter::Mipmapped, plat::TextureWrap::Repeat);
+        t->name = "carpet";
+        return t;
+    });
+}
+
+std::shared_ptr<plat::Texture> MarkerTexture() {
+    return Cached<plat::Texture>("marker", [] {
+        constexpr float s = 128.0f;
+        Painter p(128, 128, kClear);
+        p.rounded_rect({0, 0}, {s, s}, 16, {1, 1, 1, 0.30f});
+        for (int k = 0; k < 5; ++k)
+            p.rounded_rect_outline({0, 0}, {s, s}, 16, 3.0f + 3.0f * k, {1, 1, 1, 0.16f});
+        p.rounded_rect_outline({0, 0}, {s, s}, 16, 3.0f, {1, 1, 1, 0.9f});
+        auto t = p.to_texture(plat::TextureFilter::Mipmapped);
+        t->name = "marker";
+        return t;
+    });
+}
+
+std::string ChipText(int i) {
+    return kChips[static_cast<size_t>(ChipIndex(i))].text;
+}
+glm::vec4 ChipColor(int i) {
+    return kChips[static_cast<size_t>(ChipIndex(i))].color;
+}
+
+std::shared_ptr<plat::Texture> ChipTexture(int i) {
+    i = ChipIndex(i);
+    return Cached<plat::Texture>("chip" + std::to_string(i), [i] {
+        Painter p(512, 256, kClear);
+        PaintChipFace(p, {128, 128}, 127, i);
+        // The edge, once round the chip: the colour with the inserts showing through.
+        const glm::vec4 base = kChips[static_cast<size_t>(i)].color;
+        const bool light = Luma(base) > 0.55f;
+        const glm::vec4 insert = light ? glm::vec4(0.16f, 0.30f, 0.62f, 1) : kCreamInk;
+        p.fill_rect({256, 0}, {512, 256}, Mix(base, kBlack, 0.1f));
+        for (int k = 0; k < 8; ++k) {
+            const float x = 256.0f + 32.0f * k + 16.0f;
+            p.fill_rect({x - 7, 0}, {x + 7, 256}, insert);
+        }
+        p.vertical_gradient({256, 0}, {512, 256}, {1, 1, 1, 0.12f}, {0, 0, 0, 0.2f});
+        auto t = p.to_texture(plat::TextureFilter::Mipmapped);
+        t->name = "chip " + ChipText(i);
+        return t;
+    });
+}
+
+std::shared_ptr<plat::Sprite> BoxSprite(Look look, glm::vec2 size) {
+    const glm::ivec2 px{std::max(4, static_cast<int>(std::lround(size.x))),
+                        std::max(4, static_cast<int>(std::lround(size.y)))};
+    const std::string key = "box" + std::to_string(static_cast<int>(look)) + "_" +
+                            std::to_string(px.x) + "x" + std::to_string(px.y);
+    return Cached<plat::Sprite>(key, [&] { return SpriteOf(PaintBox(look, px), key); });
+}
+
+std::shared_ptr<plat::Sprite> ChipSprite(int i) {
+    i = ChipIndex(i);
+    const std::string key = "chipsprite" + std::to_string(i);
+    return Cached<plat::Sprite>(key, [&] {
+        Painter p(192, 192, kClear);
+        p.circle({98, 101}, 90, {0, 0, 0, 0.4f});
+        PaintChipFace(p, {96, 96}, 90, i);
+        p.radial_gradient({70, 62}, 80, {1, 1, 1, 0.16f}, {1, 1, 1, 0});
+        return SpriteOf(p.to_texture(plat::TextureFilter::Linear), key);
+    });
+}
+
+std::shared_ptr<plat::Sprite> NumberCircleSprite(int colour) {
+    colour = std::clamp(colour, 0, 2);
+    const std::string key = "numbercircle" + std::to_string(colour);
+    return Cached<plat::Sprite>(key, [&] {
+        const glm::vec4 fills[3] = {kGreenPocket, kRed, glm::vec4(0.10f, 0.10f, 0.11f, 1)};
+        Painter p(256, 256, kClear);
+        const glm::vec2 c{128, 128};
+        p.circle(c + glm::vec2(2, 5), 122, {0, 0, 0, 0.4f});
+        p.circle(c, 124, {0.86f, 0.70f, 0.36f, 1});
+        p.circle(c, 114, {0.55f, 0.40f, 0.15f, 1});
+        const glm::vec4 fill = fills[colour];
+        ShapeFill(
+            p, [&](Painter& m) { m.circle(c, 111, glm::vec4(1)); },
+            [&](glm::vec2 uv) {
+                const float d = glm::length(uv * 256.0f - (c - glm::vec2(0, 40))) / 170.0f;
+                return Mix(Mix(fill, glm::vec4(1), 0.22f), Mix(fill, kBlack, 0.4f),
+                           glm::clamp(d, 0.0f, 1.0f));
+            });
+        p.ring(c, 110, 124, {0.86f, 0.70f, 0.36f, 1});
+        p.ring(c, 108, 111, {0.55f, 0.40f, 0.15f, 1});
+        return SpriteOf(p.to_texture(plat::TextureFilter::Linear), key);
+    });
+}
+
+std::shared_ptr<plat::Sprite> RingSprite() {
+    return Cached<plat::Sprite>("ring", [] {
+        Painter p(160, 160, kClear);
+        const glm::vec2 c{80, 80};
+        for (int k = 0; k < 5; ++k)
+            p.ring(c, 62.0f - 2 * k, 70.0f + 2 * k, {1.0f, 0.85f, 0.45f, 0.12f});
+        p.ring(c, 64, 69, {1.0f, 0.88f, 0.52f, 1});
+        return SpriteOf(p.to_texture(plat::TextureFilter::Linear), "ring");
+    });
+}
+
+std::shared_ptr<plat::Sprite> WhiteSprite() {
+    return Cached<plat::Sprite>("white", [] {
+        Painter p(4, 4, glm::vec4(1));
+        return SpriteOf(p.to_texture(plat::TextureFilter::Linear), "white");
+    });
+}
+
+std::shared_ptr<plat::Sprite> IconSprite(const std::string& name) {
+    return Cached<plat::Sprite>("icon_" + name,
+                                [&] { return SpriteOf(PaintIcon(name), "icon_" + name); });
+}
+
+}  // namespace scenes::art

@@ -1,0 +1,64 @@
+#pragma once
+// The pictures of the game scene, painted in code and kept for the whole program: the felt
+// with its layout, the wood, the chip faces, the marker glow, and the interface sprites
+// (panels, buttons, chips, colour circles, icons). Each is painted once, on first use, and
+// shared by every world after that (textures are plain memory; the renderer uploads copies).
+//
+// Every function is safe to call from any thread. Returned pointers stay valid for the
+// program's life.
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+namespace plat {
+class Texture;
+struct Sprite;
+}  // namespace plat
+
+namespace scenes::art {
+
+// --- the 3D table ---
+// The felt with the printed single-zero layout; it covers FeltSize() metres centred on the
+// layout's centre, its top row at the far side (-z).
+std::shared_ptr<plat::Texture> FeltTexture();
+glm::vec2 FeltSize();
+// Polished wood for the rail and the body; a carpet for the floor (repeats).
+std::shared_ptr<plat::Texture> WoodTexture();
+std::shared_ptr<plat::Texture> CarpetTexture();
+// A soft glowing frame, stretched over a cell to light it.
+std::shared_ptr<plat::Texture> MarkerTexture();
+// The chip of value index i (0..16): face on the left half, edge on the right.
+std::shared_ptr<plat::Texture> ChipTexture(int i);
+
+// --- chip looks shared by the table and the interface ---
+// Short text on the chip of value index i: "10", "2.5K", "1M", "1B".
+std::string ChipText(int i);
+// Main colour of the chip of value index i (sRGB).
+glm::vec4 ChipColor(int i);
+
+// --- interface sprites, painted at their size in canvas units ---
+enum class Look {
+    Panel,        // rounded dark panel, soft vertical gradient, thin gold edge
+    Well,         // darker inset (rows, label wells)
+    Tab,          // a chip-set tab: a well with a faint gold edge
+    GoldButton,   // gold pill: the confirming action
+    DarkButton,   // dark pill with a gold edge: secondary actions
+    RedButton,    // red pill with a gold edge: the spin
+    RoundButton,  // dark disc with a gold edge: icon buttons
+    Frame,        // glowing gold frame with a clear middle: the chip line selector, markers
+};
+std::shared_ptr<plat::Sprite> BoxSprite(Look look, glm::vec2 size);
+// A chip seen from above, for the chip buttons.
+std::shared_ptr<plat::Sprite> ChipSprite(int i);
+// Number circles: 0 green, 1 red, 2 black (the badge and the last numbers).
+std::shared_ptr<plat::Sprite> NumberCircleSprite(int colour);
+// A glowing gold ring around a chip button (the selected chip).
+std::shared_ptr<plat::Sprite> RingSprite();
+// Plain white; the image colour tints it (shades behind dialogs, dividers).
+std::shared_ptr<plat::Sprite> WhiteSprite();
+// Icons, white on clear, tinted by the image colour: "stats", "undo", "clear", "repeat",
+// "more", "history", "close", "coin", "star".
+std::shared_ptr<plat::Sprite> IconSprite(const std::string& name);
+
+}  // namespace scenes::art

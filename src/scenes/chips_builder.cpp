@@ -1,0 +1,46 @@
+// The chip template, one face per chip value, and how chips stack on an area.
+
+#include <string>
+
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/scene.h"
+#include "scenes/art.h"
+#include "scenes/chip_dimensions.h"
+#include "scenes/meshes.h"
+#include "scenes/scene_parts.h"
+#include "table/chip_script.h"
+#include "table/game_controller.h"
+
+namespace scenes {
+
+void BuildChips(SceneContext& ctx) {
+    GameController& game = ctx.game;
+    game.chipValues.assign(kTableChipValues.begin(), kTableChipValues.end());
+    game.chipValuesMaterial.clear();
+    for (size_t i = 0; i < kTableChipValues.size(); ++i) {
+        auto face = plat::Material::make("chip " + art::ChipText(static_cast<int>(i)), {1, 1, 1, 1},
+                                         art::ChipTexture(static_cast<int>(i)));
+        face->specular = 0.35f;
+        face->shininess = 40.0f;
+        game.chipValuesMaterial.push_back(face);
+    }
+
+    // The template is never shown itself; the pool is made of hidden copies of it. Its origin
+    // is the bottom of the chip, so a chip put at an area's position lies on the felt.
+    plat::Object& chip = ctx.scene.create("chipTemplate");
+    chip.set_local_position({0.0f, kFeltHeight, 0.0f});
+    auto& renderer = chip.add<plat::MeshRenderer>(ChipMesh(kChipRadius, kChipThickness),
+                                                  game.chipValuesMaterial.front());
+    auto& script = chip.add<ChipScript>();
+    script.chipRenderer = &renderer;
+    chip.set_active(false);
+    game.chipTemplate = &chip;
+
+    game.chipHeight = kChipThickness;
+    // A stack leans a little, as chips dropped by hand do.
+    game.chipOffsetX = 0.0006f;
+    game.chipOffsetZ = -0.0004f;
+}
+
+}  // namespace scenes

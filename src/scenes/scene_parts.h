@@ -1,0 +1,53 @@
+#pragma once
+// The parts of the game scene and what they share while it is built. Each part creates its
+// objects, wires the controllers' fields that belong to it and leaves the rest alone; the
+// order is BuildGameScene's.
+
+#include <functional>
+#include <glm/glm.hpp>
+
+namespace plat {
+class World;
+class Scene;
+class Object;
+}  // namespace plat
+class GameController;
+class UIController;
+class AudioController;
+
+namespace scenes {
+
+struct SceneContext {
+    plat::World& world;
+    plat::Scene& scene;
+    GameController& game;
+    UIController& ui;
+    AudioController& audio;
+    // The canvas root of the interface (1920 x 1080 reference).
+    plat::Object* canvas = nullptr;
+    // Where the wheel stands (world position of its base centre), for the camera views.
+    glm::vec3 wheelCentre{0.0f};
+    float wheelRadius = 0.4f;
+    // What the are-you-sure dialog's confirming button does (save, then leave).
+    std::function<void()> quitGame;
+};
+
+// World position of the felt's centre; the layout lies in the plane y = kFeltHeight.
+inline constexpr float kFeltHeight = 0.0f;
+
+// The table: felt, rail, body and legs, the 157 bet areas with their colliders and markers.
+// Wires GameController::layoutNumbers and highLights.
+void BuildTable(SceneContext& ctx);
+// The wheel and the ball beside the table. Sets ctx.wheelCentre; wires ballPositionPivot and
+// ballController.
+void BuildWheelSide(SceneContext& ctx);
+// The chip template and its 17 faces; chipValues, chipValuesMaterial and the stacking steps.
+void BuildChips(SceneContext& ctx);
+// The camera rig with its views, and the lights. Wires gameCamera and cameraAnimator.
+void BuildCameraRig(SceneContext& ctx);
+// The sound sources and clips of AudioController.
+void BuildAudio(SceneContext& ctx);
+// The canvas and every screen on it.
+void BuildScreens(SceneContext& ctx);
+
+}  // namespace scenes
