@@ -1,0 +1,233 @@
+#include "app/script_runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "platform/scene/scene.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
+
+namespace app {
+namespace {
+
+std::vector<std::string> split_words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+bool parse_number(const std::string& text, double& out) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') ++first;
+    auto [ptr, ec] = std::from_chars(first, last, out);
+    return ec == std::errc() && ptr == last && std::isfinite(out);
+}
+
+// Frames a drag takes between its press and its release.
+constexpr int kDragFrames = 8;
+// Game seconds `wait-state` waits when the script gives no limit.
+constexpr double kDefaultStateLimit = 120.0;
+
+}  // namespace
+
+int ScriptRunner::run(std::istream& script, std::ostream& err) {
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        if (split_words(line).empty()) continue;
+        if (auto error = execute(line)) {
+            err << "line " << number << ": " << *error << "\n";
+            return 1;
+        }
+        if (world_.quitting()) return 0;
+    }
+    return 0;
+}
+
+std::optional<std::string> ScriptRunner::execute(const std::string& line) {
+    const auto w = split_words(line);
+    const std::string& cmd = w[0];
+    auto args_are = [&](size_t lo, size_t hi) { return w.size() - 1 >= lo && w.size() - 1 <= hi; };
+    auto usage = [&](const char* form) { return std::optional<std::string>("usage: " + std::string(form)); };
+
+    if (cmd == "tap") {
+        if (!args_are(1, 1)) return usage("tap NAME");
+        return tap(w[1]);
+    }
+    if (cmd == "drag") {
+        if (!args_are(2, 2)) return usage("drag FROM TO");
+        return drag(w[1], w[2]);
+    }
+    if (cmd == "back") {
+        if (!args_are(0, 0)) return usage("back");
+        world_.input().press_back();
+        host_.frame();
+        return std::nullopt;
+    }
+    if (cmd == "wait") {
+        double s;
+        if (!args_are(1, 1) || !parse_number(w[1], s) || s < 0) return usage("wait SECONDS");
+        wait_game_seconds(s);
+        return std::nullopt;
+    }
+    if (cmd == "wait-state") {
+        double limit = kDefaultStateLimit;
+        if (!args_are(1, 2) || (w.size() == 3 && (!parse_number(w[2], limit) || limit < 0)))
+            return usage("wait-state STATE [SECONDS]");
+        if (!host_.state) return std::string("wait-state: the game has no screen state yet");
+        const double end = world_.time().time() + limit;
+        while (host_.state() != w[1]) {
+            if (world_.time().time() >= end || world_.quitting()) {
+                std::ostringstream m;
+                m << "wait-state " << w[1] << ": still " << host_.state() << " after " << limit << " s";
+                return m.str();
+            }
+            host_.frame();
+        }
+        return std::nullopt;
+    }
+    if (cmd == "focus") {
+        if (!args_are(1, 1) || (w[1] != "lost" && w[1] != "gained")) return usage("focus lost|gained");
+        world_.focus(w[1] == "gained");
+        host_.frame();
+        return std::nullopt;
+    }
+    if (cmd == "quit") {
+        if (!args_are(0, 0)) return usage("quit");
+        world_.quit();
+        return std::nullopt;
+    }
+    if (cmd == "clock") {
+        double s;
+        if (!args_are(1, 1) || w[1].empty() || (w[1][0] != '+' && w[1][0] != '-') || !parse_number(w[1], s))
+            return usage("clock +SECONDS");
+        if (!host_.move_clock) return std::string("clock: the device clock cannot be moved here");
+        host_.move_clock(s);
+        return std::nullopt;
+    }
+    if (cmd == "store" || cmd == "ad") {
+        const bool store = cmd == "store";
+        static const std::vector<std::string> store_answers{"confirm", "cancel"};
+        static const std::vector<std::string> ad_answers{"finished", "skipped", "failed", "unready", "ready"};
+        const auto& answers = store ? store_answers : ad_answers;
+        if (!args_are(1, 1) || std::find(answers.begin(), answers.end(), w[1]) == answers.end())
+            return usage(store ? "store confirm|cancel" : "ad finished|skipped|failed|unready|ready");
+        auto& handler = store ? host_.store : host_.ad;
+        if (!handler) return cmd + " " + w[1] + ": the " + (store ? "store" : "advert service") + " is not part of the game yet";
+        std::string error;
+        if (!handler(w[1], error)) return cmd + " " + w[1] + ": " + error;
+        host_.frame();
+        return std::nullopt;
+    }
+    if (cmd == "slider") {
+        double v;
+        if (!args_are(2, 2) || !parse_number(w[2], v)) return usage("slider NAME VALUE");
+        plat::Object* o = world_.scene().find(w[1]);
+        if (!o) return "slider " + w[1] + ": no such object";
+        auto* s = o->get<plat::Slider>();
+        if (!s) return "slider " + w[1] + ": not a slider";
+        if (!o->active_in_hierarchy()) return "slider " + w[1] + ": not shown";
+        s->set_value(static_cast<float>(v));
+        host_.frame();
+        return std::nullopt;
+    }
+    if (cmd == "screenshot") {
+        if (!args_are(1, 1)) return usage("screenshot FILE");
+        if (!host_.screenshot) return std::string("screenshot: needs the window (run without --headless)");
+        std::string error;
+        if (!host_.screenshot(w[1], error)) return "screenshot " + w[1] + ": " + error;
+        return std::nullopt;
+    }
+    if (cmd == "dump") {
+        if (!args_are(0, 0)) return usage("dump");
+        out_ << dump() << std::endl;
+        return std::nullopt;
+    }
+    return "unknown command '" + cmd + "'";
+}
+
+std::optional<std::string> ScriptRunner::screen_point(const std::string& name, glm::vec2& out) {
+    plat::Object* o = world_.scene().find(name);
+    if (!o) return name + ": no such object";
+    if (!o->active_in_hierarchy()) return name + ": not shown";
+    if (!ScreenPointOf(world_, *o, out)) return name + ": has no place on the screen";
+    const glm::ivec2 screen = world_.screen_size();
+    if (out.x < 0 || out.y < 0 || out.x >= screen.x || out.y >= screen.y) return name + ": off the screen";
+    return std::nullopt;
+}
+
+std::optional<std::string> ScriptRunner::tap(const std::string& name) {
+    glm::vec2 p;
+    if (auto e = screen_point(name, p)) return "tap " + *e;
+    world_.input().push_pointer(plat::PointerAction::Down, p);
+    host_.frame();
+    world_.input().push_pointer(plat::PointerAction::Up, p);
+    host_.frame();
+    return std::nullopt;
+}
+
+std::optional<std::string> ScriptRunner::drag(const std::string& from, const std::string& to) {
+    glm::vec2 a, b;
+    if (auto e = screen_point(from, a)) return "drag " + *e;
+    if (auto e = screen_point(to, b)) return "drag " + *e;
+    world_.input().push_pointer(plat::PointerAction::Down, a);
+    host_.frame();
+    for (int i = 1; i <= kDragFrames; ++i) {
+        world_.input().push_pointer(plat::PointerAction::Move, glm::mix(a, b, static_cast<float>(i) / kDragFrames));
+        host_.frame();
+    }
+    world_.input().push_pointer(plat::PointerAction::Up, b);
+    host_.frame();
+    return std::nullopt;
+}
+
+void ScriptRunner::wait_game_seconds(double seconds) {
+    const plat::Time& t = world_.time();
+    if (t.time_scale() <= 0.0) {
+        const double end = t.real_time() + seconds;
+        while (t.real_time() + 1e-9 < end && !world_.quitting()) host_.frame();
+        return;
+    }
+    const double end = t.time() + seconds;
+    while (t.time() + 1e-9 < end && !world_.quitting()) host_.frame();
+}
+
+std::string ScriptRunner::dump() {
+    nlohmann::ordered_json j;
+    j["state"] = host_.state ? host_.state() : "";
+    j["totalCoins"] = host_.total_coins ? host_.total_coins() : 0;
+    j["actualBet"] = host_.actual_bet ? host_.actual_bet() : 0;
+    nlohmann::ordered_json labels = nlohmann::ordered_json::object();
+    nlohmann::ordered_json shown = nlohmann::ordered_json::array();
+    for (auto& o : world_.scene().objects()) {
+        if (!o->active_in_hierarchy()) continue;
+        shown.push_back(o->name());
+        if (auto* l = o->get<plat::Label>(); l && l->enabled()) {
+            // A name shared by several labels is told apart by its path.
+            const bool unique = world_.scene().find(o->name()) == o.get() &&
+                                world_.scene().find_all(o->name()).size() == 1;
+            labels[unique ? o->name() : o->path()] = l->text;
+        }
+    }
+    j["labels"] = labels;
+    j["shown"] = shown;
+    j["log"] = host_.take_log ? host_.take_log() : std::vector<std::string>{};
+    nlohmann::ordered_json events = nlohmann::ordered_json::array();
+    if (host_.take_analytics)
+        for (auto& e : host_.take_analytics()) {
+            nlohmann::ordered_json params = nlohmann::ordered_json::object();
+            for (auto& [k, v] : e.params) params[k] = v;
+            events.push_back({{"name", e.name}, {"params", params}});
+        }
+    j["analytics"] = events;
+    return j.dump();
+}
+
+}  // namespace app

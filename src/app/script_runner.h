@@ -1,0 +1,68 @@
+#pragma once
+// ScriptRunner: plays an automation script against a world, one command a line.
+//
+// The same script runs headless (as fast as the CPU allows) and in the window (at the real
+// pace, with screenshots). A command that cannot run stops the script with its line number and
+// the reason; the runner never guesses.
+
+#include <functional>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/analytics/analytics.h"
+#include "platform/device/log.h"
+#include "platform/loop/world.h"
+#include "platform/scene/object.h"
+
+namespace app {
+
+// What the runner asks of the game and of the front end it runs in.
+struct ScriptHost {
+    // One frame of the front end (headless: 1 / target fps of game time; window: one real frame).
+    std::function<void()> frame;
+    // The game's screen state, by the enumeration member's name ("TABLE"); empty if unknown.
+    std::function<std::string()> state;
+    // Balance and bet on the table, for `dump`.
+    std::function<long long()> total_coins;
+    std::function<long long()> actual_bet;
+    // Saves the last drawn frame as a PNG; empty in headless runs.
+    std::function<bool(const std::string& path, std::string& error)> screenshot;
+    // Adds seconds to the device clock; empty when the clock is not movable.
+    std::function<void(double seconds)> move_clock;
+    // Lines and events since the last dump.
+    std::function<std::vector<std::string>()> take_log;
+    std::function<std::vector<plat::AnalyticsEvent>()> take_analytics;
+    // Answers a pending store purchase / the sandbox advert; empty until those exist.
+    std::function<bool(const std::string& answer, std::string& error)> store;
+    std::function<bool(const std::string& answer, std::string& error)> ad;
+};
+
+class ScriptRunner {
+public:
+    ScriptRunner(plat::World& world, ScriptHost host, std::ostream& out)
+        : world_(world), host_(std::move(host)), out_(out) {}
+
+    // Runs every line; returns 0 when all ran, else 1 after printing "line N: reason" to err.
+    int run(std::istream& script, std::ostream& err);
+    // Runs one command; returns an error text, or nullopt on success.
+    std::optional<std::string> execute(const std::string& line);
+
+private:
+    std::optional<std::string> tap(const std::string& name);
+    std::optional<std::string> drag(const std::string& from, const std::string& to);
+    std::optional<std::string> screen_point(const std::string& name, glm::vec2& out);
+    void wait_game_seconds(double seconds);
+    std::string dump();
+
+    plat::World& world_;
+    ScriptHost host_;
+    std::ostream& out_;
+};
+
+// The screen point an automation tap aims at: a UI element's centre, or the projection of a
+// 3D object's position through the main camera. False when the object has neither.
+bool ScreenPointOf(plat::World& world, const plat::Object& object, glm::vec2& out);
+
+}  // namespace app
