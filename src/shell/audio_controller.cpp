@@ -1,13 +1,38 @@
 #include "shell/audio_controller.h"
 
 #include "platform/audio/audio_source.h"
+#include "platform/audio/synth.h"
 #include "platform/loop/world.h"
 #include "platform/scene/object.h"
 #include "platform/ui/controls.h"
 
 namespace {
+
 thread_local AudioController* g_instance = nullptr;
+
+// The game's own sounds, made once per process: clips never change, so every world shares them.
+struct SynthClips {
+    plat::AudioClipPtr ballFall = plat::synth::ball_fall();
+    plat::AudioClipPtr chip = plat::synth::chip_click();
+    plat::AudioClipPtr button = plat::synth::button_click();
+    plat::AudioClipPtr applause = plat::synth::applause();
+    plat::AudioClipPtr jackPot = plat::synth::jackpot_applause();
+    plat::AudioClipPtr fail = plat::synth::fail();
+    plat::AudioClipPtr ballRolling = plat::synth::ball_rolling();
+    plat::AudioClipPtr numberIn = plat::synth::number_in();
+    plat::AudioClipPtr insufficient = plat::synth::insufficient();
+};
+
+const SynthClips& Clips() {
+    static const SynthClips clips;
+    return clips;
 }
+
+void Fill(plat::AudioClipPtr& clip, const plat::AudioClipPtr& fallback) {
+    if (!clip) clip = fallback;
+}
+
+}  // namespace
 
 AudioController::~AudioController() {
     if (g_instance == this) g_instance = nullptr;
@@ -17,8 +42,22 @@ AudioController* AudioController::Instance() {
     return g_instance;
 }
 
+void AudioController::UseGameClips() {
+    const SynthClips& c = Clips();
+    Fill(ballFallSound, c.ballFall);
+    Fill(chipSound, c.chip);
+    Fill(buttonSound, c.button);
+    Fill(applauseSound, c.applause);
+    Fill(jackPotApplauseSound, c.jackPot);
+    Fill(failSound, c.fail);
+    Fill(ballRollingSound, c.ballRolling);
+    Fill(numberInSound, c.numberIn);
+    Fill(insufficientSound, c.insufficient);
+}
+
 void AudioController::awake() {
     g_instance = this;
+    UseGameClips();
     plat::Prefs& prefs = world().prefs();
     float music = prefs.get_float(kMusicVolumeKey, kDefaultVolume);
     float sound = prefs.get_float(kSoundVolumeKey, kDefaultVolume);

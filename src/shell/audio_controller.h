@@ -48,7 +48,11 @@ class AudioController : public plat::Cloneable<AudioController, plat::Behaviour>
     plat::Slider* musicSlider = nullptr;
     plat::Slider* soundSlider = nullptr;
 
+    // Wake: becomes the instance, fills any clip the scene left empty with the game's own
+    // sound, applies the stored volumes and stops the ball's loop.
     void awake() override;
+    // Every clip field still empty takes the game's own synthesised sound.
+    void UseGameClips();
 
     void PlayButtonClick();
     void PlayChipClick();
