@@ -123,12 +123,11 @@ class RecordingAudio : public AudioBackend {
         return static_cast<int>(calls_of(kind, voice_name, clip).size());
     }
 
-  protected:
+  private:
     Voice* find(VoiceId id);
     void record(AudioCallKind kind, VoiceId id, const AudioClip* one_shot = nullptr,
                 float volume_scale = 1.0f);
 
-  private:
     bool keep_calls_;
     VoiceId next_id_ = 1;
     std::unordered_map<VoiceId, Voice> voices_;

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -254,6 +255,7 @@ bool OpenAlAudio::is_playing(VoiceId voice) const {
 }
 
 void OpenAlAudio::play_one_shot(VoiceId voice, AudioClipPtr clip, float volume_scale) {
+    volume_scale = std::max(0.0f, volume_scale);
     RecordingAudio::play_one_shot(voice, clip, volume_scale);
     const Voice* v = this->voice(voice);
     if (!impl_->device || !v || !clip) return;
