@@ -117,7 +117,7 @@ void GameController::LoadProgress() {
     auto coins = table::ParseInt64(stored);
     if (!coins) {
         world().log().write(std::string("stored ") + kTotalCoinsKey +
-                            " is not a decimal integer; keeping its default");
+                            " is malformed; keeping its default");
         coins = table::ParseInt64(kTotalCoinsDefault);
     }
     totalCoins = *coins;

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "table/table_fixture.h"
+
+namespace {
+
+using table_test::TableScene;
+namespace fs = std::filesystem;
+
+// Clock seconds of 2024-02-14 13:05:00, the moment the tests' devices live in.
+constexpr double kNow = 1707915900.0;
+
+// A fresh data folder per test, holding progress.db.
+struct ProgressTest : ::testing::Test {
+    fs::path dir;
+    fs::path file;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(::testing::TempDir()) / (std::string("progress-") + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = dir / "progress.db";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    plat::WorldConfig Config() {
+        plat::WorldConfig c;
+        c.prefs = std::make_unique<plat::Prefs>(file.string());
+        c.clock = std::make_unique<plat::VirtualClock>(kNow);
+        return c;
+    }
+
+    // Writes values straight into the file, as an earlier run (or a hand) would have left them.
+    void Store(const std::function<void(plat::Prefs&)>& write) {
+        plat::Prefs prefs(file.string());
+        write(prefs);
+        ASSERT_TRUE(prefs.flush());
+    }
+
+    struct Row {
+        std::string kind;
+        std::string value;
+    };
+    // The rows of the file itself.
+    std::map<std::string, Row> Rows() {
+        std::map<std::string, Row> rows;
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            rows[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] = {
+                reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
+                reinterpret_cast<const char*>(sqlite3_column_text(s, 2))};
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return rows;
+    }
+};
+
+TEST_F(ProgressTest, FirstStart_GivesTheNewPlayerDefaults) {
+    plat::World world(Config());
+    TableScene t(world);
+    EXPECT_EQ(t.game->totalCoins, 5000);
+    EXPECT_EQ(t.ui->winCount, 0);
+    EXPECT_EQ(t.ui->loseCount, 0);
+    EXPECT_EQ(t.ui->averageWin, 0);
+    EXPECT_EQ(t.ui->highestWin, 0);
+    EXPECT_EQ(t.ui->lastWin, 0);
+    EXPECT_EQ(t.ui->lastNumbers, (std::array<int32_t, 6>{5, 6, 2, 7, 15, 0}));
+    EXPECT_EQ(t.ui->_iCurrentWheel, 0);
+    EXPECT_EQ(t.ui->_iCurrentTurret, 0);
+    EXPECT_EQ(t.ui->_iCurrentTable, 0);
+    EXPECT_EQ(t.ui->tableCosts[3], 0);  // TALVERIN is owned from the start
+    EXPECT_EQ(t.ui->rouletteCosts[1], 100000);
+    EXPECT_TRUE(t.ui->showPrivacyPolicy);
+    EXPECT_TRUE(t.privacyNotice->active_self());
+    EXPECT_FALSE(t.ui->wasRated);
+    EXPECT_EQ(t.ui->_iTimer, 0);
+    for (const auto& line : t.log().lines()) EXPECT_EQ(line.find("malformed"), std::string::npos);
+}
+
+TEST_F(ProgressTest, Save_WritesEveryKeyInItsKindAndFormat) {
+    {
+        plat::World world(Config());
+        TableScene t(world);
+        t.game->totalCoins = 3000000000;
+        t.ui->winCount = 4;
+        t.ui->loseCount = 9;
+        t.ui->averageWin = -250;
+        t.ui->highestWin = 7200;
+        t.ui->lastWin = -80;
+        t.ui->lastNumbers = {17, 0, 32, 5, 6, 2};
+        t.ui->rouletteCosts[2] = 0;
+        t.ui->rouletteCosts[5] = 0;
+        t.ui->_iCurrentWheel = 2;
+        t.ui->_iCurrentTable = 3;
+        t.ui->_iTimer = 100;
+        t.ui->_iWelcomeOfferTimer = 86400;
+        t.ui->numberOfSpins = 12;
+        t.ui->freeGoldenSpins = 5;
+        t.ui->wasRated = true;
+        t.ui->AgreePrivacyPolicy();
+        t.ui->SaveProgress();
+    }
+    const auto rows = Rows();
+    const int32_t now = static_cast<int32_t>(kNow);
+    const std::map<std::string, Row> expected = {
+        {"TotalCoins", {"string", "3000000000"}},
+        {"winCOunt", {"int", "4"}},
+        {"loseCount", {"int", "9"}},
+        {"averageWin", {"string", "-250"}},
+        {"highestWin", {"string", "7200"}},
+        {"lastWin", {"string", "-80"}},
+        {"privacyPolicy", {"int", "0"}},
+        {"LastNumbers", {"string", "17 0 32 5 6 2"}},
+        {"Roulletes", {"string", "0 1 2 1 1 0 1 1 1 1"}},
+        {"Turrets", {"string", "2 1 1 1"}},
+        {"Tables", {"string", "0 1 1 2 1 1 1"}},
+        {"DailyTimer", {"int", std::to_string(now + 100)}},
+        {"WelcomeOfferCountDown", {"int", std::to_string(now + 86400)}},
+        {"NumberOfSpins", {"int", "12"}},
+        {"WasRated", {"int", "1"}},
+        {"FreeGoldenSpins", {"int", "5"}},
+    };
+    for (const auto& [key, row] : expected) {
+        ASSERT_TRUE(rows.count(key)) << key;
+        EXPECT_EQ(rows.at(key).kind, row.kind) << key;
+        EXPECT_EQ(rows.at(key).value, row.value) << key;
+    }
+}
+
+TEST_F(ProgressTest, Restart_RestoresBalanceStatisticsLastNumbersAndFlags) {
+    {
+        plat::World world(Config());
+        TableScene t(world);
+        t.ui->AgreePrivacyPolicy();
+        t.Bet("Number17", 100);
+        t.ui->Spin();
+        t.game->WinningNumber(17);
+        t.Run(6.7);  // the result shows and saves
+        t.Tap("Number1");
+        ASSERT_EQ(t.game->currentState, CurrentState::TABLE);
+        t.ui->CloseRateUs();
+        t.Bet("Number2", 50);  // a bet that was never spun is not kept
+        world.quit();
+    }
+    plat::World world(Config());
+    TableScene t(world);
+    EXPECT_EQ(t.game->totalCoins, 5000 + 3600 - 100);
+    EXPECT_EQ(t.game->totalCountText->text, "8500");
+    EXPECT_EQ(t.ui->winCount, 1);
+    EXPECT_EQ(t.ui->averageWin, 3600);
+    EXPECT_EQ(t.ui->highestWin, 3600);
+    EXPECT_EQ(t.ui->lastWin, 3600);
+    EXPECT_EQ(t.ui->lastNumbers, (std::array<int32_t, 6>{17, 5, 6, 2, 7, 15}));
+    EXPECT_FALSE(t.ui->showPrivacyPolicy);
+    EXPECT_FALSE(t.privacyNotice->active_self());
+    EXPECT_TRUE(t.ui->wasRated);
+    EXPECT_EQ(t.ui->rateUsWinCounter, 0);
+}
+
+TEST_F(ProgressTest, Load_ReadsOwnershipListsAndFlagsAsStored) {
+    Store([](plat::Prefs& p) {
+        p.set_string("Tables", "0 1 1 0 1 2 1");
+        p.set_string("Turrets", "2 2");  // two selected: both owned, the later one selected
+        p.set_string("Roulletes", "0 0");
+        p.set_int("privacyPolicy", 5);
+        p.set_int("WasRated", 7);
+        p.set_string("LastNumbers", "9 8");  // fewer tokens: the rest keep their zeros
+    });
+    {
+        plat::World world(Config());
+        TableScene t(world);
+        EXPECT_EQ(t.ui->_iCurrentTable, 5);
+        EXPECT_EQ(t.ui->tableCosts,
+                  (std::vector<int32_t>{0, 150000, 2500000, 0, 10000000, 0, 50000000}));
+        EXPECT_EQ(t.ui->_iCurrentTurret, 1);
+        EXPECT_EQ(t.ui->turretCosts[1], 0);
+        EXPECT_EQ(t.ui->_iCurrentWheel, 0);
+        EXPECT_EQ(t.ui->rouletteCosts[1], 0);
+        EXPECT_EQ(t.ui->rouletteCosts[2], 500000);
+        EXPECT_FALSE(t.privacyNotice->active_self());
+        EXPECT_TRUE(t.ui->wasRated);
+        EXPECT_EQ(t.ui->lastNumbers, (std::array<int32_t, 6>{9, 8, 0, 0, 0, 0}));
+        t.ui->SaveProgress();
+    }
+    const auto rows = Rows();
+    EXPECT_EQ(rows.at("privacyPolicy").value, "0");
+    EXPECT_EQ(rows.at("WasRated").value, "1");
+    EXPECT_EQ(rows.at("Tables").value, "0 1 1 0 1 2 1");
+}
+
+struct Malformed {
+    const char* key;
+    const char* stored;  // stored as a string
+};
+
+TEST_F(ProgressTest, Load_KeepsTheDefaultOfAMalformedValueAndSaysWhich) {
+    const Malformed cases[] = {
+        {"TotalCoins", "12abc"},
+        {"TotalCoins", " 5000"},
+        {"TotalCoins", "+5"},
+        {"TotalCoins", ""},
+        {"TotalCoins", "99999999999999999999"},
+        {"averageWin", "1.5"},
+        {"lastWin", "-"},
+        {"LastNumbers", "1 2 x"},
+        {"LastNumbers", "1 2 3 4 5 6 7"},
+        {"LastNumbers", "1  2"},
+        {"Roulletes", "2 9"},
+        {"Roulletes", "0 1 1 1 1 1 1 1 1 1 2"},
+        {"Tables", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = '" + c.stored + "'");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Store([&](plat::Prefs& p) { p.set_string(c.key, c.stored); });
+        {
+            plat::World world(Config());
+            TableScene t(world);
+            EXPECT_EQ(t.game->totalCoins, 5000);
+            EXPECT_EQ(t.ui->averageWin, 0);
+            EXPECT_EQ(t.ui->lastWin, 0);
+            EXPECT_EQ(t.ui->lastNumbers, (std::array<int32_t, 6>{5, 6, 2, 7, 15, 0}));
+            EXPECT_EQ(t.ui->_iCurrentWheel, 0);
+            EXPECT_EQ(t.ui->rouletteCosts[2], 500000);
+            int mentions = 0;
+            for (const auto& line : t.log().lines())
+                mentions += line.find("malformed") != std::string::npos;
+            EXPECT_EQ(mentions, 1);
+            EXPECT_TRUE(t.log().contains(std::string("stored ") + c.key +
+                                         " is malformed; keeping its default"));
+            t.ui->SaveProgress();
+        }
+        // The next save writes a sound value.
+        plat::World world(Config());
+        TableScene t(world);
+        for (const auto& line : t.log().lines())
+            EXPECT_EQ(line.find("malformed"), std::string::npos);
+    }
+}
+
+TEST_F(ProgressTest, Load_TreatsANegativeCountOfRoundsAsMalformed) {
+    Store([](plat::Prefs& p) {
+        p.set_int("winCOunt", -1);
+        p.set_int("loseCount", 0);
+    });
+    plat::World world(Config());
+    TableScene t(world);
+    EXPECT_EQ(t.ui->winCount, 0);
+    EXPECT_TRUE(t.log().contains("stored winCOunt is malformed; keeping its default"));
+    t.ui->ResultIn(0, 10);  // the running average stays computable
+    EXPECT_EQ(t.ui->averageWin, -10);
+}
+
+TEST_F(ProgressTest, SavePoints_FocusLostAndQuitFlushEverything) {
+    plat::World world(Config());
+    TableScene t(world);
+    t.game->totalCoins = 1234;
+    world.focus(false);
+    EXPECT_EQ(Rows().at("TotalCoins").value, "1234");
+    EXPECT_EQ(t.analytics().events().back().name, "SessionPaused");
+    world.focus(true);
+    EXPECT_EQ(t.analytics().events().back().name, "SessionResumed");
+    t.ui->winCount = 3;
+    world.quit();
+    EXPECT_EQ(Rows().at("winCOunt").value, "3");
+    EXPECT_EQ(t.analytics().events().back().name, "SessionEnded");
+}
+
+TEST_F(ProgressTest, Save_AddsTheTimersToTheClockIn32Bits) {
+    plat::World world(Config());
+    TableScene t(world);
+    t.ui->_iTimer = INT32_MAX;
+    t.ui->SaveProgress();
+    const int32_t wrapped = static_cast<int32_t>(static_cast<uint32_t>(kNow) + INT32_MAX);
+    EXPECT_EQ(Rows().at("DailyTimer").value, std::to_string(wrapped));
+}
+
+}  // namespace
