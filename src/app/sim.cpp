@@ -1,0 +1,299 @@
+#include "app/sim.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <iomanip>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "platform/loop/world.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/object.h"
+#include "table/ball_controller.h"
+#include "table/roulette_rotate.h"
+
+namespace app {
+namespace {
+
+// Watches the ball: its turns about the wheel's axis until it first touches the rotor.
+class SpinProbe : public plat::Cloneable<SpinProbe, plat::Behaviour> {
+  public:
+    plat::Object* axis = nullptr;
+    double turns = 0;
+    bool dropped = false;
+
+    void Reset() {
+        turns = 0;
+        dropped = false;
+        hasAngle_ = false;
+    }
+    void fixed_update() override {
+        if (dropped) return;
+        const glm::vec3 p = object().position() - axis->position();
+        const double a = std::atan2(static_cast<double>(p.z), static_cast<double>(p.x));
+        if (hasAngle_) {
+            double d = a - angle_;
+            if (d > M_PI) d -= 2 * M_PI;
+            if (d < -M_PI) d += 2 * M_PI;
+            turns += d / (2 * M_PI);
+        }
+        angle_ = a;
+        hasAngle_ = true;
+    }
+    void on_contact_start(const plat::Contact& c) override {
+        if (c.other && c.other->object().get_in_parents<RouletteRotate>()) dropped = true;
+    }
+
+  private:
+    double angle_ = 0;
+    bool hasAngle_ = false;
+};
+
+uint64_t WorldSeed(uint64_t seed, int world) {
+    // splitmix64 of the pair, so neighbouring seeds give unrelated worlds.
+    uint64_t z = seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(world) + 1;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+std::vector<SpinRecord> RunWorld(const SimOptions& o, int index, int spins) {
+    plat::WorldConfig config;
+    config.seed = WorldSeed(o.seed, index);
+    plat::World world(std::move(config));
+    WheelObjects wheel = BuildWheelScene(world, o.wheel);
+    auto& probe = wheel.ball->add<SpinProbe>();
+    probe.axis = wheel.rotor;
+    int result = -1;
+    wheel.ballController->onWinningNumber = [&result](int n) { result = n; };
+    const double dt = plat::Time::kFixedStep;
+    world.frame(dt);  // wakes and starts the behaviours
+
+    std::vector<SpinRecord> records;
+    records.reserve(spins);
+    const long maxSteps = std::lround(o.maxSpinSeconds / dt);
+    for (int s = 0; s < spins; ++s) {
+        BallController& ball = *wheel.ballController;
+        const int nudges = ball.guardNudges, relaunches = ball.guardRelaunches;
+        result = -1;
+        probe.Reset();
+        ThrowBall(*wheel.ballPositionPivot, ball, world.random());
+        long steps = 0;
+        while (result < 0 && steps < maxSteps) {
+            world.frame(dt);
+            ++steps;
+        }
+        SpinRecord r;
+        r.number = result;
+        r.gameSeconds = static_cast<double>(steps) * dt;
+        r.revolutionsBeforeDrop = std::abs(probe.turns);
+        r.nudged = ball.guardNudges != nudges;
+        r.relaunched = ball.guardRelaunches != relaunches;
+        records.push_back(r);
+    }
+    return records;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// Regularized upper incomplete gamma Q(a, x), by series below a + 1 and continued fraction
+// above (the usual split, accurate to ~1e-12 here).
+double UpperGamma(double a, double x) {
+    if (x <= 0) return 1.0;
+    const double lg = std::lgamma(a);
+    if (x < a + 1) {
+        double sum = 1.0 / a, term = sum, ap = a;
+        for (int i = 0; i < 1000; ++i) {
+            ap += 1;
+            term *= x / ap;
+            sum += term;
+            if (std::abs(term) < std::abs(sum) * 1e-15) break;
+        }
+        return 1.0 - sum * std::exp(-x + a * std::log(x) - lg);
+    }
+    double b = x + 1 - a, c = 1e300, d = 1 / b, h = d;
+    for (int i = 1; i < 1000; ++i) {
+        const double an = -i * (i - a);
+        b += 2;
+        d = an * d + b;
+        if (std::abs(d) < 1e-300) d = 1e-300;
+        c = b + an / c;
+        if (std::abs(c) < 1e-300) c = 1e-300;
+        d = 1 / d;
+        const double del = d * c;
+        h *= del;
+        if (std::abs(del - 1) < 1e-15) break;
+    }
+    return std::exp(-x + a * std::log(x) - lg) * h;
+}
+
+struct Report {
+    int spins = 0;
+    std::array<long, 37> counts{};
+    int unsettled = 0, guarded = 0, nudged = 0, relaunched = 0;
+    double chiSquare = 0, pValue = 1;
+    double pairsChiSquare = 0, pairsDof = 0, pairsPValue = 1;
+    double stepChiSquare = 0, stepPValue = 1;
+    double secondsMin = 0, secondsMedian = 0, secondsMax = 0;
+    double revsMin = 0, revsMedian = 0;
+};
+
+Report Analyse(const SimResult& r) {
+    Report rep;
+    std::vector<double> seconds, revs;
+    std::array<std::array<long, 37>, 37> pairs{};
+    std::array<long, 37> steps{};
+    std::array<int, 37> slotOf{};
+    for (int i = 0; i < 37; ++i) slotOf[kWheelOrder[i]] = i;
+    long pairCount = 0;
+    for (const auto& world : r.worlds) {
+        int previous = -1;
+        for (const auto& s : world) {
+            ++rep.spins;
+            seconds.push_back(s.gameSeconds);
+            revs.push_back(s.revolutionsBeforeDrop);
+            rep.nudged += s.nudged;
+            rep.relaunched += s.relaunched;
+            rep.guarded += s.nudged || s.relaunched;
+            if (s.number < 0 || s.number > 36) {
+                ++rep.unsettled;
+                previous = -1;
+                continue;
+            }
+            ++rep.counts[s.number];
+            if (previous >= 0) {
+                ++pairs[previous][s.number];
+                ++steps[(slotOf[s.number] - slotOf[previous] + 37) % 37];
+                ++pairCount;
+            }
+            previous = s.number;
+        }
+    }
+    const long settled = rep.spins - rep.unsettled;
+    if (settled > 0) {
+        const double e = settled / 37.0;
+        for (long c : rep.counts) rep.chiSquare += (c - e) * (c - e) / e;
+        rep.pValue = ChiSquarePValue(rep.chiSquare, 36);
+    }
+    // Consecutive outcomes: independence of the 37 x 37 table of pairs, and uniformity of the
+    // step around the wheel from one pocket to the next (what a carried-on rotor could bias).
+    if (pairCount > 0) {
+        std::array<double, 37> row{}, col{};
+        for (int a = 0; a < 37; ++a)
+            for (int b = 0; b < 37; ++b) {
+                row[a] += pairs[a][b];
+                col[b] += pairs[a][b];
+            }
+        int rows = 0, cols = 0;
+        for (int i = 0; i < 37; ++i) {
+            rows += row[i] > 0;
+            cols += col[i] > 0;
+        }
+        for (int a = 0; a < 37; ++a)
+            for (int b = 0; b < 37; ++b) {
+                const double e = row[a] * col[b] / pairCount;
+                if (e > 0) rep.pairsChiSquare += (pairs[a][b] - e) * (pairs[a][b] - e) / e;
+            }
+        rep.pairsDof = std::max(1, (rows - 1) * (cols - 1));
+        rep.pairsPValue = ChiSquarePValue(rep.pairsChiSquare, rep.pairsDof);
+        const double e = pairCount / 37.0;
+        for (long c : steps) rep.stepChiSquare += (c - e) * (c - e) / e;
+        rep.stepPValue = ChiSquarePValue(rep.stepChiSquare, 36);
+    }
+    if (!seconds.empty()) {
+        rep.secondsMin = *std::min_element(seconds.begin(), seconds.end());
+        rep.secondsMax = *std::max_element(seconds.begin(), seconds.end());
+        rep.secondsMedian = Median(seconds);
+        rep.revsMin = *std::min_element(revs.begin(), revs.end());
+        rep.revsMedian = Median(revs);
+    }
+    return rep;
+}
+
+}  // namespace
+
+double ChiSquarePValue(double chiSquare, double dof) {
+    return UpperGamma(dof / 2, chiSquare / 2);
+}
+
+SimResult Simulate(const SimOptions& o) {
+    const int jobs = std::max(1, o.jobs);
+    const int spins = std::max(0, o.spins);
+    SimResult result;
+    result.worlds.resize(jobs);
+    const std::clock_t cpu0 = std::clock();
+    std::vector<std::thread> threads;
+    for (int j = 0; j < jobs; ++j) {
+        const int mine = spins / jobs + (j < spins % jobs ? 1 : 0);
+        threads.emplace_back([&, j, mine] { result.worlds[j] = RunWorld(o, j, mine); });
+    }
+    for (auto& t : threads) t.join();
+    result.cpuSeconds = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    return result;
+}
+
+int RunSim(const SimOptions& o, std::ostream& out) {
+    const SimResult r = Simulate(o);
+    const Report rep = Analyse(r);
+    const double msPerSpin = rep.spins ? 1000.0 * r.cpuSeconds / rep.spins : 0;
+    if (o.json) {
+        nlohmann::json outcomes = nlohmann::json::array();
+        for (const auto& world : r.worlds)
+            for (const auto& s : world) outcomes.push_back(s.number);
+        nlohmann::json j = {
+            {"spins", rep.spins},
+            {"counts", rep.counts},
+            {"outcomes", outcomes},
+            {"unsettled", rep.unsettled},
+            {"guarded", rep.guarded},
+            {"nudged", rep.nudged},
+            {"relaunched", rep.relaunched},
+            {"game_seconds",
+             {{"min", rep.secondsMin}, {"median", rep.secondsMedian}, {"max", rep.secondsMax}}},
+            {"revolutions_before_drop", {{"min", rep.revsMin}, {"median", rep.revsMedian}}},
+            {"cpu_seconds", r.cpuSeconds},
+            {"cpu_ms_per_spin", msPerSpin},
+            {"chi_square", rep.chiSquare},
+            {"p_value", rep.pValue},
+            {"serial",
+             {{"pairs_chi_square", rep.pairsChiSquare},
+              {"pairs_dof", rep.pairsDof},
+              {"pairs_p_value", rep.pairsPValue},
+              {"slot_step_chi_square", rep.stepChiSquare},
+              {"slot_step_p_value", rep.stepPValue}}},
+            {"seed", o.seed},
+            {"jobs", std::max(1, o.jobs)},
+        };
+        out << j.dump() << "\n";
+    } else {
+        out << std::fixed << std::setprecision(3);
+        out << "spins " << rep.spins << " on " << std::max(1, o.jobs) << " worlds, seed " << o.seed
+            << "\n";
+        out << "counts";
+        for (int n = 0; n < 37; ++n)
+            out << (n % 10 == 0 ? "\n  " : " ") << n << ":" << rep.counts[n];
+        out << "\n";
+        out << "chi-square " << rep.chiSquare << " (36 dof), p " << rep.pValue
+            << (rep.pValue < 0.01 ? "  UNFAIR at the 99% level" : "  fair at the 99% level")
+            << "\n";
+        out << "serial: pairs chi-square " << rep.pairsChiSquare << " (" << rep.pairsDof
+            << " dof), p " << rep.pairsPValue << "; pocket step chi-square " << rep.stepChiSquare
+            << " (36 dof), p " << rep.stepPValue << "\n";
+        out << "unsettled " << rep.unsettled << ", guarded " << rep.guarded << " (nudged "
+            << rep.nudged << ", relaunched " << rep.relaunched << ")\n";
+        out << "game seconds min " << rep.secondsMin << ", median " << rep.secondsMedian << ", max "
+            << rep.secondsMax << "\n";
+        out << "revolutions before the drop: min " << rep.revsMin << ", median " << rep.revsMedian
+            << "\n";
+        out << "cpu " << r.cpuSeconds << " s, " << msPerSpin << " ms a spin\n";
+    }
+    return rep.unsettled == 0 ? 0 : 1;
+}
+
+}  // namespace app

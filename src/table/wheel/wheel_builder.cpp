@@ -1,0 +1,207 @@
+#include "table/wheel/wheel_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/device/random.h"
+#include "platform/loop/world.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/scene.h"
+#include "table/ball_controller.h"
+#include "table/roulette_rotate.h"
+#include "table/wheel/wheel_substeps.h"
+#include "table/wheel/wheel_visuals.h"
+
+using namespace wheel_geometry;
+
+namespace {
+
+constexpr float kPocketTriggerHalfWidth = 0.010f;   // across the pocket: clear of the frets
+constexpr float kPocketTriggerHalfHeight = 0.004f;  // from the floor: a ball on a fret is out
+constexpr int kDiamonds = 8;
+constexpr float kDiamondRadius = 0.33f;
+
+// The bowl, walked from the rim down to the rotor (open side on the right). The ball track is
+// a curved wall, steep at the top and nearly flat at the bottom, so a fast ball rides high on
+// it and sinks as it slows, the way a real ball spirals down its track; a lip above leans in
+// to catch a throw that is too hard. Below the track the apron slopes to the rotor.
+constexpr float kTrackArcCentreR = 0.338f, kTrackArcCentreY = 0.170f, kTrackArcRadius = 0.080f;
+constexpr float kTrackArcTopDegrees = -5.0f, kTrackArcBottomDegrees = -78.0f;
+constexpr int kTrackArcSegments = 24;
+const glm::vec2 kApronStart = {kTrackArcCentreR + kTrackArcRadius * 0.2079f,
+                               kTrackArcCentreY - kTrackArcRadius * 0.9781f};  // arc bottom
+const glm::vec2 kApronEnd = {0.275f, 0.060f};
+
+glm::vec2 TrackArc(float degrees) {
+    const float a = glm::radians(degrees);
+    return {kTrackArcCentreR + kTrackArcRadius * std::cos(a),
+            kTrackArcCentreY + kTrackArcRadius * std::sin(a)};
+}
+
+std::vector<glm::vec2> TrackLip() {
+    const glm::vec2 top = TrackArc(kTrackArcTopDegrees);
+    return {{top.x - 0.008f, top.y + 0.022f}, top};
+}
+
+std::vector<glm::vec2> TrackAndApron() {
+    std::vector<glm::vec2> p;
+    for (int i = 0; i <= kTrackArcSegments; ++i)
+        p.push_back(TrackArc(kTrackArcTopDegrees + (kTrackArcBottomDegrees - kTrackArcTopDegrees) *
+                                                       static_cast<float>(i) / kTrackArcSegments));
+    p.push_back(kApronEnd);
+    p.push_back({kApronEnd.x, 0.030f});  // down the gap to the rotor
+    p.push_back({0.250f, 0.000f});
+    return p;
+}
+
+// The rotor, walked from its rim inward: the number ring, the pocket walls and floor, the cone.
+const std::vector<glm::vec2> kRotorSurface = {
+    {0.272f, 0.050f}, {0.235f, 0.036f}, {0.233f, kPocketFloorY}, {0.180f, kPocketFloorY},
+    {0.176f, 0.034f}, {0.060f, 0.075f}, {0.0f, 0.080f}};
+// The launch point: the ball against the track, a third of the way down its curve.
+const glm::vec3 kLaunchPoint{0.398f, 0.135f, 0.0f};
+
+glm::quat YawDegrees(float degrees) {
+    return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+// Apron height at a radius (linear between its ends).
+float ApronY(float r) {
+    const glm::vec2 a = kApronStart, b = kApronEnd;
+    return a.y + (b.y - a.y) * (r - a.x) / (b.x - a.x);
+}
+
+}  // namespace
+
+namespace wheel_geometry {
+// Slot 0 (zero) on the rotor's +x; the numbers go clockwise seen from above, which in this
+// right-handed frame is from +x toward +z.
+float PocketAngle(int slot) {
+    return -360.0f / 37.0f * static_cast<float>(slot);
+}
+}  // namespace wheel_geometry
+
+bool IsRedNumber(int n) {
+    static constexpr int kRed[] = {1,  3,  5,  7,  9,  12, 14, 16, 18,
+                                   19, 21, 23, 25, 27, 30, 32, 34, 36};
+    return std::find(std::begin(kRed), std::end(kRed), n) != std::end(kRed);
+}
+
+WheelObjects BuildWheel(plat::Scene& scene, plat::Object* parent, const WheelOptions& o) {
+    WheelObjects w;
+    scene.world().physics().set_substep_rate(o.substepRate);
+    w.root = &scene.create("wheel", parent);
+
+    // Bowl: static.
+    w.bowl = &scene.create("bowl", w.root);
+    {
+        auto& wall = scene.create("ballTrackWall", w.bowl)
+                         .add<plat::Collider>(plat::Shape::lathe(TrackLip()));
+        auto& track = scene.create("ballTrack", w.bowl)
+                          .add<plat::Collider>(plat::Shape::lathe(TrackAndApron()));
+        for (plat::Collider* c : {&wall, &track}) {
+            c->set_friction(o.bowlFriction);
+            c->set_restitution(o.bowlRestitution);
+        }
+    }
+    plat::Object& diamonds = scene.create("diamonds", w.bowl);
+    const float slope = std::atan2(kApronStart.y - kApronEnd.y, kApronStart.x - kApronEnd.x);
+    for (int i = 0; i < kDiamonds; ++i) {
+        plat::Object& d = scene.create("diamond" + std::to_string(i), &diamonds);
+        const float angle = 360.0f / kDiamonds * (static_cast<float>(i) + 0.5f);
+        const glm::quat yaw = YawDegrees(angle);
+        d.set_local_position(yaw * glm::vec3(kDiamondRadius, ApronY(kDiamondRadius), 0.0f));
+        // Lying on the apron's slope; every other one across the ball's path.
+        d.set_local_rotation(yaw * glm::angleAxis(-slope, glm::vec3(0, 0, 1)));
+        const glm::vec3 half =
+            i % 2 == 0 ? glm::vec3(0.005f, 0.004f, 0.012f) : glm::vec3(0.012f, 0.004f, 0.005f);
+        auto& c = d.add<plat::Collider>(plat::Shape::box(half));
+        c.set_friction(o.bowlFriction);
+        c.set_restitution(o.bowlRestitution);
+    }
+
+    // Rotor: a kinematic body turned by RouletteRotate; frets, pockets and turret turn with it.
+    w.rotor = &scene.create("rotor", w.root);
+    auto& rotorBody = w.rotor->add<plat::RigidBody>();
+    rotorBody.set_kinematic(true);
+    rotorBody.set_friction(o.rotorFriction);
+    rotorBody.set_restitution(o.rotorRestitution);
+    w.rotate = &w.rotor->add<RouletteRotate>();
+    w.rotate->rotateSpeed = o.rotateSpeed;
+    scene.create("rotorSurface", w.rotor).add<plat::Collider>(plat::Shape::lathe(kRotorSurface));
+    plat::Object& frets = scene.create("frets", w.rotor);
+    plat::Object& pockets = scene.create("pockets", w.rotor);
+    const float fretHalfLength = (kPocketOuterR - kPocketInnerR) * 0.5f + 0.002f;
+    const float fretHalfHeight = (kFretTopY - kPocketFloorY) * 0.5f;
+    const float pocketMid = (kPocketOuterR + kPocketInnerR) * 0.5f;
+    for (int slot = 0; slot < 37; ++slot) {
+        plat::Object& f = scene.create("fret" + std::to_string(slot), &frets);
+        const glm::quat fretYaw = YawDegrees(PocketAngle(slot) - 180.0f / 37.0f);
+        f.set_local_rotation(fretYaw);
+        f.set_local_position(fretYaw * glm::vec3(pocketMid, kPocketFloorY + fretHalfHeight, 0.0f));
+        f.add<plat::Collider>(
+            plat::Shape::box({fretHalfLength, fretHalfHeight, kFretHalfThickness}));
+
+        const int number = kWheelOrder[slot];
+        plat::Object& p = scene.create(std::to_string(number), &pockets);
+        p.set_tag(BallController::kPocketTag);
+        const glm::quat yaw = YawDegrees(PocketAngle(slot));
+        p.set_local_rotation(yaw);
+        p.set_local_position(yaw *
+                             glm::vec3(pocketMid, kPocketFloorY + kPocketTriggerHalfHeight, 0.0f));
+        p.add<plat::Collider>(plat::Shape::box({(kPocketOuterR - kPocketInnerR) * 0.5f - 0.002f,
+                                                kPocketTriggerHalfHeight, kPocketTriggerHalfWidth}),
+                              true);
+        w.pockets[number] = &p;
+    }
+    w.turrets = &scene.create("turrets", w.rotor);
+    w.turrets->set_local_position({0.0f, kRotorSurface.back().y, 0.0f});
+    for (int i = 0; i < 4; ++i) {
+        plat::Object& t = scene.create("turret" + std::to_string(i), w.turrets);
+        t.set_active(i == std::clamp(o.turret, 0, 3));
+    }
+
+    // The launch pivot on the wheel's axis; its first child sits on the track, its right
+    // axis along the track against the rotor's turn.
+    w.ballPositionPivot = &scene.create("ballPositionPivot", w.root);
+    w.launchPoint = &scene.create("launchPoint", w.ballPositionPivot);
+    w.launchPoint->set_local_position(kLaunchPoint);
+    w.launchPoint->set_local_rotation(YawDegrees(-90.0f));
+
+    // The ball: lies in pocket zero until the first spin.
+    w.ball = &scene.create("ball", w.root);
+    w.ball->set_local_position(glm::vec3(pocketMid, kPocketFloorY + o.ballRadius, 0.0f));
+    w.ball->add<plat::Collider>(plat::Shape::sphere(o.ballRadius));
+    auto& ballBody = w.ball->add<plat::RigidBody>();
+    ballBody.set_mass(o.ballMass);
+    ballBody.set_friction(o.ballFriction);
+    ballBody.set_rolling_friction(o.ballRollingFriction);
+    ballBody.set_restitution(o.ballRestitution);
+    ballBody.set_damping(o.ballLinearDamping, o.ballAngularDamping);
+    // No swept collision: where the ball meets thin things (frets 3 mm, diamonds 10 mm) it
+    // is slower than 2 m/s and moves under 9 mm a fine sub-step, less than it takes to cross
+    // them; on the track a sweep against the lathe's stand-in triangles would only snag it.
+    w.ballController = &w.ball->add<BallController>();
+    w.ballController->wheelAxis = w.rotor;
+
+    auto& substeps = w.root->add<WheelSubsteps>();
+    substeps.ball = w.ball;
+    substeps.axis = w.rotor;
+    substeps.trackRate = o.trackSubstepRate;
+    substeps.rotorRate = o.substepRate;
+
+    if (o.visuals) AddWheelVisuals(scene, w, o);
+    return w;
+}
+
+WheelObjects BuildWheelScene(plat::World& world, WheelOptions options) {
+    return BuildWheel(world.scene(), nullptr, options);
+}
+
+void ThrowBall(plat::Object& ballPositionPivot, BallController& ball, plat::Random& random) {
+    ballPositionPivot.rotate_about({0.0f, 1.0f, 0.0f}, 360.0f * random.value());
+    ball.ResetBallBody(ballPositionPivot.first_child());
+}

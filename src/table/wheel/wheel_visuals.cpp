@@ -1,0 +1,3 @@
+#include "table/wheel/wheel_visuals.h"
+
+void AddWheelVisuals(plat::Scene&, const WheelObjects&, const WheelOptions&) {}
