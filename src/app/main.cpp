@@ -1,2 +1,43 @@
-#include <cstdio>
-int main() { std::puts("roulette"); return 0; }
+// roulette: the game in a window, headless for automation, the spin simulator, the layout dump.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "app/session.h"
+#include "app/sim.h"
+#include "table/layout.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Roulette: a 3D single-zero roulette game played for virtual coins."};
+    cli.set_version_flag("--version", std::string("roulette ") + ROULETTE_VERSION);
+
+    app::Options options;
+    cli.add_flag("--headless", options.headless, "Run without a window or sound card (needs --script)");
+    cli.add_option("--script", options.script, "Automation script to play, one command a line ('-': stdin)");
+    cli.add_option("--data-dir", options.data_dir, "Folder of the saved progress, log and analytics");
+    cli.add_option("--seed", options.seed, "Seed of every random draw (default: from the clock)");
+    double clock = 0;
+    auto* clock_opt = cli.add_option("--clock", clock, "Start the device clock at these clock seconds");
+    cli.add_flag("--fullscreen", options.fullscreen, "Open the window full screen");
+
+    app::SimOptions sim;
+    CLI::App* sim_cmd = cli.add_subcommand("sim", "Spin the real wheel many times and report its fairness");
+    sim_cmd->add_option("--spins", sim.spins, "Number of spins")->required();
+    sim_cmd->add_option("--seed", sim.seed, "Seed of the launches");
+    sim_cmd->add_option("--jobs", sim.jobs, "Worlds spinning in parallel, one per core");
+    sim_cmd->add_flag("--json", sim.json, "Print the report as JSON");
+
+    CLI::App* layout_cmd = cli.add_subcommand("layout", "Print every bet area of the table as JSON");
+
+    CLI11_PARSE(cli, argc, argv);
+    if (clock_opt->count()) options.clock = clock;
+    if (options.seed == 0) options.seed = static_cast<uint64_t>(plat::SystemClock().now().local_seconds * 1000.0);
+
+    if (*layout_cmd) {
+        table::PrintLayoutJson(std::cout);
+        return 0;
+    }
+    if (*sim_cmd) return app::RunSim(sim, std::cout);
+
+    app::InstallStopSignals();
+    return options.headless ? app::RunHeadless(options) : app::RunWindow(options);
+}

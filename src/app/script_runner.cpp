@@ -35,6 +35,13 @@ constexpr double kDefaultStateLimit = 120.0;
 
 }  // namespace
 
+ScriptRunner::ScriptRunner(plat::World& world, ScriptHost host, std::ostream& out)
+    : world_(world), host_(std::move(host)), out_(out) {
+    if (!host_.pointer)
+        host_.pointer = [&world](plat::PointerAction a, glm::vec2 p) { world.input().push_pointer(a, p); };
+    if (!host_.back) host_.back = [&world] { world.input().press_back(); };
+}
+
 int ScriptRunner::run(std::istream& script, std::ostream& err) {
     std::string line;
     int number = 0;
@@ -67,7 +74,7 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
     }
     if (cmd == "back") {
         if (!args_are(0, 0)) return usage("back");
-        world_.input().press_back();
+        host_.back();
         host_.frame();
         return std::nullopt;
     }
@@ -166,9 +173,9 @@ std::optional<std::string> ScriptRunner::screen_point(const std::string& name, g
 std::optional<std::string> ScriptRunner::tap(const std::string& name) {
     glm::vec2 p;
     if (auto e = screen_point(name, p)) return "tap " + *e;
-    world_.input().push_pointer(plat::PointerAction::Down, p);
+    host_.pointer(plat::PointerAction::Down, p);
     host_.frame();
-    world_.input().push_pointer(plat::PointerAction::Up, p);
+    host_.pointer(plat::PointerAction::Up, p);
     host_.frame();
     return std::nullopt;
 }
@@ -177,13 +184,13 @@ std::optional<std::string> ScriptRunner::drag(const std::string& from, const std
     glm::vec2 a, b;
     if (auto e = screen_point(from, a)) return "drag " + *e;
     if (auto e = screen_point(to, b)) return "drag " + *e;
-    world_.input().push_pointer(plat::PointerAction::Down, a);
+    host_.pointer(plat::PointerAction::Down, a);
     host_.frame();
     for (int i = 1; i <= kDragFrames; ++i) {
-        world_.input().push_pointer(plat::PointerAction::Move, glm::mix(a, b, static_cast<float>(i) / kDragFrames));
+        host_.pointer(plat::PointerAction::Move, glm::mix(a, b, static_cast<float>(i) / kDragFrames));
         host_.frame();
     }
-    world_.input().push_pointer(plat::PointerAction::Up, b);
+    host_.pointer(plat::PointerAction::Up, b);
     host_.frame();
     return std::nullopt;
 }

@@ -22,6 +22,9 @@ namespace app {
 struct ScriptHost {
     // One frame of the front end (headless: 1 / target fps of game time; window: one real frame).
     std::function<void()> frame;
+    // Feeds the pointer and the back key; default: straight into world.input().
+    std::function<void(plat::PointerAction, glm::vec2)> pointer;
+    std::function<void()> back;
     // The game's screen state, by the enumeration member's name ("TABLE"); empty if unknown.
     std::function<std::string()> state;
     // Balance and bet on the table, for `dump`.
@@ -41,8 +44,7 @@ struct ScriptHost {
 
 class ScriptRunner {
 public:
-    ScriptRunner(plat::World& world, ScriptHost host, std::ostream& out)
-        : world_(world), host_(std::move(host)), out_(out) {}
+    ScriptRunner(plat::World& world, ScriptHost host, std::ostream& out);
 
     // Runs every line; returns 0 when all ran, else 1 after printing "line N: reason" to err.
     int run(std::istream& script, std::ostream& err);

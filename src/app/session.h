@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,10 +47,11 @@ struct Session {
     std::string data_dir;
 };
 
-// Makes the world and builds the game scene in it; audio and device info come from the caller.
-// Returns null and prints the reason when the data folder cannot be used.
-std::unique_ptr<Session> MakeSession(const Options& options, std::unique_ptr<plat::AudioBackend> audio,
-                                     plat::DeviceInfo device);
+// Makes the world and builds the game scene in it; the front end gives the sound back end (made
+// once the log exists) and the device description. Returns null and prints the reason when the
+// data folder cannot be used.
+using AudioFactory = std::function<std::unique_ptr<plat::AudioBackend>(plat::Log&)>;
+std::unique_ptr<Session> MakeSession(const Options& options, const AudioFactory& audio, plat::DeviceInfo device);
 
 // The game's side of the automation host (state, balance, bet, log, analytics, clock).
 ScriptHost GameScriptHost(Session& session);

@@ -1,0 +1,107 @@
+#include "app/session.h"
+
+#include <csignal>
+#include <fstream>
+#include <iostream>
+
+#include "platform/analytics/file_analytics.h"
+#include "platform/device/data_dir.h"
+#include "platform/device/file_log.h"
+#include "platform/links/desktop_links.h"
+#include "platform/notify/desktop_notifier.h"
+#include "scenes/game_scene.h"
+#include "table/current_state.h"
+#include "table/game_controller.h"
+
+namespace app {
+
+std::atomic<bool> g_stop_requested{false};
+
+namespace {
+void on_stop_signal(int) { g_stop_requested.store(true); }
+}  // namespace
+
+void InstallStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = on_stop_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+void TeeAnalytics::send(std::string_view name, const plat::AnalyticsParams& params) {
+    inner_->send(name, params);
+    recorded_.send(name, params);
+}
+
+std::unique_ptr<Session> MakeSession(const Options& options, const AudioFactory& audio, plat::DeviceInfo device) {
+    std::string error;
+    const auto dir = plat::prepare_data_dir(options.data_dir, &error);
+    if (dir.empty()) {
+        std::cerr << "roulette: no data folder for the saved progress: " << error << "\n";
+        return nullptr;
+    }
+    auto session = std::make_unique<Session>();
+    session->data_dir = dir.string();
+
+    plat::WorldConfig config;
+    config.device = std::move(device);
+    config.seed = options.seed;
+    auto recording = std::make_unique<plat::RecordingLog>();
+    session->log = recording.get();
+    auto log = std::make_unique<plat::TeeLog>(std::make_unique<plat::FileLog>(dir / plat::kLogFile),
+                                              std::move(recording));
+    auto analytics = std::make_unique<TeeAnalytics>(
+        std::make_unique<plat::FileAnalytics>(dir / plat::kAnalyticsFile, log.get()));
+    session->analytics = analytics.get();
+    // The device clock starts at --clock, or at the wall clock, and runs with the world's real
+    // time, so `clock +SECONDS` can move it and a headless run repeats exactly.
+    const double start = options.clock ? *options.clock : plat::SystemClock().now().local_seconds;
+    auto clock = std::make_unique<plat::VirtualClock>(start);
+    session->clock = clock.get();
+    config.notifier = std::make_unique<plat::DesktopNotifier>(log.get());
+    config.links = std::make_unique<plat::DesktopLinks>(log.get());
+    config.prefs = std::make_unique<plat::Prefs>((dir / plat::kProgressFile).string(), log.get());
+    config.audio = audio(*log);
+    config.log = std::move(log);
+    config.analytics = std::move(analytics);
+    config.clock = std::move(clock);
+
+    session->world = std::make_unique<plat::World>(std::move(config));
+    session->clock->set_running_source(session->world->real_time_source());
+    scenes::BuildGameScene(*session->world);
+    return session;
+}
+
+ScriptHost GameScriptHost(Session& session) {
+    ScriptHost host;
+    host.state = [] {
+        GameController* gc = GameController::Instance();
+        return gc ? std::string(CurrentStateName(gc->currentState)) : std::string();
+    };
+    host.total_coins = [] {
+        GameController* gc = GameController::Instance();
+        return gc ? static_cast<long long>(gc->totalCoins) : 0LL;
+    };
+    host.actual_bet = [] {
+        GameController* gc = GameController::Instance();
+        return gc ? static_cast<long long>(gc->actualBet) : 0LL;
+    };
+    host.move_clock = [clock = session.clock](double s) { clock->advance(s); };
+    host.take_log = [log = session.log] { return log->take_new(); };
+    host.take_analytics = [a = session.analytics] { return a->take_new(); };
+    return host;
+}
+
+int RunScript(const std::string& script, plat::World& world, ScriptHost host) {
+    ScriptRunner runner(world, std::move(host), std::cout);
+    if (script == "-") return runner.run(std::cin, std::cerr);
+    std::ifstream in(script);
+    if (!in) {
+        std::cerr << "roulette: cannot read the script " << script << "\n";
+        return 2;
+    }
+    return runner.run(in, std::cerr);
+}
+
+}  // namespace app

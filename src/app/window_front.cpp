@@ -1,0 +1,67 @@
+// The window front end: the game as a player sees it, at the real pace.
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "app/session.h"
+#include "platform/audio/openal/openal_audio.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/window.h"
+#include "platform/ui/ui_draw.h"
+
+namespace app {
+
+int RunWindow(const Options& options) {
+    plat::WindowConfig wc;
+    wc.fullscreen = options.fullscreen;
+    std::string error;
+    auto window = plat::Window::open(wc, &error);
+    if (!window) {
+        std::cerr << "roulette: cannot open the window: " << error << "\n";
+        return 1;
+    }
+    plat::DeviceInfo device;
+    window->describe(device);
+    auto session = MakeSession(
+        options, [](plat::Log& log) { return std::make_unique<plat::OpenAlAudio>(&log); }, device);
+    if (!session) return 2;
+    plat::World& world = *session->world;
+    world.wake();
+
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    // One real frame: events, the world, drawing, then a sleep to the frame-rate cap.
+    auto frame = [&] {
+        const auto begun = clock::now();
+        const plat::WindowEvents ev = window->poll(world);
+        if (ev.focus_lost) world.focus(false);
+        if (ev.focus_gained) world.focus(true);
+        if (ev.close_requested || g_stop_requested.load()) {
+            world.quit();
+            return;
+        }
+        world.frame(std::chrono::duration<double>(begun - last).count());
+        last = begun;
+        window->renderer().draw(world);
+        plat::draw_interface(world, window->renderer().overlay());
+        window->present();
+        const auto budget = std::chrono::duration<double>(1.0 / world.time().target_frame_rate());
+        std::this_thread::sleep_until(begun + std::chrono::duration_cast<clock::duration>(budget));
+    };
+
+    int status = 0;
+    if (!options.script.empty()) {
+        ScriptHost host = GameScriptHost(*session);
+        host.frame = frame;
+        host.pointer = [&](plat::PointerAction a, glm::vec2 p) { window->inject_pointer(a, p); };
+        host.back = [&] { window->inject_back(); };
+        host.screenshot = [&](const std::string& path, std::string& err) { return window->save_png(path, &err); };
+        status = RunScript(options.script, world, std::move(host));
+    } else {
+        while (!world.quitting()) frame();
+    }
+    world.quit();
+    return status;
+}
+
+}  // namespace app
