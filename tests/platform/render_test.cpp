@@ -226,6 +226,28 @@ TEST(Painter, ShapesCoverTheirAreaWithSoftEdges) {
     EXPECT_LT(rim, 0.95f);
 }
 
+TEST(Painter, NoiseWrapsAcrossItsRectangleWithoutASeam) {
+    for (auto kind : {plat::NoiseKind::Felt, plat::NoiseKind::WoodGrain}) {
+        plat::Painter p(300, 200, {0.5f, 0.4f, 0.3f, 1.0f});
+        p.noise({0, 0}, {300, 200}, kind, 0.4f, 7.0f, 3);
+        // Across the wrap (last column to first) the pattern changes no more than between
+        // neighbours inside it.
+        auto step = [&](int xa, int xb, int ya, int yb) {
+            double d = 0;
+            for (int i = 0; i < 200; ++i) {
+                const int y0 = ya < 0 ? i : ya, y1 = yb < 0 ? i : yb;
+                const int x0 = xa < 0 ? i : xa, x1 = xb < 0 ? i : xb;
+                d += std::abs(p.pixel(x0, y0).r - p.pixel(x1, y1).r);
+            }
+            return d / 200;
+        };
+        double inside = 0;
+        for (int x = 10; x < 290; x += 40) inside += step(x, x + 1, -1, -1) / 7;
+        EXPECT_LT(step(299, 0, -1, -1), inside * 1.6);
+        EXPECT_LT(step(-1, -1, 199, 0), inside * 1.6 + 0.01);
+    }
+}
+
 TEST(Painter, TextDrawsCentredOnItsAnchorAndTurnsByQuarters) {
     auto ink_box = [](const plat::Painter& p, glm::vec2& lo, glm::vec2& hi) {
         lo = glm::vec2(1e9f);

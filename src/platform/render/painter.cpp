@@ -23,26 +23,48 @@ float hash01(int x, int y, uint32_t seed) {
     return (hash(x, y, seed) & 0xffffff) / 16777215.0f;
 }
 
-float value_noise(float x, float y, uint32_t seed) {
+// Value noise on a lattice that wraps every `period` cells, so patterns tile.
+float value_noise(float x, float y, uint32_t seed, glm::ivec2 period) {
     const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
     const float fx = x - ix, fy = y - iy;
     const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    const float a = hash01(ix, iy, seed), b = hash01(ix + 1, iy, seed);
-    const float c = hash01(ix, iy + 1, seed), d = hash01(ix + 1, iy + 1, seed);
+    auto at = [&](int cx, int cy) {
+        return hash01(((cx % period.x) + period.x) % period.x,
+                      ((cy % period.y) + period.y) % period.y, seed);
+    };
+    const float a = at(ix, iy), b = at(ix + 1, iy), c = at(ix, iy + 1), d = at(ix + 1, iy + 1);
     return glm::mix(glm::mix(a, b, sx), glm::mix(c, d, sx), sy);
 }
 
-float fbm(float x, float y, uint32_t seed, int octaves) {
+float fbm(float x, float y, uint32_t seed, int octaves, glm::ivec2 period) {
     float sum = 0, amp = 0.5f, norm = 0;
     for (int o = 0; o < octaves; ++o) {
-        sum += value_noise(x, y, seed + o * 101u) * amp;
+        sum += value_noise(x, y, seed + o * 101u, period) * amp;
         norm += amp;
-        x *= 2.03f;
-        y *= 2.03f;
+        x *= 2.0f;
+        y *= 2.0f;
+        period *= 2;
         amp *= 0.5f;
     }
     return sum / norm;
 }
+
+// A lattice whose cells are about `cell` pixels and fit a whole number of times into `extent`.
+struct Lattice {
+    glm::vec2 cell;
+    glm::ivec2 period;
+    Lattice(glm::vec2 want, glm::vec2 extent) {
+        period = glm::max(glm::ivec2(1),
+                          glm::ivec2(glm::round(extent / glm::max(want, glm::vec2(1e-3f)))));
+        cell = extent / glm::vec2(period);
+    }
+    float noise(glm::vec2 p, uint32_t seed) const {
+        return value_noise(p.x / cell.x, p.y / cell.y, seed, period);
+    }
+    float fbm3(glm::vec2 p, uint32_t seed) const {
+        return fbm(p.x / cell.x, p.y / cell.y, seed, 3, period);
+    }
+};
 
 float cross2(glm::vec2 a, glm::vec2 b) {
     return a.x * b.y - a.y * b.x;
@@ -89,6 +111,11 @@ void Painter::blend(int x, int y, glm::vec4 c, float coverage) {
 
 template <class Sdf>
 void Painter::fill_sdf(glm::vec2 min, glm::vec2 max, glm::vec4 color, Sdf&& sdf) {
+    fill_sdf_shaded(min, max, sdf, [&](glm::vec2) { return color; });
+}
+
+template <class Sdf, class Color>
+void Painter::fill_sdf_shaded(glm::vec2 min, glm::vec2 max, Sdf&& sdf, Color&& color_at) {
     const int x0 = std::max(0, static_cast<int>(std::floor(min.x)) - 1);
     const int y0 = std::max(0, static_cast<int>(std::floor(min.y)) - 1);
     const int x1 = std::min(width_ - 1, static_cast<int>(std::ceil(max.x)) + 1);
@@ -99,7 +126,7 @@ void Painter::fill_sdf(glm::vec2 min, glm::vec2 max, glm::vec4 color, Sdf&& sdf)
             const float d = sdf(p);
             if (d >= 1.0f) continue;
             if (d <= -1.0f) {
-                blend(x, y, color, 1.0f);
+                blend(x, y, color_at(p), 1.0f);
                 continue;
             }
             // Near the edge the coverage of the pixel square is the distance over the square's
@@ -111,7 +138,7 @@ void Painter::fill_sdf(glm::vec2 min, glm::vec2 max, glm::vec4 color, Sdf&& sdf)
             const glm::vec2 n = len > 1e-6f ? g / len : glm::vec2(1.0f, 0.0f);
             const float across = std::abs(n.x) + std::abs(n.y);
             const float cover = std::clamp(0.5f - d / across, 0.0f, 1.0f);
-            if (cover > 0.0f) blend(x, y, color, cover);
+            if (cover > 0.0f) blend(x, y, color_at(p), cover);
         }
 }
 
@@ -142,6 +169,18 @@ void Painter::rounded_rect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4
     const glm::vec2 center = (min + max) * 0.5f, half = (max - min) * 0.5f;
     const float r = std::clamp(radius, 0.0f, std::min(half.x, half.y));
     fill_sdf(min, max, color, [&](glm::vec2 p) { return rounded_box_sdf(p, center, half, r); });
+}
+
+void Painter::rounded_rect_gradient(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 top,
+                                    glm::vec4 bottom) {
+    const glm::vec2 center = (min + max) * 0.5f, half = (max - min) * 0.5f;
+    const float r = std::clamp(radius, 0.0f, std::min(half.x, half.y));
+    const float height = std::max(max.y - min.y, 1e-3f);
+    fill_sdf_shaded(
+        min, max, [&](glm::vec2 p) { return rounded_box_sdf(p, center, half, r); },
+        [&](glm::vec2 p) {
+            return glm::mix(top, bottom, std::clamp((p.y - min.y) / height, 0.0f, 1.0f));
+        });
 }
 
 void Painter::rounded_rect_outline(glm::vec2 min, glm::vec2 max, float radius, float thickness,
@@ -277,30 +316,40 @@ void Painter::noise(glm::vec2 min, glm::vec2 max, NoiseKind kind, float strength
     const int y0 = std::max(0, static_cast<int>(std::floor(min.y)));
     const int x1 = std::min(width_ - 1, static_cast<int>(std::ceil(max.x)) - 1);
     const int y1 = std::min(height_ - 1, static_cast<int>(std::ceil(max.y)) - 1);
+    // Every pattern repeats exactly across the rectangle, so a texture painted edge to edge
+    // wraps round a lathe or tiles a floor without a seam.
+    const glm::vec2 extent = glm::max(max - min, glm::vec2(1.0f));
+    const Lattice blotch({s * 6, s * 6}, extent), fibre({s * 0.35f, s * 0.9f}, extent);
+    const Lattice warp({s * 12, s * 3}, extent), streak({s * 4, s * 0.25f}, extent);
+    const float ring_cycles =
+        std::max(1.0f, std::round(extent.y * 1.7f / (glm::two_pi<float>() * s)));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
+            const glm::vec2 p = glm::vec2(x, y) - min;
+            const int gx = static_cast<int>(std::fmod(p.x, extent.x)),
+                      gy = static_cast<int>(std::fmod(p.y, extent.y));
             float n = 0.5f;  // 0..1, 0.5 leaves the pixel as it is
             switch (kind) {
-                case NoiseKind::Felt: {
-                    const float blotch = fbm(x / (s * 6), y / (s * 6), seed, 3);
-                    const float fibre = value_noise(x / (s * 0.35f), y / (s * 0.9f), seed + 7);
-                    n = 0.45f * blotch + 0.35f * fibre + 0.2f * hash01(x, y, seed + 13);
+                case NoiseKind::Felt:
+                    n = 0.45f * blotch.fbm3(p, seed) + 0.35f * fibre.noise(p, seed + 7) +
+                        0.2f * hash01(gx, gy, seed + 13);
                     break;
-                }
                 case NoiseKind::WoodGrain: {
-                    const float warp = fbm(x / (s * 12), y / (s * 3), seed, 3);
-                    const float rings = 0.5f + 0.5f * std::sin((y / s + warp * 6.0f) * 1.7f);
-                    const float fibre = value_noise(x / (s * 4), y / (s * 0.25f), seed + 5);
-                    n = 0.6f * rings * rings + 0.3f * fibre + 0.1f * hash01(x, y, seed + 3);
+                    const float w = warp.fbm3(p, seed);
+                    const float phase =
+                        p.y / extent.y * ring_cycles + w * 6.0f * 1.7f / glm::two_pi<float>();
+                    const float rings = 0.5f + 0.5f * std::sin(phase * glm::two_pi<float>());
+                    n = 0.6f * rings * rings + 0.3f * streak.noise(p, seed + 5) +
+                        0.1f * hash01(gx, gy, seed + 3);
                     break;
                 }
                 case NoiseKind::Grain:
-                    n = hash01(x, y, seed);
+                    n = hash01(gx, gy, seed);
                     break;
             }
-            uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+            uint8_t* px = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
             const float f = 1.0f + strength * (n * 2.0f - 1.0f);
-            for (int k = 0; k < 3; ++k) p[k] = to_byte(p[k] / 255.0f * f);
+            for (int k = 0; k < 3; ++k) px[k] = to_byte(px[k] / 255.0f * f);
         }
 }
 

@@ -53,11 +53,15 @@ class Painter {
     void linear_gradient(glm::vec2 min, glm::vec2 max, glm::vec2 from, glm::vec2 to,
                          glm::vec4 from_color, glm::vec4 to_color);
     void vertical_gradient(glm::vec2 min, glm::vec2 max, glm::vec4 top, glm::vec4 bottom);
+    // A rounded rectangle shaded from top to bottom (buttons, gloss on a panel).
+    void rounded_rect_gradient(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 top,
+                               glm::vec4 bottom);
     // Fills a disc, inner_color at the centre to outer_color at the rim.
     void radial_gradient(glm::vec2 center, float radius, glm::vec4 inner_color,
                          glm::vec4 outer_color);
     // Shades what is in the rectangle: brightness varies by up to +-strength (0..1); `scale`
-    // is the pattern's size in pixels. The same seed gives the same pattern.
+    // is the pattern's size in pixels. The pattern repeats seamlessly across the rectangle (for
+    // wrapping textures), and the same seed gives the same pattern.
     void noise(glm::vec2 min, glm::vec2 max, NoiseKind kind, float strength, float scale,
                uint32_t seed = 1);
 
@@ -81,6 +85,8 @@ class Painter {
     void blend(int x, int y, glm::vec4 color, float coverage);
     template <class Sdf>
     void fill_sdf(glm::vec2 min, glm::vec2 max, glm::vec4 color, Sdf&& sdf);
+    template <class Sdf, class Color>
+    void fill_sdf_shaded(glm::vec2 min, glm::vec2 max, Sdf&& sdf, Color&& color_at);
 
     int width_;
     int height_;

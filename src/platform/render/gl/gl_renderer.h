@@ -1,0 +1,92 @@
+#pragma once
+// GlRenderer: draws a world's scene with OpenGL 3.3 core (or ES 3.0), then the overlay.
+//
+// Each frame, after world.frame():
+//   renderer.draw(world);        // the 3D scene through the main camera, particles ticked
+//   ... interface draws into renderer.overlay() ...
+//   renderer.finish_frame();     // overlay, multisample resolve, copy to the window
+// and then the window swaps. Window::present() does finish_frame() and the swap.
+//
+// The frame is drawn off screen at world.screen_size() (the window keeps it at the drawable
+// size) with the quality preset's multisampling (world.device().quality_preset), and kept
+// after it is shown, so read_pixels() answers the last finished frame.
+//
+// Lighting: Blinn-Phong from the first two live lights, a sky/ground ambient from the main
+// camera, texture * material colour * vertex colour in linear light, gamma-encoded output.
+// Opaque meshes first, then transparent ones back to front, then additive particles.
+// Needs the GL context current on the calling thread for its whole life.
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/gl/gl_overlay.h"
+#include "platform/render/gl/gl_resources.h"
+#include "platform/render/gl/gl_shader.h"
+
+namespace plat {
+
+class World;
+
+struct RenderStats {
+    int draw_calls = 0;
+    int triangles = 0;
+    int culled = 0;  // meshes outside the view
+    int particles = 0;
+    int overlay_batches = 0;
+    int msaa_samples = 0;
+};
+
+class GlRenderer {
+  public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // False when the shaders could not be built; error() says why.
+    bool ready() const { return ready_; }
+    const std::string& error() const { return error_; }
+    // The GL_RENDERER string, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
+    const std::string& gpu_name() const { return gpu_name_; }
+
+    // Starts a frame and draws the world's scene; clears to black without a main camera.
+    void draw(World& world);
+    // The flat layer of the current frame; valid for the renderer's life.
+    OverlaySink& overlay() { return overlay_; }
+    // Draws the overlay, resolves and copies the frame to the window's framebuffer.
+    void finish_frame();
+
+    // The last finished frame as RGBA8, rows top first (empty before the first frame).
+    std::vector<uint8_t> read_pixels(int& width, int& height) const;
+    const RenderStats& stats() const { return stats_; }
+
+  private:
+    struct Target {
+        unsigned fbo = 0, color = 0, depth = 0;
+    };
+    void ensure_targets(glm::ivec2 size, int samples);
+    void release_targets();
+    void draw_particles(World& world, const glm::mat4& view, const glm::mat4& view_proj);
+
+    bool ready_ = false;
+    std::string error_;
+    std::string gpu_name_;
+    GlResources resources_;
+    GlOverlay overlay_;
+    GlProgram mesh_program_;
+    GlProgram sprite_program_;
+    unsigned particle_vao_ = 0, particle_vbo_ = 0;
+    Target msaa_, frame_;
+    glm::ivec2 target_size_{0, 0};
+    int target_samples_ = -1;
+    int max_samples_ = 0;
+    bool in_frame_ = false;
+    bool have_frame_ = false;
+    uint64_t frames_ = 0;
+    RenderStats stats_;
+};
+
+}  // namespace plat

@@ -1,0 +1,200 @@
+#include "platform/render/gl/gl_resources.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/render/mesh.h"
+#include "platform/render/texture.h"
+
+namespace plat {
+namespace {
+// From EXT_texture_filter_anisotropic (core in GL 4.6), not in the 3.3 headers.
+constexpr GLenum kMaxAnisotropy = 0x84FE;
+constexpr GLenum kMaxAnisotropyLimit = 0x84FF;
+
+struct Vertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    float color[4];
+};
+}  // namespace
+
+GlResources::GlResources() : white_(Texture::white()) {
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+        GLfloat m = 1.0f;
+        glGetFloatv(kMaxAnisotropyLimit, &m);
+        max_anisotropy_ = std::max(1.0f, m);
+    }
+}
+
+GlResources::~GlResources() {
+    for (auto& [id, e] : meshes_) {
+        glDeleteVertexArrays(1, &e.gl.vao);
+        glDeleteBuffers(1, &e.gl.vbo);
+        glDeleteBuffers(1, &e.gl.ibo);
+    }
+    for (auto& [id, e] : textures_) glDeleteTextures(1, &e.name);
+}
+
+void GlResources::set_anisotropy(float a) {
+    anisotropy_ = std::clamp(a, 1.0f, max_anisotropy_);
+}
+
+const GlMesh* GlResources::mesh(const std::shared_ptr<Mesh>& m) {
+    if (!m || m->indices.empty() || m->positions.empty()) return nullptr;
+    MeshEntry& e = meshes_[m->id()];
+    if (!e.gl.vao || e.version != m->version()) {
+        e.owner = m;
+        upload(e, *m);
+        e.version = m->version();
+    }
+    return &e.gl;
+}
+
+void GlResources::upload(MeshEntry& e, const Mesh& m) {
+    if (!e.gl.vao) {
+        glGenVertexArrays(1, &e.gl.vao);
+        glGenBuffers(1, &e.gl.vbo);
+        glGenBuffers(1, &e.gl.ibo);
+    }
+    std::vector<Vertex> verts(m.positions.size());
+    for (size_t i = 0; i < verts.size(); ++i) {
+        Vertex& v = verts[i];
+        const glm::vec3 n = i < m.normals.size() ? m.normals[i] : glm::vec3(0, 1, 0);
+        const glm::vec2 uv = i < m.uvs.size() ? m.uvs[i] : glm::vec2(0.0f);
+        const glm::vec4 c = i < m.colors.size() ? m.colors[i] : glm::vec4(1.0f);
+        std::copy_n(&m.positions[i].x, 3, v.position);
+        std::copy_n(&n.x, 3, v.normal);
+        std::copy_n(&uv.x, 2, v.uv);
+        std::copy_n(&c.x, 4, v.color);
+    }
+    // Indices past the vertex array would read outside the buffer on some drivers.
+    std::vector<uint32_t> idx;
+    idx.reserve(m.indices.size());
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+        if (m.indices[i] < verts.size() && m.indices[i + 1] < verts.size() &&
+            m.indices[i + 2] < verts.size())
+            idx.insert(idx.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
+    glBindVertexArray(e.gl.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, e.gl.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)),
+                 verts.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gl.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)),
+                 idx.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glBindVertexArray(0);
+    e.gl.index_count = static_cast<int>(idx.size());
+}
+
+unsigned GlResources::texture(const std::shared_ptr<Texture>& t) {
+    const std::shared_ptr<Texture>& tex = t ? t : white_;
+    TextureEntry& e = textures_[tex->id()];
+    if (!e.name || e.version != tex->version()) {
+        e.owner = tex;
+        upload(e, *tex);
+        e.version = tex->version();
+    }
+    if (tex->filter == TextureFilter::Mipmapped && e.anisotropy != anisotropy_ &&
+        max_anisotropy_ > 1.0f) {
+        glBindTexture(GL_TEXTURE_2D, e.name);
+        glTexParameterf(GL_TEXTURE_2D, kMaxAnisotropy, anisotropy_);
+        e.anisotropy = anisotropy_;
+    }
+    return e.name;
+}
+
+void GlResources::upload(TextureEntry& e, const Texture& t) {
+    if (!e.name) glGenTextures(1, &e.name);
+    glBindTexture(GL_TEXTURE_2D, e.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const size_t need = static_cast<size_t>(t.width()) * t.height() * 4;
+    std::vector<uint8_t> fallback;
+    const uint8_t* data = t.pixels.data();
+    // A pixel array cut short by the game would crash the upload; show it white instead.
+    if (t.pixels.size() < need) {
+        fallback.assign(need, 255);
+        data = fallback.data();
+    } else {
+        // Premultiplied on the GPU: filtering and mipmaps then never pull the colour of
+        // see-through pixels (black, usually) into the edges of a picture.
+        bool translucent = false;
+        for (size_t i = 3; i < need && !translucent; i += 4) translucent = data[i] != 255;
+        if (translucent) {
+            fallback.assign(data, data + need);
+            for (size_t i = 0; i < need; i += 4) {
+                const unsigned a = fallback[i + 3];
+                for (int k = 0; k < 3; ++k)
+                    fallback[i + k] = static_cast<uint8_t>((fallback[i + k] * a + 127) / 255);
+            }
+            data = fallback.data();
+        }
+    }
+    if (e.width == t.width() && e.height == t.height())
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                        data);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, data);
+    e.width = t.width();
+    e.height = t.height();
+    const GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    switch (t.filter) {
+        case TextureFilter::Nearest:
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            break;
+        case TextureFilter::Linear:
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            break;
+        case TextureFilter::Mipmapped:
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            break;
+    }
+    e.anisotropy = 1.0f;
+    if (max_anisotropy_ > 1.0f) glTexParameterf(GL_TEXTURE_2D, kMaxAnisotropy, 1.0f);
+}
+
+void GlResources::collect() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.gl.vao);
+            glDeleteBuffers(1, &it->second.gl.vbo);
+            glDeleteBuffers(1, &it->second.gl.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.name);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace plat

@@ -1,0 +1,60 @@
+#pragma once
+// GlResources: the GPU copies of meshes and textures, uploaded on first use and again when
+// their version changes; copies of freed resources are released by collect(). Textures are
+// stored with premultiplied alpha; shaders sampling them account for it.
+// Needs a current GL context.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+namespace plat {
+
+class Mesh;
+class Texture;
+
+struct GlMesh {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int index_count = 0;
+};
+
+class GlResources {
+  public:
+    GlResources();
+    ~GlResources();
+    GlResources(const GlResources&) = delete;
+    GlResources& operator=(const GlResources&) = delete;
+
+    // The uploaded mesh; null for a mesh without triangles. Valid until the next collect().
+    const GlMesh* mesh(const std::shared_ptr<Mesh>& mesh);
+    // The GL texture name; the white texture for none.
+    unsigned texture(const std::shared_ptr<Texture>& texture);
+    // Anisotropy for mipmapped textures (1 = off), applied as textures are next used.
+    void set_anisotropy(float a);
+    // Releases the copies of meshes and textures nobody holds any more.
+    void collect();
+
+  private:
+    struct MeshEntry {
+        std::weak_ptr<Mesh> owner;
+        uint64_t version = 0;
+        GlMesh gl;
+    };
+    struct TextureEntry {
+        std::weak_ptr<Texture> owner;
+        uint64_t version = 0;
+        unsigned name = 0;
+        int width = 0, height = 0;
+        float anisotropy = 1.0f;
+    };
+    void upload(MeshEntry& e, const Mesh& m);
+    void upload(TextureEntry& e, const Texture& t);
+
+    std::unordered_map<uint64_t, MeshEntry> meshes_;
+    std::unordered_map<uint64_t, TextureEntry> textures_;
+    std::shared_ptr<Texture> white_;
+    float anisotropy_ = 1.0f;
+    float max_anisotropy_ = 1.0f;
+};
+
+}  // namespace plat

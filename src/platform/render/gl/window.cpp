@@ -1,0 +1,252 @@
+#include "platform/render/gl/window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/device/device_info.h"
+#include "platform/loop/world.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/render/png.h"
+
+namespace plat {
+namespace {
+
+// SDL's own user event for injected back presses (SDL_RegisterEvents gives the number).
+Uint32 back_event_type() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+bool make_context(SDL_Window* w, bool es, SDL_GLContext& out) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    out = SDL_GL_CreateContext(w);
+    return out != nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string* error) {
+    auto fail = [&](std::string why) -> std::unique_ptr<Window> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    // The first click on an unfocused window should count, and Android's back key should
+    // reach the game instead of closing it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("SDL video: ") + SDL_GetError());
+
+    std::unique_ptr<Window> w(new Window());
+    // The default framebuffer only receives finished frames, so it needs no depth or samples.
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, config.size.x, config.size.y, flags);
+    if (!w->window_) return fail(std::string("SDL window: ") + SDL_GetError());
+
+    SDL_GLContext ctx = nullptr;
+    if (!make_context(w->window_, false, ctx)) {
+        if (!make_context(w->window_, true, ctx))
+            return fail(std::string("no OpenGL 3.3 or ES 3.0 context: ") + SDL_GetError());
+        w->es_ = true;
+    }
+    w->context_ = ctx;
+    SDL_GL_MakeCurrent(w->window_, ctx);
+    SDL_GL_SetSwapInterval(0);
+    w->renderer_ = std::make_unique<GlRenderer>();
+    if (!w->renderer_->ready()) return fail("renderer: " + w->renderer_->error());
+    w->last_drawable_ = w->drawable_size();
+    back_event_type();
+    return w;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    renderer_.reset();
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+glm::ivec2 Window::drawable_size() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {std::max(1, w), std::max(1, h)};
+}
+
+glm::vec2 Window::to_pixels(glm::vec2 p) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const glm::vec2 d = drawable_size();
+    return {ww > 0 ? p.x * d.x / ww : p.x, wh > 0 ? p.y * d.y / wh : p.y};
+}
+
+void Window::describe(DeviceInfo& device) const {
+    device.gpu_name = gpu_name();
+    device.screen_size = drawable_size();
+}
+
+const std::string& Window::gpu_name() const {
+    return renderer_->gpu_name();
+}
+
+WindowEvents Window::poll(World& world) {
+    WindowEvents out;
+    Input& input = world.input();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                out.close_requested = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                out.focus_lost = true;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                out.focus_gained = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        out.focus_lost = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        out.focus_gained = true;
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        out.close_requested = true;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                                      e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                    input.press_back();
+                break;
+            // Touches also arrive as mouse events marked SDL_TOUCH_MOUSEID; those are skipped
+            // so one finger is not two pointers.
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+                    !finger_active_) {
+                    mouse_down_ = true;
+                    input.push_pointer(PointerAction::Down, to_pixels({e.button.x, e.button.y}));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+                    mouse_down_) {
+                    mouse_down_ = false;
+                    input.push_pointer(PointerAction::Up, to_pixels({e.button.x, e.button.y}));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID && !finger_active_)
+                    input.push_pointer(PointerAction::Move, to_pixels({e.motion.x, e.motion.y}));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const glm::vec2 p =
+                    glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(drawable_size());
+                if (e.type == SDL_FINGERDOWN && !finger_active_ && !mouse_down_) {
+                    finger_active_ = true;
+                    finger_id_ = e.tfinger.fingerId;
+                    input.push_pointer(PointerAction::Down, p);
+                } else if (finger_active_ && e.tfinger.fingerId == finger_id_) {
+                    if (e.type == SDL_FINGERUP) {
+                        finger_active_ = false;
+                        input.push_pointer(PointerAction::Up, p);
+                    } else {
+                        input.push_pointer(PointerAction::Move, p);
+                    }
+                }
+                break;
+            }
+            default:
+                if (e.type == back_event_type()) input.press_back();
+                break;
+        }
+    }
+    const glm::ivec2 size = drawable_size();
+    if (size != last_drawable_) {
+        out.resized = true;
+        last_drawable_ = size;
+    }
+    world.device().screen_size = size;
+    return out;
+}
+
+void Window::inject_pointer(PointerAction action, glm::vec2 pixel) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const glm::vec2 d = drawable_size();
+    const int x = static_cast<int>(std::lround(pixel.x * ww / d.x));
+    const int y = static_cast<int>(std::lround(pixel.y * wh / d.y));
+    SDL_Event e{};
+    if (action == PointerAction::Move) {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(window_);
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = mouse_down_ ? SDL_BUTTON_LMASK : 0;
+    } else {
+        e.type = action == PointerAction::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = SDL_GetWindowID(window_);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = action == PointerAction::Down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+void Window::inject_back() {
+    SDL_Event e{};
+    e.type = back_event_type();
+    SDL_PushEvent(&e);
+}
+
+void Window::present() {
+    renderer_->finish_frame();
+    SDL_GL_SwapWindow(window_);
+}
+
+void Window::set_fullscreen(bool on) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+std::vector<uint8_t> Window::read_pixels(int& width, int& height) const {
+    return renderer_->read_pixels(width, height);
+}
+
+bool Window::save_png(const std::string& path, std::string* error) const {
+    int w = 0, h = 0;
+    const std::vector<uint8_t> px = read_pixels(w, h);
+    if (px.empty()) {
+        if (error) *error = "no frame drawn yet";
+        return false;
+    }
+    return write_png(path, w, h, px, error);
+}
+
+}  // namespace plat

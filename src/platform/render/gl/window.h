@@ -1,0 +1,108 @@
+#pragma once
+// Window: the desktop window (SDL2) with its OpenGL context and renderer.
+//
+// The app's loop, in order:
+//
+//   std::string error;
+//   auto window = plat::Window::open({}, &error);      // null (with error) if it cannot
+//   plat::WorldConfig config;
+//   window->describe(config.device);                   // GPU name and screen size before wake
+//   plat::World world(std::move(config));
+//   ... build the scene ...
+//   while (!world.quitting()) {
+//       const plat::WindowEvents ev = window->poll(world);   // input, screen size
+//       if (ev.focus_lost) world.focus(false);
+//       if (ev.focus_gained) world.focus(true);
+//       if (ev.close_requested) world.quit();
+//       world.frame(real_seconds_since_last_frame);
+//       window->renderer().draw(world);                // the 3D scene
+//       ... the interface draws into window->renderer().overlay() ...
+//       window->present();                             // overlay, then shown
+//       ... sleep until 1 / world.time().target_frame_rate() s passed since the frame began ...
+//   }
+//
+// Vsync is off: the caller paces frames. Pointer positions reach plat::Input in drawable
+// pixels, origin top left; the left mouse button and the first finger down are the primary
+// pointer; Escape and the Android back key are the back key. Only one Window at a time.
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/input/input.h"
+
+struct SDL_Window;
+
+namespace plat {
+
+class GlRenderer;
+class World;
+struct DeviceInfo;
+
+struct WindowConfig {
+    std::string title = "Roulette";
+    glm::ivec2 size{1280, 720};  // window size in screen coordinates
+    bool fullscreen = false;     // desktop-sized, without a border
+    bool resizable = true;
+    bool hidden = false;  // for off-screen use: drawn and read back, never shown
+};
+
+// What happened to the window since the last poll. Acting on it is the caller's choice.
+struct WindowEvents {
+    bool close_requested = false;  // the close button, or the system asked the app to quit
+    bool focus_lost = false;  // another window took the keyboard, or the app went to the background
+    bool focus_gained = false;
+    bool resized = false;  // the drawable size changed (world.screen_size() already follows)
+};
+
+class Window {
+  public:
+    // Opens the window with a GL 3.3 core context (GLES 3.0 where only that exists) and builds
+    // the renderer; null, with the reason in `error`, when any of it fails.
+    static std::unique_ptr<Window> open(const WindowConfig& config, std::string* error = nullptr);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Writes the GPU name and the drawable size into a world's device description.
+    void describe(DeviceInfo& device) const;
+    // Takes every pending event: the pointer and back key go to world.input(), the drawable
+    // size to world.device().screen_size, and lifecycle events are returned.
+    WindowEvents poll(World& world);
+    // Queues a pointer event or the back key as if the player made it, in drawable pixels; it
+    // arrives at the next poll() through the same path as real input (automation, tests).
+    void inject_pointer(PointerAction action, glm::vec2 pixel);
+    void inject_back();
+
+    GlRenderer& renderer() { return *renderer_; }
+    // Finishes the frame the renderer drew and shows it.
+    void present();
+
+    glm::ivec2 drawable_size() const;  // pixels
+    void set_fullscreen(bool fullscreen);
+    bool fullscreen() const;
+    const std::string& gpu_name() const;
+    // True on an OpenGL ES context.
+    bool es() const { return es_; }
+
+    // The last presented frame as RGBA8, rows top first; empty before the first frame.
+    std::vector<uint8_t> read_pixels(int& width, int& height) const;
+    // Saves the last presented frame as a PNG; false (with the reason) if it cannot.
+    bool save_png(const std::string& path, std::string* error = nullptr) const;
+
+  private:
+    Window() = default;
+    glm::vec2 to_pixels(glm::vec2 window_point) const;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::unique_ptr<GlRenderer> renderer_;
+    bool es_ = false;
+    bool mouse_down_ = false;
+    bool finger_active_ = false;
+    long long finger_id_ = 0;
+    glm::ivec2 last_drawable_{0, 0};
+};
+
+}  // namespace plat
