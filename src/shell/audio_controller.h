@@ -6,17 +6,20 @@
 // "SoundVolume", default 0.8) and written on every slider change. Effects are played once on
 // top of whatever their source plays, so several sound together.
 //
-// One per game scene; `Instance()` answers for the world of the calling thread.
+// One per game scene; `Instance()` answers for the world of the calling thread. It is the
+// ball's BallSounds.
 
 #include "platform/audio/audio_clip.h"
 #include "platform/scene/behaviour.h"
+#include "table/ball_sounds.h"
 
 namespace plat {
 class AudioSource;
 class Slider;
 }  // namespace plat
 
-class AudioController : public plat::Cloneable<AudioController, plat::Behaviour> {
+class AudioController : public plat::Cloneable<AudioController, plat::Behaviour>,
+                        public BallSounds {
   public:
     static constexpr const char* kMusicVolumeKey = "MusicVolume";
     static constexpr const char* kSoundVolumeKey = "SoundVolume";
@@ -62,12 +65,12 @@ class AudioController : public plat::Cloneable<AudioController, plat::Behaviour>
     void PlayInsufficient();
     void PlayJackPot();
     // ballFallSound once on ballSource.
-    void PlayBallFall();
+    void PlayBallFall() override;
     // On: the rolling loop plays on ballSource. Off: it stops, the pitch returns to 1 and the
     // ball-fall effect plays once.
-    void BallSound(bool on);
+    void BallSound(bool on) override;
     // The pitch of ballSource (a speed factor, 1 as recorded).
-    void SetPitchOfBallSource(float speed);
+    void SetPitchOfBallSource(float speed) override;
     // On: shows the prize wheel's source object (which sets it sounding) at pitch 1; off: hides it.
     void LuckySpinSource(bool on);
     void SetPitchOfLuckySpin(float pitch);

@@ -15,12 +15,8 @@
 #include "platform/ui/rect_transform.h"
 #include "shell/audio_controller.h"
 #include "shell/ui_controller.h"
-#include "table/coin_text.h"
-
-#if __has_include("table/ball_controller.h")
 #include "table/ball_controller.h"
-#define ROULETTE_HAS_BALL 1
-#endif
+#include "table/coin_text.h"
 
 namespace {
 
@@ -250,10 +246,8 @@ void GameController::Spin() {
     const float turn = 360.0f * world().random().value();
     if (ballPositionPivot) {
         ballPositionPivot->rotate_about({0.0f, 1.0f, 0.0f}, turn);
-#ifdef ROULETTE_HAS_BALL
         if (ballController && ballPositionPivot->first_child())
             ballController->ResetBallBody(ballPositionPivot->first_child());
-#endif
     }
 
     for (LayoutNumber* cell : layoutNumbers)
