@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core libpng-dev libsqlite3-dev
   nlohmann-json3-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri libegl-mesa0 mesa-utils
+  xvfb xauth libx11-dev libgl1-mesa-dri libegl-mesa0 mesa-utils
 )
 
 missing=()
