@@ -383,6 +383,16 @@ std::shared_ptr<plat::Texture> PaintBox(Look look, glm::ivec2 size) {
                                                      : glm::vec4(1, 1, 1, 0.10f));
             break;
         }
+        case Look::Row: {
+            const float r = std::min(18.0f, pill);
+            ShapeFill(
+                p, [&](Painter& m) { m.rounded_rect(o, s, r, glm::vec4(1)); },
+                [](glm::vec2 uv) {
+                    return Mix({0.08f, 0.09f, 0.10f, 1}, {0.03f, 0.035f, 0.04f, 1}, uv.y);
+                });
+            p.rounded_rect_outline(o, s, r, 2, {1, 1, 1, 0.10f});
+            break;
+        }
         case Look::GoldButton:
         case Look::DarkButton:
         case Look::RedButton: {

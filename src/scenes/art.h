@@ -42,6 +42,7 @@ enum class Look {
     Panel,        // rounded dark panel, soft vertical gradient, thin gold edge
     Well,         // darker inset (rows, label wells)
     Tab,          // a chip-set tab: a well with a faint gold edge
+    Row,          // an opaque dark row (the shown chip set, over its tab)
     GoldButton,   // gold pill: the confirming action
     DarkButton,   // dark pill with a gold edge: secondary actions
     RedButton,    // red pill with a gold edge: the spin

@@ -75,7 +75,7 @@ Pose FitTableView(plat::World& world, plat::Object& cameraObject, const plat::Ca
             const float metresPerPixel = 2.0f * dist * std::tan(glm::radians(kFovDegrees) * 0.5f) /
                                          static_cast<float>(screen.y);
             target.x -= err.x * metresPerPixel;
-            target.z += err.y * metresPerPixel / std::sin(pitch);
+            target.z -= err.y * metresPerPixel / std::sin(pitch);
         }
         place(dist);
         return box();

@@ -28,9 +28,12 @@ inline constexpr float kOutsideRowDepth = 0.1f;
 // Slot boxes: thickness across their line, and the part of a line a split takes.
 inline constexpr float kLineHitWidth = 0.032f;
 inline constexpr float kSplitHitLength = 0.5f;  // fraction of the cell side
-// Heights of the hit boxes above the felt: cells and boxes, then slots on top of them.
+// Heights of the hit boxes' tops above the felt (cells and boxes, then slots on top of them),
+// and of their bottoms. A ray meets a box's top within a few millimetres only, so the tops
+// stand well apart, and the table top under them lower still.
 inline constexpr float kCellHitTop = 0.004f;
-inline constexpr float kSlotHitTop = 0.008f;
+inline constexpr float kSlotHitTop = 0.012f;
+inline constexpr float kHitBottom = -0.012f;
 
 // An axis-aligned rectangle on the felt (x, z), metres.
 struct FeltRect {

@@ -74,9 +74,11 @@ void BuildBody(plat::Scene& scene, plat::Object& table) {
     Mesh(scene, "Body", &table, RoundedSlabMesh(body, kRailCorner + kRailRadius, kBodyDepth), wood,
          {centre.x, -0.002f, centre.y});
 
-    // The table top stops touches that miss every bet area (they bet nothing).
+    // The table top stops touches that miss every bet area (they bet nothing). It lies under
+    // the areas' boxes, clear of them.
+    constexpr float kTopBelow = 0.02f;
     plat::Object& top = scene.create("TableTop", &table);
-    top.set_local_position({centre.x, -0.5f * kBodyDepth, centre.y});
+    top.set_local_position({centre.x, -kTopBelow - 0.5f * kBodyDepth, centre.y});
     top.add<plat::Collider>(plat::Shape::box({0.5f * body.x, 0.5f * kBodyDepth, 0.5f * body.y}));
 
     auto lacquer = plat::Material::make("lacquer", {0.09f, 0.06f, 0.05f, 1.0f});

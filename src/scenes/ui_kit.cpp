@@ -89,6 +89,24 @@ plat::AnimTrack ShowAt(plat::Object& target) {
     return track;
 }
 
+plat::AnimTrack HideNow(plat::Object& target) {
+    plat::AnimTrack track;
+    track.target = &target;
+    track.property = plat::AnimProperty::Active;
+    track.keys = {{0.0f, glm::vec4(0.0f)}};
+    return track;
+}
+
+plat::AnimTrack Hold(plat::Object& target, plat::AnimProperty property, glm::vec4 value, float from,
+                     glm::vec4 to, float until, plat::Ease ease) {
+    plat::AnimTrack track;
+    track.target = &target;
+    track.property = property;
+    track.ease = ease;
+    track.keys = {{0.0f, value}, {from, value}, {until, to}};
+    return track;
+}
+
 plat::AnimTrack HideAt(plat::Object& target, float at) {
     plat::AnimTrack track;
     track.target = &target;
@@ -98,9 +116,9 @@ plat::AnimTrack HideAt(plat::Object& target, float at) {
 }
 
 void AddScreenState(plat::Animator& animator, const std::string& state, const std::string& trigger,
-                    plat::AnimClip clip) {
+                    plat::AnimClip clip, bool reenter) {
     animator.add_state(state, std::move(clip));
-    animator.add_transition("", trigger, state, /*to_self=*/true);
+    animator.add_transition("", trigger, state, reenter);
 }
 
 }  // namespace scenes

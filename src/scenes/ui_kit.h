@@ -83,14 +83,19 @@ plat::AnimTrack FadeTo(plat::Object& target, float alpha, float start, float end
                        plat::Ease ease = plat::Ease::Smooth);
 plat::AnimTrack ScaleTo(plat::Object& target, float scale, float start, float end,
                         plat::Ease ease = plat::Ease::OutBack);
-// Shown at time 0 (kept shown), or hidden at `at` seconds.
+// Shown from the start; hidden from the start; shown until `at` seconds, then hidden.
 plat::AnimTrack ShowAt(plat::Object& target);
+plat::AnimTrack HideNow(plat::Object& target);
 plat::AnimTrack HideAt(plat::Object& target, float at);
+// A property held at `value` until `from`, then eased to `to` by `until` (not from current).
+plat::AnimTrack Hold(plat::Object& target, plat::AnimProperty property, glm::vec4 value, float from,
+                     glm::vec4 to, float until, plat::Ease ease = plat::Ease::Smooth);
 
-// Adds a state and, from any state, a transition to it on a trigger of the same meaning.
-// Re-firing the trigger of the state the animator is in re-enters it, so no trigger stays
-// set behind a screen that is already where it was sent.
+// Adds a state and, from any state, a transition to it on a trigger. With `reenter`, firing
+// the trigger of the state the animator is in enters it again (eased from where things are),
+// so no trigger stays set behind a screen that is already where it was sent; without it the
+// trigger waits (the shell resets it when it sends the screen the other way).
 void AddScreenState(plat::Animator& animator, const std::string& state, const std::string& trigger,
-                    plat::AnimClip clip);
+                    plat::AnimClip clip, bool reenter);
 
 }  // namespace scenes

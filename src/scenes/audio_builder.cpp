@@ -1,0 +1,43 @@
+// The sound sources of the game scene. The effects' clips are the audio controller's own;
+// the scene gives it the music and the sources' settings.
+
+#include "platform/audio/audio_source.h"
+#include "platform/audio/synth.h"
+#include "platform/scene/scene.h"
+#include "scenes/scene_parts.h"
+#include "shell/audio_controller.h"
+
+namespace scenes {
+namespace {
+
+// Made once per program: the music takes a tenth of a second to make.
+const plat::AudioClipPtr& Music() {
+    static const plat::AudioClipPtr clip = plat::synth::music();
+    return clip;
+}
+const plat::AudioClipPtr& LuckySpin() {
+    static const plat::AudioClipPtr clip = plat::synth::lucky_spin();
+    return clip;
+}
+
+}  // namespace
+
+void BuildAudio(SceneContext& ctx) {
+    plat::Scene& scene = ctx.scene;
+    AudioController& audio = ctx.audio;
+    plat::Object& root = audio.object();
+    audio.musicSource =
+        &scene.create("musicSource", &root)
+             .add<plat::AudioSource>(plat::AudioSourceDef{
+                 .clip = Music(), .volume = 0.8f, .loop = true, .play_on_enable = true});
+    audio.soundSource = &scene.create("soundSource", &root).add<plat::AudioSource>();
+    audio.ballSource =
+        &scene.create("ballSource", &root)
+             .add<plat::AudioSource>(plat::AudioSourceDef{.clip = nullptr, .loop = true});
+    plat::Object& spin = scene.create("luckySpinSource", &root);
+    spin.set_active(false);
+    audio.luckySpinSource = &spin.add<plat::AudioSource>(
+        plat::AudioSourceDef{.clip = LuckySpin(), .loop = true, .play_on_enable = true});
+}
+
+}  // namespace scenes

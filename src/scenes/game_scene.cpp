@@ -1,0 +1,49 @@
+#include "scenes/game_scene.h"
+
+#include "platform/animation/animator.h"
+#include "platform/loop/world.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/scene.h"
+#include "scenes/scene_parts.h"
+#include "shell/audio_controller.h"
+#include "shell/ui_controller.h"
+#include "table/game_controller.h"
+
+namespace scenes {
+
+void BuildGameScene(plat::World& world, const GameSceneOptions& options) {
+    plat::Scene& scene = world.scene();
+    // The three controllers first: the parts wire their fields.
+    auto& game = scene.create("GameController").add<GameController>();
+    plat::Object& uiObject = scene.create("_uiAnimator");
+    auto& ui = uiObject.add<UIController>();
+    ui._uiAnimator = &uiObject.add<plat::Animator>();
+    auto& audio = scene.create("AudioController").add<AudioController>();
+
+    SceneContext ctx{world, scene, game, ui, audio, nullptr, glm::vec3(0.0f), 0.4f, {}};
+    ctx.quitGame = options.quitGame ? options.quitGame : [&world] { world.quit(); };
+
+    BuildTable(ctx);
+    BuildWheelSide(ctx);
+    BuildChips(ctx);
+    BuildCameraRig(ctx);
+    BuildAudio(ctx);
+    BuildScreens(ctx);
+}
+
+std::unique_ptr<plat::World> MakeHeadlessGameWorld(const HeadlessGameOptions& options) {
+    plat::WorldConfig config;
+    config.scene_name = kGameSceneName;
+    config.seed = options.seed;
+    config.device.screen_size = options.screen;
+    config.prefs = std::make_unique<plat::Prefs>(options.prefsPath);
+    auto world = std::make_unique<plat::World>(std::move(config));
+    BuildGameScene(*world, options.scene);
+    if (options.start) {
+        world->wake();
+        world->frame(1.0 / world->time().target_frame_rate());
+    }
+    return world;
+}
+
+}  // namespace scenes

@@ -1,0 +1,100 @@
+// The canvas, the screens in drawing order, and the main overlay's states.
+
+#include "platform/animation/animator.h"
+#include "platform/loop/world.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/canvas.h"
+#include "scenes/screens/screens.h"
+#include "shell/ui_controller.h"
+
+namespace scenes::screens {
+namespace {
+
+// The overlay's triggers besides those the shell names.
+constexpr const char* kToCasino = "ToCasino";
+
+void SlideAll(plat::AnimClip& clip, const std::vector<Slide>& slides, bool home,
+              float delay = 0.0f) {
+    for (const Slide& s : slides)
+        clip.tracks.push_back(SlideTo(*s.object, home ? s.home : s.away, delay,
+                                      delay + kSlideSeconds,
+                                      home ? plat::Ease::Out : plat::Ease::In));
+}
+
+}  // namespace
+
+void BuildOverlayStates(SceneContext& ctx, const Overlay& overlay) {
+    plat::Animator& animator = *ctx.ui._uiAnimator;
+    plat::Object& hint = *overlay.rouletteHint;
+    plat::Object& stats = *overlay.statsWindow;
+    const glm::vec2 statsLow = overlay.statsHome + glm::vec2(0, -40);
+    auto statsAway = [&](plat::AnimClip& clip) {
+        clip.tracks.push_back(FadeTo(stats, 0.0f, 0.0f, 0.2f));
+        clip.tracks.push_back(SlideTo(stats, statsLow, 0.0f, 0.2f, plat::Ease::In));
+        clip.tracks.push_back(HideAt(stats, 0.2f));
+    };
+
+    // The table view; leaving the statistics, the settings or the shop comes back here.
+    plat::AnimClip game;
+    SlideAll(game, overlay.betControls, true);
+    SlideAll(game, overlay.topButtons, true);
+    game.tracks.push_back(FadeTo(hint, 0.0f, 0.0f, kFadeSeconds));
+    statsAway(game);
+    // While the ball runs: the bet controls leave, a hint says how to change the view.
+    plat::AnimClip roulette;
+    SlideAll(roulette, overlay.betControls, false);
+    SlideAll(roulette, overlay.topButtons, false);
+    roulette.tracks.push_back(
+        Hold(hint, plat::AnimProperty::Alpha, glm::vec4(0), 0.6f, glm::vec4(1), 1.0f));
+    statsAway(roulette);
+    // The statistics over the table view.
+    plat::AnimClip statsIn;
+    SlideAll(statsIn, overlay.betControls, true);
+    SlideAll(statsIn, overlay.topButtons, true);
+    statsIn.tracks.push_back(ShowAt(stats));
+    statsIn.tracks.push_back(FadeTo(stats, 1.0f, 0.0f, kFadeSeconds));
+    statsIn.tracks.push_back(
+        SlideTo(stats, overlay.statsHome, 0.0f, kSlideSeconds, plat::Ease::Out));
+    // Settings and shop: the table's controls make room for their screens.
+    auto aside = [&] {
+        plat::AnimClip clip;
+        SlideAll(clip, overlay.betControls, false);
+        SlideAll(clip, overlay.topButtons, false);
+        clip.tracks.push_back(FadeTo(hint, 0.0f, 0.0f, kFadeSeconds));
+        statsAway(clip);
+        return clip;
+    };
+
+    AddScreenState(animator, "Game", UIController::kToGame, std::move(game), /*reenter=*/true);
+    AddScreenState(animator, "Roulette", UIController::kToRoulette, std::move(roulette), true);
+    AddScreenState(animator, "Stats", UIController::kToStats, std::move(statsIn), true);
+    AddScreenState(animator, "Settings", UIController::kToSettings, aside(), true);
+    AddScreenState(animator, "Casino", kToCasino, aside(), true);
+}
+
+}  // namespace scenes::screens
+
+namespace scenes {
+
+void BuildScreens(SceneContext& ctx) {
+    plat::Object& root = ctx.scene.create("uiCanvas");
+    auto& canvas = root.add<plat::Canvas>();
+    canvas.reference_resolution = {1920.0f, 1080.0f};
+    canvas.match_weight = MatchWeightFor(ctx.world.screen_size());
+    ctx.ui.uiCanvas = &canvas;
+    ctx.canvas = &root;
+
+    // Back to front.
+    screens::Overlay overlay;
+    screens::BuildTableView(ctx, overlay);
+    screens::BuildChipBar(ctx, overlay);
+    screens::BuildLastNumbers(ctx);
+    screens::BuildWinningBadge(ctx);
+    screens::BuildStats(ctx, overlay);
+    screens::BuildResultPopup(ctx);
+    screens::BuildChipSelection(ctx);
+    screens::BuildDialogs(ctx);
+    screens::BuildOverlayStates(ctx, overlay);
+}
+
+}  // namespace scenes

@@ -1,0 +1,74 @@
+#pragma once
+// The screens of the game scene's canvas, built in drawing order (later ones on top), and
+// what the main overlay animator moves between its states.
+
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "scenes/art.h"
+#include "scenes/camera_views.h"
+#include "scenes/scene_parts.h"
+#include "scenes/ui_kit.h"
+
+namespace scenes::screens {
+
+// An element the overlay slides between its place in the table view and a place off screen.
+struct Slide {
+    plat::Object* object = nullptr;
+    glm::vec2 home{0.0f};
+    glm::vec2 away{0.0f};
+};
+
+// What the main overlay (UIController::_uiAnimator) switches.
+struct Overlay {
+    std::vector<Slide> betControls;  // chip bar, bet buttons, spin: away while the ball runs
+    std::vector<Slide> topButtons;   // statistics (and later settings, shop, prizes, store)
+    plat::Object* rouletteHint = nullptr;
+    plat::Object* statsWindow = nullptr;
+    glm::vec2 statsHome{0.0f};
+};
+
+// Centre of the part of the canvas the table view leaves to the felt (x), canvas units.
+inline constexpr float kFreeCentreX = 0.5f * (-960.0f + kHudLeftBand + 960.0f - kHudRightBand);
+
+// Seconds of the screens' moves: slides and fades, dialogs.
+inline constexpr float kSlideSeconds = 0.35f;
+inline constexpr float kFadeSeconds = 0.25f;
+
+// Names of the operations bound to buttons that no field references.
+std::string Call(const std::string& operation);
+std::string Call(const std::string& operation, long long argument);
+
+// A dark pill with an icon on its left and a caption.
+plat::Button& IconButton(plat::Scene& scene, std::string name, plat::Object* parent,
+                         const Place& at, art::Look look, const std::string& icon,
+                         const std::string& caption, std::function<void()> on_click,
+                         glm::vec4 ink = palette::kCream);
+// A round icon button.
+plat::Button& RoundButton(plat::Scene& scene, std::string name, plat::Object* parent,
+                          const Place& at, const std::string& icon, std::function<void()> on_click);
+
+// A dialog behind a shade: the object holding the animator (always shown), the dialog (the
+// shade, shown while in) and its panel. The animator gets the states "Hidden" (first),
+// "In" and "Out" on the triggers "In" and "Out".
+struct Dialog {
+    plat::Object* animatorObject = nullptr;
+    plat::Animator* animator = nullptr;
+    plat::Object* dialog = nullptr;
+    plat::Object* panel = nullptr;
+};
+Dialog MakeDialog(plat::Scene& scene, plat::Object* canvas, const std::string& animatorName,
+                  const std::string& dialogName, glm::vec2 panelSize);
+
+void BuildTableView(SceneContext& ctx, Overlay& overlay);
+void BuildChipBar(SceneContext& ctx, Overlay& overlay);
+void BuildLastNumbers(SceneContext& ctx);
+void BuildStats(SceneContext& ctx, Overlay& overlay);
+void BuildWinningBadge(SceneContext& ctx);
+void BuildResultPopup(SceneContext& ctx);
+void BuildChipSelection(SceneContext& ctx);
+void BuildDialogs(SceneContext& ctx);
+void BuildOverlayStates(SceneContext& ctx, const Overlay& overlay);
+
+}  // namespace scenes::screens

@@ -1,0 +1,90 @@
+// The table view: balance and bet, the bet buttons, the spin, the screen buttons.
+
+#include "platform/scene/scene.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/rect_transform.h"
+#include "scenes/screens/screens.h"
+#include "shell/ui_controller.h"
+#include "table/game_controller.h"
+
+namespace scenes::screens {
+namespace {
+
+// Off-screen offsets of the bands while the ball runs.
+constexpr float kAwayUp = 180.0f;
+constexpr float kAwayDown = -200.0f;
+
+}  // namespace
+
+void BuildTableView(SceneContext& ctx, Overlay& overlay) {
+    plat::Scene& s = ctx.scene;
+    plat::Object* canvas = ctx.canvas;
+    GameController* game = &ctx.game;
+    UIController* ui = &ctx.ui;
+
+    // Balance left and bet, top left; they stay while the ball runs.
+    const Place barAt{{24, -20}, {780, 104}, kTopLeft, kTopLeft};
+    plat::Object& bar =
+        ImageElement(s, "BalanceBar", canvas, barAt, art::BoxSprite(art::Look::Panel, barAt.size))
+            .object();
+    ImageElement(s, "CoinIcon", &bar, {{58, 0}, {66, 66}, kLeft, kCentre}, art::IconSprite("coin"));
+    const TextStyle caption{19.0f, palette::kMuted, true, plat::TextAlign::Left};
+    const TextStyle amount{46.0f, palette::kGold, true, plat::TextAlign::Left};
+    LabelElement(s, "BalanceCaption", &bar, {{106, 27}, {270, 26}, kLeft, kLeft}, "BALANCE",
+                 caption);
+    game->totalCountText = &LabelElement(s, "totalCountText", &bar,
+                                         {{106, -12}, {290, 56}, kLeft, kLeft}, "0", amount);
+    ImageElement(s, "Divider", &bar, {{410, 0}, {2, 66}, kLeft, kCentre}, art::WhiteSprite(),
+                 {1, 1, 1, 0.14f});
+    LabelElement(s, "BetCaption", &bar, {{440, 27}, {300, 26}, kLeft, kLeft}, "TOTAL BET", caption);
+    TextStyle bet = amount;
+    bet.color = palette::kCream;
+    game->betCountText =
+        &LabelElement(s, "betCountText", &bar, {{440, -12}, {310, 56}, kLeft, kLeft}, "0", bet);
+
+    // The last numbers come in under the bar, from the button beside it.
+    const glm::vec2 lastAt{820, -20};
+    plat::Button& last =
+        RoundButton(s, Call("LastNumbersIN"), canvas, {lastAt, {104, 104}, kTopLeft, kTopLeft},
+                    "history", [ui] { ui->LastNumbersIN(); });
+    overlay.topButtons.push_back({&last.object(), lastAt, lastAt + glm::vec2(0, kAwayUp)});
+
+    // Screen buttons, top right; settings, shop, prizes and store will stand to the left.
+    const glm::vec2 statsAt{-24, -20};
+    plat::Button& stats =
+        RoundButton(s, Call("ToStats"), canvas, {statsAt, {104, 104}, kTopRight, kTopRight},
+                    "stats", [ui] { ui->ToStats(); });
+    overlay.topButtons.push_back({&stats.object(), statsAt, statsAt + glm::vec2(0, kAwayUp)});
+
+    // Bet editing, bottom left.
+    const glm::vec2 betAt{24, 20};
+    plat::Object& bets =
+        Element(s, "BetButtons", canvas, {betAt, {704, 100}, kBottomLeft, kBottomLeft});
+    const glm::vec2 size{222, 96};
+    IconButton(s, Call("Undo"), &bets, {{0, 0}, size, kLeft, kLeft}, art::Look::DarkButton, "undo",
+               "UNDO", [game] { game->Undo(); });
+    IconButton(s, Call("ResetBet"), &bets, {{241, 0}, size, kLeft, kLeft}, art::Look::DarkButton,
+               "clear", "CLEAR", [game] { game->ResetBet(true); });
+    IconButton(s, Call("RepeatBet"), &bets, {{482, 0}, size, kLeft, kLeft}, art::Look::DarkButton,
+               "repeat", "REPEAT", [game] { game->RepeatBet(); });
+    overlay.betControls.push_back({&bets, betAt, betAt + glm::vec2(0, kAwayDown)});
+
+    // The spin, bottom right under the chips.
+    const glm::vec2 spinAt{-kChipBarGap, 20};
+    plat::Button& spin = ButtonElement(
+        s, Call("Spin"), canvas, {spinAt, {kChipBarWidth, 112}, kBottomRight, kBottomRight},
+        art::BoxSprite(art::Look::RedButton, {kChipBarWidth, 112}), [ui] { ui->Spin(); }, "SPIN",
+        {58.0f, palette::kCream, true});
+    spin.object().find("Caption")->get<plat::RectTransform>()->set_anchored_position(
+        glm::vec2(0, 3));
+    overlay.betControls.push_back({&spin.object(), spinAt, spinAt + glm::vec2(0, kAwayDown)});
+
+    // Shown while the ball runs.
+    plat::Label& hint =
+        LabelElement(s, "RouletteHint", canvas, {{0, 56}, {1200, 44}, kBottom, kBottom},
+                     "TAP THE SCREEN TO CHANGE THE VIEW", {28.0f, palette::kMuted, true});
+    hint.color.a = 0.0f;
+    overlay.rouletteHint = &hint.object();
+}
+
+}  // namespace scenes::screens
