@@ -94,6 +94,8 @@ ScriptHost GameScriptHost(Session& session) {
 }
 
 int RunScript(const std::string& script, plat::World& world, ScriptHost host) {
+    // A player first sees a drawn frame: every behaviour started, every screen in its first pose.
+    host.frame();
     ScriptRunner runner(world, std::move(host), std::cout);
     if (script == "-") return runner.run(std::cin, std::cerr);
     std::ifstream in(script);
