@@ -109,6 +109,17 @@ TEST_F(PhysicsTest, TriggerStay_EveryStepWhileInsideAndNoneAfterLeaving) {
     EXPECT_TRUE(ball_events.stays.empty());
 }
 
+TEST_F(PhysicsTest, TriggerStay_EndsTheStepABallCrossingATriggerLeavesIt) {
+    physics.set_settings({.gravity = {0, 0, 0}});
+    box("zone", {0, 0, 0}, {0.03f, 0.02f, 0.02f}).get<Collider>()->set_trigger(true);
+    Object& b = ball("ball", {-0.045f, 0, 0}, 0.01f);
+    auto& events = b.add<Recorder>();
+    b.get<RigidBody>()->set_velocity({0.5f, 0, 0});
+    // Overlapping from x = -0.04 to 0.04: the centre passes there in steps 1 to 8.
+    steps(15);
+    EXPECT_EQ(events.stays.size(), 8u);
+}
+
 TEST_F(PhysicsTest, ContactStart_OncePerTouchWithTheNormalTowardTheBody) {
     box("floor", {0, -0.5f, 0}, {5, 0.5f, 5});
     Object& b = ball("ball", {0, 0.5f, 0});

@@ -217,8 +217,19 @@ struct PhysicsWorld::Impl {
     void read_static_poses();
     void read_moving_poses();
     void write_poses();
+    void clear_trigger_manifolds();
     void events();
 };
+
+void PhysicsWorld::Impl::clear_trigger_manifolds() {
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        auto* p0 = static_cast<ColliderPart*>(m->getBody0()->getUserPointer());
+        auto* p1 = static_cast<ColliderPart*>(m->getBody1()->getUserPointer());
+        if ((p0 && p0->trigger) || (p1 && p1->trigger)) m->clearManifold();
+    }
+}
 
 void PhysicsWorld::Impl::reconcile() {
     // Who should own each live collider now: the nearest live body at or above its object,
@@ -543,6 +554,10 @@ void PhysicsWorld::step(double dt) {
             for (auto& p : g->parts)
                 if (p->motion) p->motion->target = pose * p->local;
         }
+        // A trigger's manifold keeps points that sank in along their normal (a ball crossing
+        // the trigger) long after the overlap ended; the last sub-step starts them afresh, so
+        // the events see only what overlaps now.
+        if (i == n) im.clear_trigger_manifolds();
         im.dynamics.stepSimulation(h, 0, h);
         ++substeps_;
     }

@@ -41,9 +41,10 @@ glm::vec2 TrackArc(float degrees) {
             kTrackArcCentreY + kTrackArcRadius * std::sin(a)};
 }
 
+// From the rim's inner edge out under the overhang, then down to the top of the track.
 std::vector<glm::vec2> TrackLip() {
     const glm::vec2 top = TrackArc(kTrackArcTopDegrees);
-    return {{top.x - 0.008f, top.y + 0.022f}, top};
+    return {{top.x - 0.026f, top.y + 0.034f}, {top.x - 0.012f, top.y + 0.028f}, top};
 }
 
 std::vector<glm::vec2> TrackAndApron() {

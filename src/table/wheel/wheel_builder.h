@@ -27,11 +27,11 @@ bool IsRedNumber(int number);
 
 struct WheelOptions {
     float rotateSpeed = 1.5f;  // rotor, degrees per physics step (75 degrees a second)
-    // The ball. Its mass makes the launch impulse of 10 to 20 a throw of 2.5 to 5 m/s.
+    // The ball. Its mass makes the launch impulse of 10 to 20 a throw of 2.9 to 5.7 m/s.
     float ballRadius = 0.0105f;  // m
-    float ballMass = 4.0f;       // kg
+    float ballMass = 3.5f;       // kg
     float ballFriction = 0.05f;
-    float ballRollingFriction = 2e-4f;  // m
+    float ballRollingFriction = 3e-4f;  // m
     float ballRestitution = 0.5f;
     float ballLinearDamping = 0.0f;
     float ballAngularDamping = 0.0f;
