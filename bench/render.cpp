@@ -358,12 +358,17 @@ void BM_DrawDemoFrame(benchmark::State& state) {
     Demo demo;
     demo.world.device().quality_preset = static_cast<int>(state.range(0));
     window->describe(demo.world.device());
-    for (auto _ : state) {
+    // The first frames upload meshes and textures; the figure is for the frames after.
+    auto frame = [&] {
         window->poll(demo.world);
         demo.world.frame(1.0 / 60);
         window->renderer().draw(demo.world);
         demo.draw_overlay(window->renderer().overlay());
         window->present();
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    for (auto _ : state) {
+        frame();
         // Waiting for the GPU makes the figure the frame's real cost.
         int w = 0, h = 0;
         benchmark::DoNotOptimize(window->read_pixels(w, h));

@@ -368,6 +368,16 @@ TEST_F(Particles, TheLowPresetEmitsHalfAndParticlesLeaveUpTheCone) {
     ASSERT_EQ(ps->particles().size(), 20u);
     for (const auto& p : ps->particles())
         EXPECT_GT(glm::normalize(p.velocity).y, std::cos(glm::radians(10.5f)));
+
+    // A steady stream is halved too, even when each frame emits only a particle or two.
+    ps->bursts.clear();
+    ps->stop(true);
+    ps->lifetime = {100.0f, 100.0f};
+    ps->emission_rate = 15.0f;  // 1.5 per frame of 0.1 s
+    ps->looping = true;
+    ps->play();
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_NEAR(static_cast<float>(ps->particles().size()), 15.0f, 1.0f);
 }
 
 TEST(Png, WritesAFileOrSaysWhyNot) {

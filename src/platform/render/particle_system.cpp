@@ -108,10 +108,12 @@ void ParticleSystem::update(float dt) {
         }
         cycle_time_ = std::min(t_end, cycle);
         if (playing_ && emission_rate > 0.0f) {
-            emit_carry_ += emission_rate * dt;
+            // The rate itself is scaled: rounding each tick's few particles would undo it.
+            const float scale = render_quality(world().device().quality_preset).particle_scale;
+            emit_carry_ += emission_rate * scale * dt;
             const int n = static_cast<int>(emit_carry_);
             emit_carry_ -= n;
-            if (n > 0) spawn(scaled(n), glm::vec3(0.0f));
+            if (n > 0) spawn(n, glm::vec3(0.0f));
         }
     }
     // The object's axes turn gravity into its space for local-space particles.
@@ -157,6 +159,8 @@ void ParticleSystem::update_all(World& world, float dt) {
 void ParticleSystem::on_live() {
     RenderRegistry::add(world(), this);
     particles_.clear();
+    // Without a seed of its own, every showing (and every copy of a template) draws afresh.
+    if (seed == 0) rng_ = seed_counter.fetch_add(0x632be59bd9b4e019ull);
     if (play_on_show) play();
 }
 

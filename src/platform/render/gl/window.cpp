@@ -188,6 +188,7 @@ WindowEvents Window::poll(World& world) {
         last_drawable_ = size;
     }
     world.device().screen_size = size;
+    if (world.device().gpu_name.empty()) world.device().gpu_name = gpu_name();
     return out;
 }
 

@@ -68,7 +68,8 @@ class Window {
     // Writes the GPU name and the drawable size into a world's device description.
     void describe(DeviceInfo& device) const;
     // Takes every pending event: the pointer and back key go to world.input(), the drawable
-    // size to world.device().screen_size, and lifecycle events are returned.
+    // size to world.device().screen_size (and the GPU name, if the world has none), and
+    // lifecycle events are returned.
     WindowEvents poll(World& world);
     // Queues a pointer event or the back key as if the player made it, in drawable pixels; it
     // arrives at the next poll() through the same path as real input (automation, tests).
