@@ -63,7 +63,7 @@ class ParticleSystem : public Cloneable<ParticleSystem> {
     float start_size = 0.2f;  // world units, the sprite's side
     float end_size = 0.05f;
     std::shared_ptr<Texture> texture;  // none: a soft round dot
-    uint64_t seed = 0;                 // 0: a seed of its own, different for each system
+    uint64_t seed = 0;                 // 0: fresh draws at every showing; else the same sequence
 
     // Restarts the cycle (the bursts at time 0 fire at the next tick) and emits from then on.
     void play();
