@@ -12,6 +12,7 @@
 #include "shell/progress_format.h"
 #include "table/coin_text.h"
 #include "table/game_controller.h"
+#include "table/coin_math.h"
 
 namespace {
 
@@ -38,18 +39,6 @@ constexpr const char* kLastNumbersDefault = "5 6 2 7 15 0";
 constexpr const char* kOwnershipDefault = "2";
 constexpr const char* kAmountDefault = "0";
 
-int64_t WrapAdd(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-int64_t WrapSub(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
-}
-int64_t WrapMul(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
-}
-int32_t WrapAdd32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
 
 // Shortest text that reads back as the same float, "." as separator.
 std::string FloatText(float v) {

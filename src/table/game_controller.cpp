@@ -17,6 +17,7 @@
 #include "shell/ui_controller.h"
 #include "table/ball_controller.h"
 #include "table/coin_text.h"
+#include "table/coin_math.h"
 
 namespace {
 
@@ -45,17 +46,6 @@ constexpr int kOtherValueSelector = 4;
 // The one chip value the step-down never leaves.
 constexpr int32_t kSmallestChip = 10;
 
-// Coin sums and products wrap like the signed 64-bit arithmetic of the original game instead
-// of being undefined on overflow.
-int64_t WrapAdd(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-int64_t WrapSub(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
-}
-int64_t WrapMul(int64_t a, int64_t b) {
-    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
-}
 
 // "prefix" + decimal number (+ suffix), into a stack buffer, so a log line costs no allocation.
 struct LogLine {
