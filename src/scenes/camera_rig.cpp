@@ -126,7 +126,8 @@ void BuildCameraRig(SceneContext& ctx) {
     ctx.game.cameraAnimator = &animator;
 
     const Pose table = FitTableView(ctx.world, cameraObject, camera);
-    const glm::vec3 c = ctx.wheelCentre;
+    // The wheel's views look at the middle of its bowl, a little above its base.
+    const glm::vec3 c = ctx.wheelCentre + glm::vec3(0.0f, 0.06f, 0.0f);
     const float r = ctx.wheelRadius;
     const glm::vec3 felt{LayoutBounds().centre().x, kFeltHeight, LayoutBounds().centre().y};
 
@@ -141,14 +142,14 @@ void BuildCameraRig(SceneContext& ctx) {
         // While the ball runs: four views of the wheel, from the player's side, low across the
         // bowl, from above, and from the croupier's side.
         {"Roulette", kCameraToRoulette[0],
-         Looking(cameraObject, c + glm::vec3(0.35f * r, 1.9f * r, 2.1f * r), c)},
+         Looking(cameraObject, c + glm::vec3(0.35f * r, 2.4f * r, 2.7f * r), c)},
         {"Roulette1", kCameraToRoulette[1],
-         Looking(cameraObject, c + glm::vec3(1.7f * r, 0.75f * r, 0.9f * r),
-                 c + glm::vec3(0, 0.1f * r, 0))},
+         Looking(cameraObject, c + glm::vec3(-1.3f * r, 1.0f * r, 2.0f * r),
+                 c + glm::vec3(0, 0.15f * r, 0))},
         {"Roulette2", kCameraToRoulette[2],
-         Looking(cameraObject, c + glm::vec3(0.05f * r, 3.1f * r, 0.35f * r), c)},
+         Looking(cameraObject, c + glm::vec3(0.05f * r, 3.9f * r, 0.4f * r), c)},
         {"Roulette3", kCameraToRoulette[3],
-         Looking(cameraObject, c + glm::vec3(-1.5f * r, 1.4f * r, -1.6f * r), c)},
+         Looking(cameraObject, c + glm::vec3(-1.9f * r, 1.8f * r, -2.0f * r), c)},
         // The shop's previews: the wheel, its turret, the whole table, the ball track.
         {"Wheel", kCameraToWheel,
          Looking(cameraObject, c + glm::vec3(0.3f * r, 2.0f * r, 2.4f * r),

@@ -30,7 +30,8 @@ void ShowTween::update() {
 }
 
 void ShowTween::Apply(float u) {
-    if (auto* group = object().get<plat::CanvasGroup>()) group->alpha = u;
+    // From a faint alpha, not 0: the screen takes touches from the first frame it shows.
+    if (auto* group = object().get<plat::CanvasGroup>()) group->alpha = 0.05f + 0.95f * u;
     if (panel) {
         const float s = startScale + (1.0f - startScale) * u;
         panel->set_local_scale({s, s, 1.0f});

@@ -105,7 +105,7 @@ void BuildTable(SceneContext& ctx) {
     table.set_local_position({0.0f, kFeltHeight, 0.0f});
     BuildBody(scene, table);
 
-    auto glow = plat::Material::make("marker", {1.0f, 0.93f, 0.62f, 0.75f}, art::MarkerTexture());
+    auto glow = plat::Material::make("marker", {1.0f, 0.84f, 0.40f, 0.85f}, art::MarkerTexture());
     glow->transparent = true;
     glow->unlit = true;
 

@@ -111,6 +111,8 @@ plat::AnimTrack HideAt(plat::Object& target, float at) {
     plat::AnimTrack track;
     track.target = &target;
     track.property = plat::AnimProperty::Active;
+    // Stays as it is until then: a screen already hidden does not flash up on its way out.
+    track.from_current = true;
     track.keys = {{0.0f, glm::vec4(1.0f)}, {at, glm::vec4(0.0f)}};
     return track;
 }

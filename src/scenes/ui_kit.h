@@ -75,6 +75,8 @@ plat::Button& ButtonElement(plat::Scene& scene, std::string name, plat::Object* 
                             std::function<void()> on_click, std::string caption = {},
                             const TextStyle& style = {});
 
+inline constexpr float kFaintAlpha = 0.05f;
+
 // Eased tracks for the screens' clips. The moves start wherever the property is when the
 // state is entered, so a screen sent back half-way returns smoothly from there.
 plat::AnimTrack SlideTo(plat::Object& target, glm::vec2 to, float start, float end,
@@ -83,11 +85,13 @@ plat::AnimTrack FadeTo(plat::Object& target, float alpha, float start, float end
                        plat::Ease ease = plat::Ease::Smooth);
 plat::AnimTrack ScaleTo(plat::Object& target, float scale, float start, float end,
                         plat::Ease ease = plat::Ease::OutBack);
-// Shown from the start; hidden from the start; shown until `at` seconds, then hidden.
+// Shown from the start; hidden from the start; left as it is until `at` seconds, then hidden.
 plat::AnimTrack ShowAt(plat::Object& target);
 plat::AnimTrack HideNow(plat::Object& target);
 plat::AnimTrack HideAt(plat::Object& target, float at);
 // A property held at `value` until `from`, then eased to `to` by `until` (not from current).
+// Fades in start from a faint alpha rather than 0, since a group at alpha 0 takes no touch:
+// a screen takes touches from the first frame it shows.
 plat::AnimTrack Hold(plat::Object& target, plat::AnimProperty property, glm::vec4 value, float from,
                      glm::vec4 to, float until, plat::Ease ease = plat::Ease::Smooth);
 

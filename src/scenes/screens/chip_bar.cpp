@@ -29,8 +29,7 @@ float ChipX(int j) {
 
 // The range of a set as the tab shows it: "10 - 500".
 std::string SetRange(int set) {
-    return table::ShortCoinText(kTableChipValues[static_cast<size_t>(4 * set)]) + "  -  " +
-           table::ShortCoinText(kTableChipValues[static_cast<size_t>(4 * set + 3)]);
+    return art::ChipText(4 * set) + "  -  " + art::ChipText(4 * set + 3);
 }
 
 }  // namespace
@@ -38,14 +37,14 @@ std::string SetRange(int set) {
 void BuildChipBar(SceneContext& ctx, Overlay& overlay) {
     plat::Scene& s = ctx.scene;
     GameController* game = &ctx.game;
-    const glm::vec2 barHome{-kChipBarGap, 10.0f};
-    const glm::vec2 barSize{kChipBarWidth, 700.0f};
+    const glm::vec2 barHome{-kChipBarGap, 2.0f};
+    const glm::vec2 barSize{kChipBarWidth, 740.0f};
     plat::Object& bar = ImageElement(s, "ChipBar", ctx.canvas, {barHome, barSize, kRight, kRight},
                                      art::BoxSprite(art::Look::Panel, barSize))
                             .object();
     overlay.betControls.push_back(
         {&bar, barHome, barHome + glm::vec2(kChipBarWidth + 80.0f, 0.0f)});
-    LabelElement(s, "ChipsCaption", &bar, {{0, 304}, {300, 34}}, "CHOOSE A CHIP",
+    LabelElement(s, "ChipsCaption", &bar, {{0, 318}, {300, 34}}, "CHOOSE A CHIP",
                  {22.0f, palette::kMuted, true});
 
     game->chipButtons.assign(kTableChipValues.size(), nullptr);
@@ -129,12 +128,12 @@ void BuildChipSelection(SceneContext& ctx) {
     plat::Object& screen = shade.object();
     screen.add<plat::CanvasGroup>();
     game->chipSelectionScreen = &screen;
-    const glm::vec2 panelSize{1240, 780};
+    const glm::vec2 panelSize{1240, 830};
     plat::Object& panel = ImageElement(s, "Panel", &screen, {{0, 0}, panelSize},
                                        art::BoxSprite(art::Look::Panel, panelSize))
                               .object();
     screen.add<ShowTween>().panel = &panel;
-    LabelElement(s, "Title", &panel, {{0, 330}, {900, 60}}, "CHOOSE YOUR CHIP",
+    LabelElement(s, "Title", &panel, {{0, 352}, {900, 60}}, "CHOOSE YOUR CHIP",
                  {44.0f, palette::kGold, true});
     RoundButton(s, Call("CloseChipSelection"), &panel, {{-46, -46}, {84, 84}, kTopRight, kCentre},
                 "close", [game] { game->CloseChipSelection(); });
@@ -147,7 +146,7 @@ void BuildChipSelection(SceneContext& ctx) {
         const int inRow = row < 2 ? 6 : count - 12;
         const float x =
             (static_cast<float>(column) - 0.5f * static_cast<float>(inRow - 1)) * 190.0f;
-        const float y = 175.0f - 225.0f * static_cast<float>(row);
+        const float y = 192.0f - 232.0f * static_cast<float>(row);
         const int value = kTableChipValues[static_cast<size_t>(i)];
         plat::Image& ring = ImageElement(s, "chipSelectorsInSmallScreen[" + std::to_string(i) + "]",
                                          &panel, {{x, y}, {176, 176}}, art::RingSprite());

@@ -63,7 +63,9 @@ Dialog MakeDialog(plat::Scene& scene, plat::Object* canvas, const std::string& a
     plat::AnimClip hidden;
     hidden.tracks = {HideNow(*d.dialog)};
     plat::AnimClip in;
-    in.tracks = {ShowAt(*d.dialog), FadeTo(*d.dialog, 1.0f, 0.0f, kFadeSeconds),
+    in.tracks = {ShowAt(*d.dialog),
+                 Hold(*d.dialog, plat::AnimProperty::Alpha, glm::vec4(kFaintAlpha), 0.0f,
+                      glm::vec4(1.0f), kFadeSeconds),
                  SlideTo(*d.panel, {0, 0}, 0.0f, kSlideSeconds, plat::Ease::OutBack)};
     plat::AnimClip out;
     out.tracks = {FadeTo(*d.dialog, 0.0f, 0.0f, kFadeSeconds),

@@ -52,7 +52,8 @@ void BuildOverlayStates(SceneContext& ctx, const Overlay& overlay) {
     SlideAll(statsIn, overlay.betControls, true);
     SlideAll(statsIn, overlay.topButtons, true);
     statsIn.tracks.push_back(ShowAt(stats));
-    statsIn.tracks.push_back(FadeTo(stats, 1.0f, 0.0f, kFadeSeconds));
+    statsIn.tracks.push_back(Hold(stats, plat::AnimProperty::Alpha, glm::vec4(kFaintAlpha), 0.0f,
+                                  glm::vec4(1.0f), kFadeSeconds));
     statsIn.tracks.push_back(
         SlideTo(stats, overlay.statsHome, 0.0f, kSlideSeconds, plat::Ease::Out));
     // Settings and shop: the table's controls make room for their screens.

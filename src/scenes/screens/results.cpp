@@ -45,10 +45,11 @@ void BuildWinningBadge(SceneContext& ctx) {
     plat::AnimClip hidden;
     hidden.tracks = {HideNow(badge)};
     plat::AnimClip in;
-    in.tracks = {ShowAt(badge),
-                 Hold(badge, plat::AnimProperty::LocalScale, {0.4f, 0.4f, 1, 0}, 0.0f, {1, 1, 1, 0},
-                      0.45f, plat::Ease::OutBack),
-                 Hold(badge, plat::AnimProperty::Alpha, Alpha(0), 0.0f, Alpha(1), kFadeSeconds)};
+    in.tracks = {
+        ShowAt(badge),
+        Hold(badge, plat::AnimProperty::LocalScale, {0.4f, 0.4f, 1, 0}, 0.0f, {1, 1, 1, 0}, 0.45f,
+             plat::Ease::OutBack),
+        Hold(badge, plat::AnimProperty::Alpha, Alpha(kFaintAlpha), 0.0f, Alpha(1), kFadeSeconds)};
     plat::AnimClip out;
     out.tracks = {FadeTo(badge, 0.0f, 0.0f, kFadeSeconds),
                   ScaleTo(badge, 0.8f, 0.0f, kFadeSeconds, plat::Ease::In),
@@ -94,15 +95,15 @@ void BuildResultPopup(SceneContext& ctx) {
     auto entry = [&](plat::Object& shown, plat::Object& other) {
         plat::AnimClip clip;
         clip.duration = kResultInSeconds;
-        clip.tracks = {
-            ShowAt(popup),
-            ShowAt(shown),
-            HideNow(other),
-            Hold(popup, plat::AnimProperty::LocalScale, {0.6f, 0.6f, 1, 0}, 0.0f, {1, 1, 1, 0},
-                 0.45f, plat::Ease::OutBack),
-            Hold(popup, plat::AnimProperty::Alpha, Alpha(0), 0.0f, Alpha(1), kFadeSeconds),
-            Hold(hint.object(), plat::AnimProperty::Alpha, Alpha(0), kSkipAt, Alpha(1),
-                 kSkipAt + 0.3f)};
+        clip.tracks = {ShowAt(popup),
+                       ShowAt(shown),
+                       HideNow(other),
+                       Hold(popup, plat::AnimProperty::LocalScale, {0.6f, 0.6f, 1, 0}, 0.0f,
+                            {1, 1, 1, 0}, 0.45f, plat::Ease::OutBack),
+                       Hold(popup, plat::AnimProperty::Alpha, Alpha(kFaintAlpha), 0.0f, Alpha(1),
+                            kFadeSeconds),
+                       Hold(hint.object(), plat::AnimProperty::Alpha, Alpha(0), kSkipAt, Alpha(1),
+                            kSkipAt + 0.3f)};
         // From here the next touch clears the table.
         clip.events = {{kSkipAt, [skip] { skip->CanSkipResult(); }}};
         return clip;

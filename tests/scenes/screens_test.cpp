@@ -1,0 +1,165 @@
+// The screens of the game scene as the shell drives them: its operations fire the triggers,
+// the scene's animators show and hide the screens.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/animation/animator.h"
+#include "platform/loop/world.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/event_system.h"
+#include "scenes/game_scene.h"
+#include "shell/ui_controller.h"
+#include "table/game_controller.h"
+
+namespace {
+
+struct GameScreens : ::testing::Test {
+    bool quitAsked = false;
+    std::unique_ptr<plat::World> world = Make();
+    GameController& game = *GameController::Instance();
+    UIController& ui = *UIController::Instance();
+
+    std::unique_ptr<plat::World> Make() {
+        scenes::HeadlessGameOptions options;
+        options.scene.quitGame = [this] { quitAsked = true; };
+        return scenes::MakeHeadlessGameWorld(options);
+    }
+    bool Shown(const std::string& path) {
+        plat::Object* o = world->scene().find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o && o->active_in_hierarchy();
+    }
+    void Tap(const std::string& name) {
+        glm::vec2 p;
+        ASSERT_TRUE(plat::EventSystem::screen_point_of(*world->scene().find(name), p)) << name;
+        world->input().push_pointer(plat::PointerAction::Down, p);
+        world->frame(1.0 / 30);
+        world->input().push_pointer(plat::PointerAction::Up, p);
+        world->frame(1.0 / 30);
+    }
+    glm::vec2 OnScreen(glm::vec3 point) {
+        const glm::vec3 p = game.gameCamera->world_to_screen(point, world->screen_size());
+        return {p.x, p.y};
+    }
+};
+
+TEST_F(GameScreens, EachShellOperationShowsOrHidesItsScreen) {
+    struct Step {
+        const char* what;
+        std::function<void(UIController&)> call;
+        const char* screen;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"ToStats", [](UIController& u) { u.ToStats(); }, "statsWindow", true},
+        {"StatsOff", [](UIController& u) { u.StatsOff(); }, "statsWindow", false},
+        {"AreYouSureIn", [](UIController& u) { u.AreYouSureIn(); }, "AreYouSureDialog", true},
+        {"AreYousureOut", [](UIController& u) { u.AreYousureOut(); }, "AreYouSureDialog", false},
+        {"LastNumbersIN", [](UIController& u) { u.LastNumbersIN(); }, "LastNumbersStrip", true},
+        {"LastNumbersOut", [](UIController& u) { u.LastNumbersOut(); }, "LastNumbersStrip", false},
+        {"WinningNumberIn", [](UIController& u) { u.WinningNumberIn(32); }, "WinningBadge", true},
+        {"WinningNumberOut", [](UIController& u) { u.WinningNumberOut(); }, "WinningBadge", false},
+        {"ResultIn win", [](UIController& u) { u.ResultIn(360, 10); }, "ResultPopup/WinGroup",
+         true},
+        {"ResultOut", [](UIController& u) { u.ResultOut(); }, "ResultPopup", false},
+        {"ResultIn loss", [](UIController& u) { u.ResultIn(0, 10); }, "ResultPopup/LoseGroup",
+         true},
+        {"ResultOut", [](UIController& u) { u.ResultOut(); }, "ResultPopup", false},
+        {"OpenRateUs", [](UIController& u) { u.OpenRateUs(); }, "RateUsDialog", true},
+        {"CloseRateUs", [](UIController& u) { u.CloseRateUs(); }, "RateUsDialog", false},
+    };
+    for (const Step& step : steps) {
+        step.call(ui);
+        world->run_for(0.6);
+        EXPECT_EQ(Shown(step.screen), step.shown) << step.what;
+    }
+    EXPECT_FALSE(Shown("ResultPopup/WinGroup"));
+}
+
+TEST_F(GameScreens, TheResultPopupLetsATouchDismissItOnlyNearTheEndOfItsEntry) {
+    game.currentState = CurrentState::RESULT;
+    ui.ResultIn(0, 10);
+    world->run_for(0.5);
+    EXPECT_EQ(game.currentState, CurrentState::RESULT);
+    world->run_for(0.6);
+    EXPECT_EQ(game.currentState, CurrentState::RESULT_FINAL);
+}
+
+TEST_F(GameScreens, TheCameraGoesToTheWheelForEachWheelViewAndBackToTheTable) {
+    const glm::vec3 wheel = world->scene().find("wheel")->position();
+    const glm::vec3 cell = world->scene().find("Number17")->position();
+    const glm::vec2 before = OnScreen(cell);
+    const glm::vec2 screen = world->screen_size();
+    for (const char* view : {"ToRoulette", "ToRoulette1", "ToRoulette2", "ToRoulette3"}) {
+        game.cameraAnimator->set_trigger(view);
+        world->run_for(1.2);
+        const glm::vec2 p = OnScreen(wheel);
+        EXPECT_GT(p.x, screen.x * 0.3f) << view;
+        EXPECT_LT(p.x, screen.x * 0.7f) << view;
+        EXPECT_GT(p.y, screen.y * 0.25f) << view;
+        EXPECT_LT(p.y, screen.y * 0.75f) << view;
+    }
+    game.cameraAnimator->set_trigger(GameController::kToGame);
+    world->run_for(1.2);
+    const glm::vec2 after = OnScreen(cell);
+    EXPECT_NEAR(after.x, before.x, 0.5f);
+    EXPECT_NEAR(after.y, before.y, 0.5f);
+}
+
+TEST_F(GameScreens, WhileTheBallRunsTheBetControlsLeaveTheScreenAndComeBack) {
+    auto spinOnScreen = [&] {
+        glm::vec2 p;
+        plat::EventSystem::screen_point_of(*world->scene().find("Spin"), p);
+        return p.y < static_cast<float>(world->screen_size().y);
+    };
+    EXPECT_TRUE(spinOnScreen());
+    ui.Spin();
+    world->run_for(1.0);
+    EXPECT_EQ(game.currentState, CurrentState::ROULETTE);
+    EXPECT_FALSE(spinOnScreen());
+    ui.ToGameFromRoulette();
+    world->run_for(1.0);
+    EXPECT_TRUE(spinOnScreen());
+}
+
+TEST_F(GameScreens, TheBarButtonsCallTheirOperations) {
+    Tap("SetChipAllIn(10)");
+    EXPECT_TRUE(game.isAllIn);
+    EXPECT_EQ(game.currentChipValue, 10);
+    Tap("SetChipValue(1000)");
+    EXPECT_FALSE(game.isAllIn);
+    EXPECT_EQ(game.currentChipValue, 1000);
+    EXPECT_TRUE(Shown("chipSets[1]"));
+    EXPECT_FALSE(Shown("chipSets[0]"));
+    Tap("OpenChipSelection");
+    EXPECT_TRUE(Shown("chipSelectionScreen"));
+    EXPECT_EQ(game.currentState, CurrentState::CHIP_SELECT);
+    Tap("chipButtonsInSmallScreen[2]");
+    EXPECT_FALSE(Shown("chipSelectionScreen"));
+    EXPECT_EQ(game.currentChipValue, 100);
+}
+
+TEST_F(GameScreens, TheAreYouSureDialogsConfirmingButtonAsksTheAppToQuit) {
+    ui.AreYouSureIn();
+    world->run_for(0.6);
+    Tap("QuitGame");
+    EXPECT_TRUE(quitAsked);
+}
+
+TEST(GameScreensDefault, WithoutAQuitHookTheConfirmingButtonQuitsTheWorld) {
+    auto world = scenes::MakeHeadlessGameWorld();
+    UIController::Instance()->AreYouSureIn();
+    world->run_for(0.6);
+    glm::vec2 p;
+    ASSERT_TRUE(plat::EventSystem::screen_point_of(*world->scene().find("QuitGame"), p));
+    world->input().push_pointer(plat::PointerAction::Down, p);
+    world->frame(1.0 / 30);
+    world->input().push_pointer(plat::PointerAction::Up, p);
+    world->frame(1.0 / 30);
+    EXPECT_TRUE(world->quitting());
+}
+
+}  // namespace
