@@ -8,6 +8,7 @@
 #include "app/sim.h"
 #include "platform/loop/world.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
 #include "table/ball_controller.h"
 #include "table/roulette_rotate.h"
@@ -55,6 +56,24 @@ TEST(WheelTest, Pockets_InTheRealOrderClockwiseNamedTaggedAndTurningWithTheRotor
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(w.ballPositionPivot->first_child(), w.launchPoint);
     EXPECT_TRUE(IsRedNumber(32) && !IsRedNumber(15) && !IsRedNumber(0));
+}
+
+TEST(WheelTest, Visuals_ColourEachPocketByItsNumberInTheWheelsOrder) {
+    plat::World world;
+    WheelObjects w = BuildWheelScene(world, WheelOptions{});
+    auto* pockets = w.rotor->find("pockets")->get<plat::MeshRenderer>();
+    ASSERT_NE(pockets, nullptr);
+    const plat::Mesh& mesh = *pockets->mesh;
+    ASSERT_EQ(mesh.colors.size(), mesh.vertex_count());
+    const size_t per = mesh.vertex_count() / 37;
+    for (int slot = 0; slot < 37; ++slot) {
+        const int n = kWheelOrder[slot];
+        const glm::vec4 c = mesh.colors[slot * per];
+        const char* want = n == 0 ? "green" : IsRedNumber(n) ? "red" : "black";
+        const char* got = c.g > c.r ? "green" : c.r > 0.5f ? "red" : "black";
+        EXPECT_STREQ(got, want) << n;
+    }
+    EXPECT_NE(w.ball->get<plat::MeshRenderer>(), nullptr);
 }
 
 TEST(WheelTest, Guard_SettlesABallLyingStillOnAFret) {

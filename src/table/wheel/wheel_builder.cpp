@@ -12,6 +12,7 @@
 #include "platform/scene/scene.h"
 #include "table/ball_controller.h"
 #include "table/roulette_rotate.h"
+#include "table/wheel/wheel_geometry.h"
 #include "table/wheel/wheel_substeps.h"
 #include "table/wheel/wheel_visuals.h"
 
@@ -24,66 +25,17 @@ constexpr float kPocketTriggerHalfHeight = 0.004f;  // from the floor: a ball on
 constexpr int kDiamonds = 8;
 constexpr float kDiamondRadius = 0.33f;
 
-// The bowl, walked from the rim down to the rotor (open side on the right). The ball track is
-// a curved wall, steep at the top and nearly flat at the bottom, so a fast ball rides high on
-// it and sinks as it slows, the way a real ball spirals down its track; a lip above leans in
-// to catch a throw that is too hard. Below the track the apron slopes to the rotor.
-constexpr float kTrackArcCentreR = 0.338f, kTrackArcCentreY = 0.170f, kTrackArcRadius = 0.080f;
-constexpr float kTrackArcTopDegrees = -5.0f, kTrackArcBottomDegrees = -78.0f;
-constexpr int kTrackArcSegments = 24;
-const glm::vec2 kApronStart = {kTrackArcCentreR + kTrackArcRadius * 0.2079f,
-                               kTrackArcCentreY - kTrackArcRadius * 0.9781f};  // arc bottom
-const glm::vec2 kApronEnd = {0.275f, 0.060f};
-
-glm::vec2 TrackArc(float degrees) {
-    const float a = glm::radians(degrees);
-    return {kTrackArcCentreR + kTrackArcRadius * std::cos(a),
-            kTrackArcCentreY + kTrackArcRadius * std::sin(a)};
-}
-
-// From the rim's inner edge out under the overhang, then down to the top of the track.
-std::vector<glm::vec2> TrackLip() {
-    const glm::vec2 top = TrackArc(kTrackArcTopDegrees);
-    return {{top.x - 0.026f, top.y + 0.034f}, {top.x - 0.012f, top.y + 0.028f}, top};
-}
-
-std::vector<glm::vec2> TrackAndApron() {
-    std::vector<glm::vec2> p;
-    for (int i = 0; i <= kTrackArcSegments; ++i)
-        p.push_back(TrackArc(kTrackArcTopDegrees + (kTrackArcBottomDegrees - kTrackArcTopDegrees) *
-                                                       static_cast<float>(i) / kTrackArcSegments));
-    p.push_back(kApronEnd);
-    p.push_back({kApronEnd.x, 0.030f});  // down the gap to the rotor
-    p.push_back({0.250f, 0.000f});
-    return p;
-}
-
-// The rotor, walked from its rim inward: the number ring, the pocket walls and floor, the cone.
-const std::vector<glm::vec2> kRotorSurface = {
-    {0.272f, 0.050f}, {0.235f, 0.036f}, {0.233f, kPocketFloorY}, {0.180f, kPocketFloorY},
-    {0.176f, 0.034f}, {0.060f, 0.075f}, {0.0f, 0.080f}};
-// The launch point: the ball against the track, a third of the way down its curve.
-const glm::vec3 kLaunchPoint{0.398f, 0.135f, 0.0f};
-
 glm::quat YawDegrees(float degrees) {
     return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
 // Apron height at a radius (linear between its ends).
 float ApronY(float r) {
-    const glm::vec2 a = kApronStart, b = kApronEnd;
+    const glm::vec2 a = ApronStart(), b = ApronEnd();
     return a.y + (b.y - a.y) * (r - a.x) / (b.x - a.x);
 }
 
 }  // namespace
-
-namespace wheel_geometry {
-// Slot 0 (zero) on the rotor's +x; the numbers go clockwise seen from above, which in this
-// right-handed frame is from +x toward +z.
-float PocketAngle(int slot) {
-    return -360.0f / 37.0f * static_cast<float>(slot);
-}
-}  // namespace wheel_geometry
 
 bool IsRedNumber(int n) {
     static constexpr int kRed[] = {1,  3,  5,  7,  9,  12, 14, 16, 18,
@@ -109,7 +61,7 @@ WheelObjects BuildWheel(plat::Scene& scene, plat::Object* parent, const WheelOpt
         }
     }
     plat::Object& diamonds = scene.create("diamonds", w.bowl);
-    const float slope = std::atan2(kApronStart.y - kApronEnd.y, kApronStart.x - kApronEnd.x);
+    const float slope = std::atan2(ApronStart().y - ApronEnd().y, ApronStart().x - ApronEnd().x);
     for (int i = 0; i < kDiamonds; ++i) {
         plat::Object& d = scene.create("diamond" + std::to_string(i), &diamonds);
         const float angle = 360.0f / kDiamonds * (static_cast<float>(i) + 0.5f);
@@ -132,7 +84,7 @@ WheelObjects BuildWheel(plat::Scene& scene, plat::Object* parent, const WheelOpt
     rotorBody.set_restitution(o.rotorRestitution);
     w.rotate = &w.rotor->add<RouletteRotate>();
     w.rotate->rotateSpeed = o.rotateSpeed;
-    scene.create("rotorSurface", w.rotor).add<plat::Collider>(plat::Shape::lathe(kRotorSurface));
+    scene.create("rotorSurface", w.rotor).add<plat::Collider>(plat::Shape::lathe(RotorSurface()));
     plat::Object& frets = scene.create("frets", w.rotor);
     plat::Object& pockets = scene.create("pockets", w.rotor);
     const float fretHalfLength = (kPocketOuterR - kPocketInnerR) * 0.5f + 0.002f;
@@ -159,7 +111,7 @@ WheelObjects BuildWheel(plat::Scene& scene, plat::Object* parent, const WheelOpt
         w.pockets[number] = &p;
     }
     w.turrets = &scene.create("turrets", w.rotor);
-    w.turrets->set_local_position({0.0f, kRotorSurface.back().y, 0.0f});
+    w.turrets->set_local_position({0.0f, kHubTopY, 0.0f});
     for (int i = 0; i < 4; ++i) {
         plat::Object& t = scene.create("turret" + std::to_string(i), w.turrets);
         t.set_active(i == std::clamp(o.turret, 0, 3));
@@ -169,7 +121,7 @@ WheelObjects BuildWheel(plat::Scene& scene, plat::Object* parent, const WheelOpt
     // axis along the track against the rotor's turn.
     w.ballPositionPivot = &scene.create("ballPositionPivot", w.root);
     w.launchPoint = &scene.create("launchPoint", w.ballPositionPivot);
-    w.launchPoint->set_local_position(kLaunchPoint);
+    w.launchPoint->set_local_position(LaunchPoint());
     w.launchPoint->set_local_rotation(YawDegrees(-90.0f));
 
     // The ball: lies in pocket zero until the first spin.

@@ -9,6 +9,8 @@
 #include <array>
 #include <string>
 
+#include "table/wheel/wheel_geometry.h"
+
 namespace plat {
 class Object;
 class Random;
@@ -71,14 +73,3 @@ WheelObjects BuildWheelScene(plat::World& world, WheelOptions options);
 // What Spin does to the wheel: turns the pivot a further 360 u degrees about its up axis and
 // launches the ball from the pivot's first child.
 void ThrowBall(plat::Object& ballPositionPivot, BallController& ball, plat::Random& random);
-
-// Geometry shared with the tests (metres, in the wheel's frame).
-namespace wheel_geometry {
-inline constexpr float kPocketFloorY = 0.020f;
-inline constexpr float kPocketInnerR = 0.180f;
-inline constexpr float kPocketOuterR = 0.233f;
-inline constexpr float kFretTopY = 0.032f;
-inline constexpr float kFretHalfThickness = 0.0015f;
-// Angle (degrees about the rotor's up axis, from its +x toward +z) of pocket slot i.
-float PocketAngle(int slot);
-}  // namespace wheel_geometry
