@@ -119,7 +119,7 @@ void BuildCameraRig(SceneContext& ctx) {
     camera.fov_degrees = kFovDegrees;
     camera.near_plane = 0.05f;
     camera.far_plane = 60.0f;
-    camera.clear_color = {0.03f, 0.035f, 0.04f, 1.0f};
+    camera.clear_color = {0.06f, 0.015f, 0.02f, 1.0f};  // the carpet's colour in the dark
     camera.ambient_sky = {0.30f, 0.28f, 0.25f};
     camera.ambient_ground = {0.10f, 0.08f, 0.07f};
     ctx.game.gameCamera = &camera;

@@ -94,7 +94,12 @@ void BuildBody(plat::Scene& scene, plat::Object& table) {
 
     auto carpet = plat::Material::make("carpet", {1, 1, 1, 1}, art::CarpetTexture());
     carpet->specular = 0.0f;
-    Mesh(scene, "Floor", &table, QuadMesh({14.0f, 10.0f}), carpet, {-0.8f, kFloorY, 0.0f});
+    // The carpet's pattern repeats every 0.7 m.
+    const glm::vec2 floor{40.0f, 30.0f};
+    auto floorMesh = QuadMesh(floor);
+    for (auto& uv : floorMesh->uvs) uv *= floor / 0.7f;
+    floorMesh->mark_changed();
+    Mesh(scene, "Floor", &table, floorMesh, carpet, {-0.8f, kFloorY, 0.0f});
 }
 
 }  // namespace

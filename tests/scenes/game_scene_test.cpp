@@ -238,6 +238,26 @@ TEST_F(GameScene, EveryAreaShowsInTheTableViewClearOfTheInterfaceAndIsWhatARayTh
     }
 }
 
+// The table view is fitted to the screen when the scene is built: on other shapes of screen
+// too every area shows clear of the interface.
+TEST(GameSceneScreens, OnWideAndSquarerScreensEveryAreaStaysClearOfTheInterface) {
+    for (glm::ivec2 screen :
+         {glm::ivec2(1024, 768), glm::ivec2(2560, 1080), glm::ivec2(1920, 1200)}) {
+        scenes::HeadlessGameOptions options;
+        options.screen = screen;
+        auto world = scenes::MakeHeadlessGameWorld(options);
+        world->run_for(1.0);
+        GameController& game = *GameController::Instance();
+        for (const auto& area : table::BetAreas()) {
+            const plat::Object& o = *world->scene().find(area.name);
+            const glm::vec3 p = game.gameCamera->world_to_screen(o.position(), screen);
+            ASSERT_TRUE(p.x > 0 && p.y > 0 && p.x < screen.x && p.y < screen.y) << area.name;
+            EXPECT_EQ(world->ui().hit_test({p.x, p.y}), nullptr)
+                << area.name << " on " << screen.x << "x" << screen.y;
+        }
+    }
+}
+
 // A fresh world per case for what changes the table.
 struct GameSceneTap : ::testing::Test {
     std::unique_ptr<plat::World> world = scenes::MakeHeadlessGameWorld();
