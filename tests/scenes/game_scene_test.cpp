@@ -33,11 +33,11 @@ class GameScene : public ::testing::Test {
     plat::Scene& scene() { return world_->scene(); }
     GameController& game() { return *GameController::Instance(); }
 
-    plat::Object& Only(const std::string& name) {
+    // The one object of that name, or null (and a failure) when there is none or several.
+    plat::Object* Only(const std::string& name) {
         const auto all = scene().find_all(name);
         EXPECT_EQ(all.size(), 1u) << name;
-        static plat::Object* none = nullptr;
-        return all.empty() ? *none : *all.front();
+        return all.size() == 1 ? all.front() : nullptr;
     }
     // The point of the screen where an object of the table shows, through the game camera.
     glm::vec2 OnScreen(const plat::Object& o) {
@@ -124,29 +124,29 @@ TEST_F(GameScene, EveryNameTheAutomationUsesIsFoundOnce) {
 TEST_F(GameScene, ControllersReferenceTheObjectsNamedAfterTheirFields) {
     GameController& g = game();
     UIController& ui = *UIController::Instance();
-    EXPECT_EQ(&g.totalCountText->object(), &Only("totalCountText"));
-    EXPECT_EQ(&g.betCountText->object(), &Only("betCountText"));
-    EXPECT_EQ(&g.chipLineSelector->object(), &Only("chipLineSelector"));
-    EXPECT_EQ(g.chipSelectionScreen, &Only("chipSelectionScreen"));
+    EXPECT_EQ(&g.totalCountText->object(), Only("totalCountText"));
+    EXPECT_EQ(&g.betCountText->object(), Only("betCountText"));
+    EXPECT_EQ(&g.chipLineSelector->object(), Only("chipLineSelector"));
+    EXPECT_EQ(g.chipSelectionScreen, Only("chipSelectionScreen"));
     ASSERT_EQ(g.chipButtons.size(), g.chipValues.size());
     ASSERT_EQ(g.chipButtonsInSmallScreen.size(), g.chipValues.size());
     ASSERT_EQ(g.chipValuesMaterial.size(), g.chipValues.size());
     for (size_t i = 0; i < g.chipButtons.size(); ++i)
-        EXPECT_EQ(&g.chipButtons[i]->object(), &Only(Indexed("chipButtons", static_cast<int>(i))));
+        EXPECT_EQ(&g.chipButtons[i]->object(), Only(Indexed("chipButtons", static_cast<int>(i))));
     ASSERT_EQ(g.chipSets.size(), 4u);
     ASSERT_EQ(g.chipSelectors.size(), 5u);
     EXPECT_EQ(g.chipValues.front(), 10);
     EXPECT_EQ(g.chipValues.back(), 1000000000);
-    EXPECT_EQ(&g.cameraAnimator->object(), &Only("cameraAnimator"));
+    EXPECT_EQ(&g.cameraAnimator->object(), Only("cameraAnimator"));
     // The pool's chips are copies of the template and carry its name; the template comes first.
     EXPECT_EQ(g.chipTemplate, scene().find("chipTemplate"));
     EXPECT_FALSE(g.chipTemplate->active_self());
-    EXPECT_EQ(&g.gameCamera->object(), &Only("gameCamera"));
+    EXPECT_EQ(&g.gameCamera->object(), Only("gameCamera"));
     EXPECT_EQ(plat::Camera::main_camera(world()), g.gameCamera);
-    EXPECT_EQ(ui.statsWindow, &Only("statsWindow"));
-    EXPECT_EQ(&ui.winningNumber->object(), &Only("winningNumber"));
-    EXPECT_EQ(&ui.resultAnimator->object(), &Only("resultAnimator"));
-    EXPECT_EQ(ui._uiAnimator, Only("_uiAnimator").get<plat::Animator>());
+    EXPECT_EQ(ui.statsWindow, Only("statsWindow"));
+    EXPECT_EQ(&ui.winningNumber->object(), Only("winningNumber"));
+    EXPECT_EQ(&ui.resultAnimator->object(), Only("resultAnimator"));
+    EXPECT_EQ(&ui._uiAnimator->object(), Only("_uiAnimator"));
     ASSERT_EQ(ui.lastNumbersInUI.size(), 6u);
     ASSERT_EQ(ui.lastNumbersInStats.size(), 6u);
     EXPECT_EQ(ui.colorCircles.size(), 3u);
@@ -161,7 +161,9 @@ TEST_F(GameScene, The157AreasCarryTheirTagsMarkersAndPayouts) {
     ASSERT_EQ(g.layoutNumbers.size(), 37u);
     int numbers = 0, slots = 0, special = 0;
     for (const auto& area : table::BetAreas()) {
-        plat::Object& o = Only(area.name);
+        plat::Object* found = Only(area.name);
+        ASSERT_NE(found, nullptr);
+        plat::Object& o = *found;
         if (area.kind == table::BetKind::Number) {
             ++numbers;
             EXPECT_EQ(o.tag(), kNumbersTag);
@@ -208,7 +210,9 @@ TEST_F(GameScene, EveryColliderCoversItsNumbersCellsByPlace) {
     const plat::Object& layout = *scene().find("Table/Layout");
     int checked = 0;
     for (const auto& area : table::BetAreas()) {
-        plat::Object& o = Only(area.name);
+        plat::Object* found = Only(area.name);
+        ASSERT_NE(found, nullptr);
+        plat::Object& o = *found;
         auto* collider = o.get<plat::Collider>();
         ASSERT_NE(collider, nullptr);
         ASSERT_EQ(collider->shape().kind, plat::ShapeKind::Box);
@@ -227,7 +231,9 @@ TEST_F(GameScene, EveryColliderCoversItsNumbersCellsByPlace) {
 TEST_F(GameScene, EveryAreaShowsInTheTableViewClearOfTheInterfaceAndIsWhatARayThereHits) {
     const glm::vec4 free = scenes::TableViewFreePixels(world().screen_size());
     for (const auto& area : table::BetAreas()) {
-        plat::Object& o = Only(area.name);
+        plat::Object* found = Only(area.name);
+        ASSERT_NE(found, nullptr);
+        plat::Object& o = *found;
         const glm::vec2 p = OnScreen(o);
         EXPECT_TRUE(p.x > free.x && p.x < free.z && p.y > free.y && p.y < free.w) << area.name;
         plat::Graphic* over = world().ui().hit_test(p);
