@@ -484,14 +484,14 @@ std::shared_ptr<plat::Texture> CarpetTexture() {
         constexpr float s = 256.0f;
         Painter p(256, 256, {0.20f, 0.035f, 0.05f, 1});
         p.noise({0, 0}, {s, s}, plat::NoiseKind::Grain, 0.10f, 1.0f, 5);
-        const glm::vec4 gold{0.80f, 0.60f, 0.28f, 0.22f};
+        const glm::vec4 gold{0.80f, 0.60f, 0.28f, 0.09f};
         p.line({0, s * 0.5f}, {s * 0.5f, 0}, 3, gold);
         p.line({s * 0.5f, 0}, {s, s * 0.5f}, 3, gold);
         p.line({s, s * 0.5f}, {s * 0.5f, s}, 3, gold);
         p.line({s * 0.5f, s}, {0, s * 0.5f}, 3, gold);
-        p.circle({s * 0.5f, s * 0.5f}, 14, {0.80f, 0.60f, 0.28f, 0.18f});
+        p.circle({s * 0.5f, s * 0.5f}, 12, {0.80f, 0.60f, 0.28f, 0.08f});
         for (glm::vec2 c : {glm::vec2(0, 0), glm::vec2(s, 0), glm::vec2(0, s), glm::vec2(s, s)})
-            p.circle(c, 10, {0.80f, 0.60f, 0.28f, 0.18f});
+            p.circle(c, 9, {0.80f, 0.60f, 0.28f, 0.08f});
         auto t = p.to_texture(plat::TextureFilter::Mipmapped, plat::TextureWrap::Repeat);
         t->name = "carpet";
         return t;
