@@ -282,9 +282,10 @@ int RunSim(const SimOptions& o, std::ostream& out) {
         out << "chi-square " << rep.chiSquare << " (36 dof), p " << rep.pValue
             << (rep.pValue < 0.01 ? "  UNFAIR at the 99% level" : "  fair at the 99% level")
             << "\n";
-        out << "serial: pairs chi-square " << rep.pairsChiSquare << " (" << rep.pairsDof
-            << " dof), p " << rep.pairsPValue << "; pocket step chi-square " << rep.stepChiSquare
-            << " (36 dof), p " << rep.stepPValue << "\n";
+        out << "serial: pairs chi-square " << rep.pairsChiSquare << " ("
+            << static_cast<int>(rep.pairsDof) << " dof), p " << rep.pairsPValue
+            << "; pocket step chi-square " << rep.stepChiSquare << " (36 dof), p " << rep.stepPValue
+            << "\n";
         out << "unsettled " << rep.unsettled << ", guarded " << rep.guarded << " (nudged "
             << rep.nudged << ", relaunched " << rep.relaunched << ")\n";
         out << "game seconds min " << rep.secondsMin << ", median " << rep.secondsMedian << ", max "

@@ -40,17 +40,18 @@ std::shared_ptr<plat::Texture> Wood(glm::vec4 base, uint32_t seed) {
     return p.to_texture(plat::TextureFilter::Mipmapped, plat::TextureWrap::Repeat);
 }
 
-// u runs around the ring the way the mesh builder lays it (from +x toward -z), the opposite
-// of the numbers' clockwise order, so the cells are painted mirrored and the texture flipped
-// back: each number then reads upright from outside the wheel, its top toward the rim.
+// The ring's u runs around from +x toward -z (the mesh builder's way), so pocket slot s sits
+// at u = 1 - s / 37; v runs from the rim inward. A number reads upright from outside the wheel
+// with its top toward the hub, which in this texture is upside down and mirrored: each is
+// painted turned half a turn and the whole picture is flipped left to right.
 std::shared_ptr<plat::Texture> NumberRing() {
     const int w = kRingTextureWidth, h = kRingTextureHeight;
     plat::Painter p(w, h, kBlack);
     const float cell = static_cast<float>(w) / 37.0f;
     for (int slot = 0; slot < 37; ++slot) {
         const int number = kWheelOrder[slot];
-        // Flipped texture x of the cell's centre = slot * cell; here, before the flip:
-        const float centre = static_cast<float>(w) - static_cast<float>(slot) * cell;
+        // Before the flip; after it the centre is at u = 1 - slot / 37.
+        const float centre = static_cast<float>(slot) * cell;
         for (float shift : {-static_cast<float>(w), 0.0f, static_cast<float>(w)}) {
             const float x0 = centre + shift - cell * 0.5f, x1 = centre + shift + cell * 0.5f;
             if (x1 < 0 || x0 > static_cast<float>(w)) continue;
@@ -60,7 +61,7 @@ std::shared_ptr<plat::Texture> NumberRing() {
             style.size = 34.0f;
             style.weight = plat::FontWeight::Bold;
             style.color = kInk;
-            p.text(std::to_string(number), {centre + shift, h * 0.5f}, style);
+            p.text(std::to_string(number), {centre + shift, h * 0.5f}, style, 180.0f);
         }
     }
     auto ring = std::make_shared<plat::Texture>(w, h);
