@@ -1,6 +1,10 @@
 // The are-you-sure dialog, the rate-us prompt and the privacy notice.
 
+#include <algorithm>
+
+#include "platform/loop/world.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "scenes/screens/screens.h"
 #include "scenes/show_tween.h"
@@ -56,7 +60,10 @@ void BuildDialogs(SceneContext& ctx) {
     // The privacy notice of a first start: a banner over the bet buttons, clear of the felt,
     // so the table can be played before it is answered.
     {
-        const glm::vec2 size{1410, 112};
+        // As wide as the band left of the spin button on this screen.
+        const float canvasWidth = ctx.canvas->get<plat::Canvas>()->size(ctx.world.screen_size()).x;
+        const glm::vec2 size{std::clamp(canvasWidth - kHudRightBand - 30.0f, 1000.0f, 1410.0f),
+                             112};
         plat::Image& banner = ImageElement(s, "privacyPolicyObject", ctx.canvas,
                                            {{20, 14}, size, kBottomLeft, kBottomLeft},
                                            art::BoxSprite(art::Look::Panel, size));
@@ -64,10 +71,10 @@ void BuildDialogs(SceneContext& ctx) {
         o.add<plat::CanvasGroup>();
         o.add<ShowTween>();
         ui->privacyPolicyObject = &o;
-        LabelElement(s, "Text", &o, {{34, 16}, {1060, 36}, kLeft, kLeft},
+        LabelElement(s, "Text", &o, {{34, 16}, {size.x - 320, 36}, kLeft, kLeft},
                      "This game keeps anonymous statistics of play to improve itself.",
                      {26.0f, palette::kCream, false, plat::TextAlign::Left});
-        LabelElement(s, "Text2", &o, {{34, -20}, {1060, 36}, kLeft, kLeft},
+        LabelElement(s, "Text2", &o, {{34, -20}, {size.x - 320, 36}, kLeft, kLeft},
                      "By playing you agree to its privacy policy.",
                      {26.0f, palette::kMuted, false, plat::TextAlign::Left});
         ButtonElement(s, Call("AgreePrivacyPolicy"), &o, {{-24, 0}, {240, 80}, kRight, kRight},
