@@ -141,7 +141,7 @@ WheelObjects BuildWheel(plat::Scene& scene, plat::Object* parent, const WheelOpt
     w.ballController->wheelAxis = w.rotor;
 
     auto& substeps = w.root->add<WheelSubsteps>();
-    substeps.ball = w.ball;
+    substeps.ball = w.ballController;
     substeps.axis = w.rotor;
     substeps.trackRate = o.trackSubstepRate;
     substeps.rotorRate = o.substepRate;

@@ -5,12 +5,13 @@
 #include "platform/loop/world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/object.h"
+#include "table/ball_controller.h"
 
 void WheelSubsteps::fixed_update() {
     if (!ball || !axis) return;
-    glm::vec3 d = ball->position() - axis->position();
+    glm::vec3 d = ball->object().position() - axis->position();
     d -= axis->up() * glm::dot(d, axis->up());
-    const double rate = glm::length(d) > rotorReach ? trackRate : rotorRate;
+    const double rate = ball->isMoving && glm::length(d) <= rotorReach ? rotorRate : trackRate;
     plat::PhysicsWorld& physics = world().physics();
     if (physics.settings().substep_rate != rate) physics.set_substep_rate(rate);
 }
