@@ -212,7 +212,7 @@ struct PhysicsWorld::Impl {
     void reconcile();
     void build(ColliderGroup& g);
     void destroy(ColliderGroup& g);
-    ColliderPart& add_part(ColliderGroup& g, const btTransform& pose, bool trigger, bool follows);
+    ColliderPart& add_part(ColliderGroup& g, bool trigger, bool follows);
     void finish_part(ColliderGroup& g, ColliderPart& p, const btTransform& pose);
     void read_static_poses();
     void read_moving_poses();
@@ -290,8 +290,7 @@ void PhysicsWorld::Impl::destroy(ColliderGroup& g) {
     g.main = nullptr;
 }
 
-ColliderPart& PhysicsWorld::Impl::add_part(ColliderGroup& g, const btTransform&, bool trigger,
-                                           bool follows) {
+ColliderPart& PhysicsWorld::Impl::add_part(ColliderGroup& g, bool trigger, bool follows) {
     auto p = std::make_unique<ColliderPart>();
     p->group = &g;
     p->trigger = trigger;
@@ -355,8 +354,7 @@ void PhysicsWorld::Impl::build(ColliderGroup& g) {
         for (Collider* c : g.colliders)
             if (c->is_trigger() == trigger && !is_standalone(c->shape().kind)) members.push_back(c);
         if (members.empty()) return;
-        ColliderPart& p =
-            add_part(g, pose, trigger, moving && (trigger || g.kind != Kind::Dynamic));
+        ColliderPart& p = add_part(g, trigger, moving && (trigger || g.kind != Kind::Dynamic));
         p.colliders = members;
         const btTransform first = local_pose(pose, *members.front());
         const bool plain = members.size() == 1 && first.getOrigin().length2() < 1e-12f &&
@@ -385,7 +383,7 @@ void PhysicsWorld::Impl::build(ColliderGroup& g) {
                       c->object().path());
             continue;
         }
-        ColliderPart& p = add_part(g, pose, c->is_trigger(), moving);
+        ColliderPart& p = add_part(g, c->is_trigger(), moving);
         p.colliders = {c};
         p.local = local_pose(pose, *c);
         make_standalone(c->shape(), world_scale(c->object()), p);
