@@ -101,8 +101,8 @@ void main() {
             }
             float nl = max(dot(n, l), 0.0);
             vec3 h = normalize(l + v);
-            float spec = pow(max(dot(n, h), 0.0), u_shininess);
-            color += u_light_color[i] * atten * (albedo * nl + vec3(u_specular * spec) * smoothstep(0.0, 0.15, nl));
+            float highlight = pow(max(dot(n, h), 0.0), u_shininess);
+            color += u_light_color[i] * atten * (albedo * nl + vec3(u_specular * highlight) * smoothstep(0.0, 0.15, nl));
         }
         color += u_emissive;
     }
