@@ -192,7 +192,12 @@ void deliver(Collider& c, Fn&& fn) {
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    explicit Impl(Log& log) : log(log) { LatheShape::register_algorithms(dispatcher); }
+    explicit Impl(Log& log) : log(log) {
+        LatheShape::register_algorithms(dispatcher);
+        // Static colliders keep their bounds until read_static_poses() sees them moved, so only
+        // moving bodies need new bounds each step (the table holds 157 static areas).
+        dynamics.setForceUpdateAllAabbs(false);
+    }
     ~Impl() {
         for (auto& g : groups)
             for (auto& p : g->parts) dynamics.removeRigidBody(p->body.get());
