@@ -99,3 +99,39 @@ TEST_F(Ui, SlidersFollowThePointerAndReportChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Ui, ScrollViewsDragReportTheirEdgesAndCoastToAStop) {
+    plat::Object& view = element("view", {0, 0}, {600, 200});
+    plat::Object& content = element("content", {0, 0}, {1200, 200}, &view);
+    auto& sv = view.add<plat::ScrollView>();
+    sv.content = content.get<plat::RectTransform>();
+    int begins = 0, ends = 0;
+    sv.on_begin_drag = [&] { ++begins; };
+    sv.on_end_drag = [&] { ++ends; };
+    glm::vec2 p;
+    ASSERT_TRUE(plat::EventSystem::screen_point_of(view, p));
+    world.input().push_pointer(plat::PointerAction::Down, p);
+    world.frame(1.0 / 30);
+    for (int i = 1; i <= 5; ++i) {
+        world.input().push_pointer(plat::PointerAction::Move, p + glm::vec2(20.0f * i, 0));
+        world.frame(1.0 / 30);
+    }
+    EXPECT_EQ(begins, 1);
+    EXPECT_TRUE(sv.dragging());
+    EXPECT_GT(sv.content->anchored_position().x, 0.0f);
+    world.input().push_pointer(plat::PointerAction::Up, p + glm::vec2(100, 0));
+    world.frame(1.0 / 30);
+    EXPECT_EQ(ends, 1);
+    EXPECT_GT(sv.velocity().x, 0.0f);
+    const float released_at = sv.content->anchored_position().x;
+    world.run_for(0.5);
+    EXPECT_GT(sv.content->anchored_position().x, released_at);  // coasts on
+    sv.set_enabled(false);
+    const float frozen = sv.content->anchored_position().x;
+    world.run_for(0.5);
+    EXPECT_EQ(sv.content->anchored_position().x, frozen);  // a disabled view stays put
+}
+
+}  // namespace

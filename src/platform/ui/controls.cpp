@@ -4,7 +4,9 @@
 
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/loop/world.h"
 #include "platform/scene/object.h"
+#include "platform/ui/event_system.h"
 
 namespace plat {
 
@@ -33,5 +35,7 @@ void Slider::remap(const CloneMap& map) {
 }
 
 void ScrollView::remap(const CloneMap& map) { content = map.map(content); }
+
+void ScrollView::on_attach() { world().ui().add(this); }
 
 }  // namespace plat

@@ -62,6 +62,9 @@ public:
     bool dragging() const { return dragging_; }
     void remap(const CloneMap& map) override;
 
+protected:
+    void on_attach() override;
+
 private:
     friend class EventSystem;
     glm::vec2 velocity_{0.0f};

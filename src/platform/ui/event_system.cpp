@@ -138,9 +138,8 @@ void EventSystem::process() {
 }
 
 void EventSystem::late_update(double real_dt) {
-    for (auto& o : world_.scene().objects()) {
-        auto* sv = o->get<ScrollView>();
-        if (!sv || !sv->active_and_enabled() || sv->dragging_ || !sv->content || !sv->inertia) continue;
+    for (ScrollView* sv : scroll_views_) {
+        if (!sv->active_and_enabled() || sv->dragging_ || !sv->content || !sv->inertia) continue;
         if (glm::length(sv->velocity_) < 1.0f) {
             sv->velocity_ = glm::vec2(0.0f);
             continue;

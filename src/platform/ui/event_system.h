@@ -15,6 +15,7 @@ class World;
 class Object;
 class Graphic;
 class Canvas;
+class ScrollView;
 
 class EventSystem {
 public:
@@ -30,12 +31,15 @@ public:
     std::vector<Graphic*> draw_list() const;
     // Centre of an interface element in screen pixels (for automation taps).
     static bool screen_point_of(const Object& o, glm::vec2& out);
+    // Scroll views register themselves, so inertia needs no search of the scene each frame.
+    void add(ScrollView* view) { scroll_views_.push_back(view); }
 
 private:
     World& world_;
     Object* pressed_ = nullptr;  // object holding the pressed control
     glm::vec2 press_pixel_{0.0f};
     glm::vec2 last_pixel_{0.0f};
+    std::vector<ScrollView*> scroll_views_;
 };
 
 }  // namespace plat
