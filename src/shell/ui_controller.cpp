@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "platform/animation/animator.h"
 #include "platform/loop/world.h"
@@ -69,6 +70,12 @@ CurrentState State() {
 
 void SetState(CurrentState state) {
     if (GameController* game = GameController::Instance()) game->currentState = state;
+}
+
+// A count of rounds stops at its limit: wrapping would turn it negative, and the running
+// average would then divide by zero or by a negative count.
+int32_t CountUp(int32_t count) {
+    return count < std::numeric_limits<int32_t>::max() ? count + 1 : count;
 }
 
 }  // namespace
@@ -325,7 +332,7 @@ void UIController::ResultIn(int64_t value, int64_t bet) {
         lastWin = value;
         SetText(winAmount, GameController::RebuildStringNumber(table::DecimalText(value)));
         FireTrigger(resultAnimator, kWinIn);
-        winCount = WrapAdd32(winCount, 1);
+        winCount = CountUp(winCount);
         if (audio) audio->PlayApplause();
         world().analytics().send(kWinEvent);
         if (!wasRated) ++rateUsWinCounter;
@@ -336,7 +343,7 @@ void UIController::ResultIn(int64_t value, int64_t bet) {
         lost += GameController::RebuildStringNumber(table::DecimalText(bet));
         SetText(loseAmount, std::move(lost));
         FireTrigger(resultAnimator, kLoseIn);
-        loseCount = WrapAdd32(loseCount, 1);
+        loseCount = CountUp(loseCount);
         if (audio) audio->PlayFail();
         GameController* game = GameController::Instance();
         const bool broke = game && game->totalCoins == 0;

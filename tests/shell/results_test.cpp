@@ -42,6 +42,18 @@ TEST_F(TableTest, ResultIn_KeepsTheStatisticsIn64BitsTruncating) {
     EXPECT_EQ(t.ui->averageWin, Average(3000000000000000000, 6, 4000000000000000000));
 }
 
+TEST_F(TableTest, ResultIn_CountsOfRoundsStopAtTheirLimit) {
+    // Counts as a stored save may hold them: a wrapped count would make the next average
+    // divide by zero.
+    t.ui->winCount = INT32_MAX;
+    t.ui->loseCount = INT32_MAX;
+    t.ui->ResultIn(100, 10);
+    EXPECT_EQ(t.ui->winCount, INT32_MAX);
+    t.ui->ResultIn(0, 10);
+    EXPECT_EQ(t.ui->loseCount, INT32_MAX);
+    EXPECT_EQ(t.ui->lastWin, -10);
+}
+
 TEST_F(TableTest, ResultIn_ShowsTheWinOrTheLossAndSaves) {
     t.ui->ResultIn(1234567, 10);
     EXPECT_EQ(t.ui->winAmount->text, "1,234,567");
