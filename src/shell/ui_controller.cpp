@@ -136,6 +136,9 @@ void UIController::start() {
     SetState(CurrentState::TABLE);
     if (GameController* game = GameController::Instance())
         SetText(coinCountCasino, GameController::RebuildStringToShorterForm(game->totalCoins));
+    // The strip shows the stored numbers from the first frame, not the scene's placeholders
+    // until the first result.
+    RefreshLastNumbers(false, 0);
 }
 
 void UIController::on_focus(bool focus) {

@@ -134,6 +134,18 @@ TEST_F(TableTest, LastNumbers_ShiftInTheNewestWithItsColour) {
     }
 }
 
+TEST_F(TableTest, Start_TheStripShowsTheStoredNumbers) {
+    // A new player's stored default, 5 6 2 7 15 0, before any round.
+    const char* colours[] = {"red", "black", "black", "red", "black", "green"};
+    for (int i = 0; i < 6; ++i) {
+        plat::Image* image = t.ui->lastNumbersInUI[i];
+        ASSERT_NE(image->sprite, nullptr) << i;
+        EXPECT_EQ(image->sprite->name, colours[i]) << i;
+        EXPECT_EQ(image->object().first_child()->get<plat::Label>()->text,
+                  std::to_string(t.ui->lastNumbers[i]));
+    }
+}
+
 TEST_F(TableTest, WinningNumberIn_ShowsTheBadgeInTheNumbersColour) {
     const std::pair<int, const char*> cases[] = {{0, "green"}, {32, "red"}, {33, "black"}};
     for (const auto& [n, colour] : cases) {
