@@ -134,4 +134,50 @@ TEST_F(Ui, ScrollViewsDragReportTheirEdgesAndCoastToAStop) {
     EXPECT_EQ(sv.content->anchored_position().x, frozen);  // a disabled view stays put
 }
 
+// A carousel of buttons: the list scrolls when the drag starts on a button, and inside a panel
+// that is itself a button (a dialog closed by a tap) the list still gets the press.
+TEST_F(Ui, ScrollViewsDragFromTheirButtonsWhichThenDoNotClick) {
+    plat::Object& backdrop = element("backdrop", {0, 0}, {1800, 1000});
+    backdrop.add<plat::Button>().on_click = [this] { clicks += 100; };
+    plat::Object& view = element("view", {0, 0}, {600, 200}, &backdrop);
+    plat::Object& content = element("content", {0, 0}, {1200, 200}, &view);
+    auto& sv = view.add<plat::ScrollView>();
+    sv.content = content.get<plat::RectTransform>();
+    plat::Object& item = element("item", {0, 0}, {150, 150}, &content);
+    item.add<plat::Button>().on_click = [this] { ++clicks; };
+    int begins = 0;
+    sv.on_begin_drag = [&] { ++begins; };
+    glm::vec2 p;
+    ASSERT_TRUE(plat::EventSystem::screen_point_of(item, p));
+
+    tap(p);
+    EXPECT_EQ(clicks, 1) << "a tap on the item is a click";
+    world.input().push_pointer(plat::PointerAction::Down, p);
+    world.frame(1.0 / 30);
+    for (int i = 1; i <= 5; ++i) {
+        world.input().push_pointer(plat::PointerAction::Move, p + glm::vec2(8.0f * i, 0));
+        world.frame(1.0 / 30);
+    }
+    EXPECT_EQ(begins, 1);
+    EXPECT_FALSE(item.get<plat::Button>()->pressed());
+    EXPECT_GT(sv.content->anchored_position().x, 0.0f);
+    world.input().push_pointer(plat::PointerAction::Up, p + glm::vec2(40, 0));
+    world.frame(1.0 / 30);
+    EXPECT_EQ(clicks, 1) << "a drag is not a click, neither of the item nor of the backdrop";
+
+    // A locked list: the drag stays with the item, which clicks if released over it.
+    sv.set_enabled(false);
+    sv.set_velocity(glm::vec2(0.0f));
+    const float locked = sv.content->anchored_position().x;
+    ASSERT_TRUE(plat::EventSystem::screen_point_of(item, p));
+    world.input().push_pointer(plat::PointerAction::Down, p);
+    world.frame(1.0 / 30);
+    world.input().push_pointer(plat::PointerAction::Move, p + glm::vec2(30, 0));
+    world.frame(1.0 / 30);
+    world.input().push_pointer(plat::PointerAction::Up, p + glm::vec2(30, 0));
+    world.frame(1.0 / 30);
+    EXPECT_EQ(sv.content->anchored_position().x, locked);
+    EXPECT_EQ(clicks, 2);
+}
+
 }  // namespace

@@ -72,27 +72,54 @@ bool EventSystem::screen_point_of(const Object& o, glm::vec2& out) {
     return true;
 }
 
+// The nearest control at or above the graphic hit takes the press, so a list inside a panel
+// that closes on a tap still scrolls. A scroll view above a pressed button is kept for a drag.
+void EventSystem::press(Object* hit) {
+    for (Object* o = hit; o; o = o->parent()) {
+        if (auto* b = o->get<Button>(); b && b->active_and_enabled()) {
+            ScrollView* sv = control_above<ScrollView>(o->parent());
+            if (b->interactable) {
+                pressed_ = o;
+                b->pressed_ = true;
+                handoff_ = sv ? &sv->object() : nullptr;
+            } else if (sv) {
+                pressed_ = &sv->object();
+                sv->velocity_ = glm::vec2(0.0f);
+            }
+            return;
+        }
+        if (auto* s = o->get<Slider>(); s && s->active_and_enabled()) {
+            pressed_ = o;
+            return;
+        }
+        if (auto* sv = o->get<ScrollView>(); sv && sv->active_and_enabled()) {
+            pressed_ = o;
+            sv->velocity_ = glm::vec2(0.0f);
+            return;
+        }
+    }
+}
+
 void EventSystem::process() {
     Input& in = world_.input();
     const glm::vec2 pixel = in.pointer_position();
     if (in.pointer_down()) {
-        pressed_ = nullptr;
-        if (Graphic* g = hit_test(pixel)) {
-            Object* o = &g->object();
-            if (auto* b = control_above<Button>(o); b && b->interactable) {
-                pressed_ = &b->object();
-                b->pressed_ = true;
-            } else if (auto* s = control_above<Slider>(o)) {
-                pressed_ = &s->object();
-            } else if (auto* sv = control_above<ScrollView>(o)) {
-                pressed_ = &sv->object();
-                sv->velocity_ = glm::vec2(0.0f);
-            }
-        }
+        pressed_ = handoff_ = nullptr;
+        if (Graphic* g = hit_test(pixel)) press(&g->object());
         press_pixel_ = last_pixel_ = pixel;
     }
     if (!pressed_) return;
     if (in.pointer_held() && !in.pointer_up()) {
+        // The finger moved off a button in a scroll view: the player is scrolling the list.
+        if (handoff_ && glm::length(pixel - press_pixel_) >= kDragThreshold) {
+            auto* sv = handoff_->get<ScrollView>();
+            if (sv && sv->active_and_enabled() && sv->content) {
+                if (auto* b = pressed_->get<Button>()) b->pressed_ = false;
+                pressed_ = handoff_;
+                sv->velocity_ = glm::vec2(0.0f);
+            }
+            handoff_ = nullptr;
+        }
         if (auto* s = pressed_->get<Slider>(); s && s->active_and_enabled()) {
             if (auto* rt = pressed_->get<RectTransform>()) {
                 if (Canvas* c = rt->canvas()) {

@@ -4,7 +4,8 @@
 // On press it hit-tests the shown graphics, topmost first, and gives the press to the nearest
 // button, slider or scroll view at or above the graphic hit. A button clicks when released over
 // itself; a slider follows the pointer; a scroll view starts dragging once the pointer moved a
-// few pixels, then coasts on its velocity.
+// few pixels, then coasts on its velocity. A press on a button inside a scroll view that moves
+// that far becomes a drag of the view, and the button does not click.
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -35,8 +36,11 @@ public:
     void add(ScrollView* view) { scroll_views_.push_back(view); }
 
 private:
+    void press(Object* hit);
+
     World& world_;
     Object* pressed_ = nullptr;  // object holding the pressed control
+    Object* handoff_ = nullptr;  // scroll view that takes over a drag off the pressed button
     glm::vec2 press_pixel_{0.0f};
     glm::vec2 last_pixel_{0.0f};
     std::vector<ScrollView*> scroll_views_;
