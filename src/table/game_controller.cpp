@@ -174,8 +174,9 @@ void GameController::TableTouch() {
     if (input.pointer_held() && canTouch) {
         if (UIController* ui = UIController::Instance()) ui->LastNumbersOut();
         plat::Object* hit = RayCastTable(input.pointer_position());
-        if (!hit) return;
-        if (hit->tag() == kNumbersTag) {
+        if (!hit) {
+            // Nothing under the finger: the area lit last stays chosen.
+        } else if (hit->tag() == kNumbersTag) {
             if (hit != currentSlot) {
                 currentSlot = hit;
                 HideHighLights();
@@ -191,7 +192,10 @@ void GameController::TableTouch() {
             currentSlot = nullptr;
             HideHighLights();
         }
-    } else if (input.pointer_up() && canTouch) {
+    }
+    // Not `else`: a tap shorter than a frame goes down and up in the same frame, and its
+    // release must still place the chip (and not leave its area chosen for the next touch).
+    if (input.pointer_up() && canTouch) {
         // Released off every collider: the area lit while the finger was held still takes it.
         if (plat::Object* hit = RayCastTable(input.pointer_position())) {
             if (hit->tag() == kNumbersTag) {

@@ -240,6 +240,19 @@ TEST_F(TableTest, Drag_OverAnotherObjectBetsNothing) {
     EXPECT_TRUE(t.game->chipHistory.empty());
 }
 
+TEST_F(TableTest, Tap_DownAndUpWithinOneFramePlacesTheChip) {
+    const glm::vec2 p = t.PixelOf(t.Area("Number7"));
+    world.input().push_pointer(plat::PointerAction::Down, p);
+    world.input().push_pointer(plat::PointerAction::Up, p);
+    world.frame(table_test::kFrame);
+    ASSERT_EQ(t.game->chipHistory.size(), 1u);
+    EXPECT_EQ(t.game->chipHistory[0]->layoutnumber, &t.Cell(7));
+    EXPECT_FALSE(t.Area("Number7").first_child()->active_self());
+    // Nothing stays chosen: a later tap off the colliders (a button) bets nothing.
+    t.TapEmptySpace();
+    EXPECT_EQ(t.game->chipHistory.size(), 1u);
+}
+
 TEST_F(TableTest, Touch_ThatBeganElsewherePlacesNothing) {
     t.game->currentState = CurrentState::SETTINGS;
     t.Down(t.PixelOf(t.Area("Number7")));
