@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.headless, "Run without a window or sound card (needs --script)");
     cli.add_option("--script", options.script, "Automation script to play, one command a line ('-': stdin)");
     cli.add_option("--data-dir", options.data_dir, "Folder of the saved progress, log and analytics");
-    cli.add_option("--seed", options.seed, "Seed of every random draw (default: from the clock)");
+    auto* seed_opt = cli.add_option("--seed", options.seed, "Seed of every random draw (default: from the clock)");
     double clock = 0;
     auto* clock_opt = cli.add_option("--clock", clock, "Start the device clock at these clock seconds");
     cli.add_flag("--fullscreen", options.fullscreen, "Open the window full screen");
@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(cli, argc, argv);
     if (clock_opt->count()) options.clock = clock;
-    if (options.seed == 0) options.seed = static_cast<uint64_t>(plat::SystemClock().now().local_seconds * 1000.0);
+    // Any seed given repeats its game, 0 too; only a run without one draws afresh.
+    if (!seed_opt->count()) options.seed = static_cast<uint64_t>(plat::SystemClock().now().local_seconds * 1000.0);
 
     if (*layout_cmd) {
         table::PrintLayoutJson(std::cout);

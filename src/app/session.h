@@ -18,7 +18,7 @@ struct Options {
     bool fullscreen = false;
     std::string script;             // file, or "-" for standard input; empty: no script
     std::string data_dir;           // empty: the user's data folder
-    uint64_t seed = 0;              // 0: a seed from the clock
+    uint64_t seed = 0;              // of every random draw (main picks one without --seed)
     std::optional<double> clock;    // clock seconds to start the device clock at
 };
 
