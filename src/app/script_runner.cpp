@@ -89,14 +89,19 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
         if (!args_are(1, 2) || (w.size() == 3 && (!parse_number(w[2], limit) || limit < 0)))
             return usage("wait-state STATE [SECONDS]");
         if (!host_.state) return std::string("wait-state: the game has no screen state yet");
-        const double end = world_.time().time() + limit;
+        // The limit is game time; while the game is paused real time counts, so a paused game
+        // that never reaches the state fails the line instead of hanging the script.
+        const plat::Time& t = world_.time();
+        double waited = 0.0;
         while (host_.state() != w[1]) {
-            if (world_.time().time() >= end || world_.quitting()) {
+            if (waited >= limit || world_.quitting()) {
                 std::ostringstream m;
                 m << "wait-state " << w[1] << ": still " << host_.state() << " after " << limit << " s";
                 return m.str();
             }
+            const double game = t.time(), real = t.real_time();
             host_.frame();
+            waited += t.time_scale() > 0.0 ? t.time() - game : t.real_time() - real;
         }
         return std::nullopt;
     }

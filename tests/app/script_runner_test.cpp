@@ -1,0 +1,43 @@
+#include "app/script_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/loop/world.h"
+
+namespace {
+
+// A world whose screen state turns to ROULETTE only after `frames_to_roulette` frames.
+struct PausedGame : ::testing::Test {
+    plat::World world;
+    std::ostringstream out;
+    long frames = 0;
+    long frames_to_roulette = 1000000;
+
+    app::ScriptRunner Runner() {
+        app::ScriptHost host;
+        host.frame = [this] {
+            ++frames;
+            world.frame(1.0 / 30);
+        };
+        host.state = [this] { return frames >= frames_to_roulette ? "ROULETTE" : "TABLE"; };
+        return app::ScriptRunner(world, std::move(host), out);
+    }
+};
+
+TEST_F(PausedGame, WaitStateGivesUpAfterItsLimitInRealTimeWhileGameTimeStands) {
+    world.time().set_time_scale(0.0);
+    app::ScriptRunner runner = Runner();
+    const auto error = runner.execute("wait-state ROULETTE 2");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, "wait-state ROULETTE: still TABLE after 2 s");
+    EXPECT_NEAR(frames, 60, 1);
+
+    frames = 0;
+    frames_to_roulette = 10;
+    EXPECT_EQ(runner.execute("wait-state ROULETTE 2"), std::nullopt);
+    EXPECT_EQ(frames, 10);
+}
+
+}  // namespace
