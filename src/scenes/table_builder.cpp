@@ -47,11 +47,12 @@ plat::Object& Mesh(plat::Scene& scene, std::string name, plat::Object* parent,
 
 // The glowing marker over a rectangle of the felt, hidden until a touch or a win lights it.
 plat::Object& Marker(plat::Scene& scene, plat::Object& area, const FeltRect& rect,
-                     const std::shared_ptr<plat::Material>& material) {
+                     const std::shared_ptr<plat::Material>& material,
+                     const char* name = "HighLight") {
     const glm::vec2 size = rect.size() - glm::vec2(2.0f * kMarkerInset);
     const glm::vec2 offset =
         rect.centre() - glm::vec2(area.local_position().x, area.local_position().z);
-    plat::Object& m = Mesh(scene, "HighLight", &area, QuadMesh(size), material,
+    plat::Object& m = Mesh(scene, name, &area, QuadMesh(size), material,
                            {offset.x, kMarkerLift, offset.y});
     m.get<plat::MeshRenderer>()->render_order = 1;
     m.set_active(false);
@@ -117,6 +118,9 @@ void BuildTable(SceneContext& ctx) {
     plat::Object& layout = scene.create("Layout", &table);
     const auto& areas = table::BetAreas();
     std::vector<plat::Object*> cellMarkers(37, nullptr);
+    // The slots light a cell through a marker of their own on it, so clearing the table (which
+    // puts out every slot's markers) leaves the winning cell lit until the next touch.
+    std::vector<plat::Object*> slotMarkers(37, nullptr);
     std::vector<LayoutSlot*> slotOf(areas.size(), nullptr);
     ctx.game.layoutNumbers.assign(37, nullptr);
     ctx.game.highLights.clear();
@@ -136,8 +140,10 @@ void BuildTable(SceneContext& ctx) {
             o.set_tag(kNumbersTag);
             // The cell's first child is its marker: LayoutNumber takes it at wake.
             cellMarkers[static_cast<size_t>(n)] = &Marker(scene, o, hit.rect, glow);
+            slotMarkers[static_cast<size_t>(n)] = &Marker(scene, o, hit.rect, glow, "SlotHighLight");
             ctx.game.layoutNumbers[static_cast<size_t>(n)] = &o.add<LayoutNumber>();
             ctx.game.highLights.push_back(cellMarkers[static_cast<size_t>(n)]);
+            ctx.game.highLights.push_back(slotMarkers[static_cast<size_t>(n)]);
             continue;
         }
         o.set_tag(kSlotsTag);
@@ -145,7 +151,7 @@ void BuildTable(SceneContext& ctx) {
         slot.multiplier = area.multiplier;
         slot.specialSlot = area.specialSlot();
         for (int n : area.numbers)
-            slot.attachedHighLights.push_back(cellMarkers[static_cast<size_t>(n)]);
+            slot.attachedHighLights.push_back(slotMarkers[static_cast<size_t>(n)]);
         if (slot.specialSlot) {
             plat::Object& own = Marker(scene, o, hit.rect, glow);
             slot.attachedHighLights.push_back(&own);

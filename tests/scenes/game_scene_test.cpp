@@ -182,9 +182,12 @@ TEST_F(GameScene, The157AreasCarryTheirTagsMarkersAndPayouts) {
         EXPECT_EQ(slot->specialSlot, area.specialSlot()) << area.name;
         const size_t own = area.specialSlot() ? 1 : 0;
         ASSERT_EQ(slot->attachedHighLights.size(), area.numbers.size() + own) << area.name;
-        for (size_t k = 0; k < area.numbers.size(); ++k)
-            EXPECT_EQ(slot->attachedHighLights[k],
-                      g.layoutNumbers[static_cast<size_t>(area.numbers[k])]->highLight);
+        // A slot lights each covered cell through the cell's slot marker, never its own marker,
+        // so clearing the table leaves a winning cell lit.
+        for (size_t k = 0; k < area.numbers.size(); ++k) {
+            const plat::Object& cell = g.layoutNumbers[static_cast<size_t>(area.numbers[k])]->object();
+            EXPECT_EQ(slot->attachedHighLights[k], cell.find("SlotHighLight")) << area.name;
+        }
         if (own) {
             EXPECT_EQ(slot->attachedHighLights.back()->parent(), &o);
             ++special;
@@ -193,7 +196,7 @@ TEST_F(GameScene, The157AreasCarryTheirTagsMarkersAndPayouts) {
     EXPECT_EQ(numbers, 37);
     EXPECT_EQ(slots, 120);
     EXPECT_EQ(special, 12);
-    EXPECT_EQ(g.highLights.size(), 37u + 12u);
+    EXPECT_EQ(g.highLights.size(), 2u * 37u + 12u);  // each cell's two markers, the boxes' own
     EXPECT_EQ(g.slotsInLayout.size(), 120u);  // every slot joined at start
     // Each cell lists exactly the slots that cover its number.
     for (int n = 0; n <= 36; ++n) {
@@ -301,6 +304,28 @@ TEST_F(GameSceneTap, ATapOnAnAreaInTheTableViewPutsAChipThere) {
     EXPECT_EQ(game.chipHistory.size(), std::size(areas));
     // The chips lie on the felt where they were put.
     for (ChipScript* chip : game.chipHistory) EXPECT_NEAR(chip->object().position().y, 0.0f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameSceneTap, TheWinningCellStaysLitAfterTheClearingUntilTheNextTouchOnTheTable) {
+    world->run_for(1.5);
+    Tap(OnScreen("Split_29_30"));  // a slot covering the winner, so clearing puts out its markers
+    // As the ball would report it (no ball thrown, so nothing else settles the round).
+    game.currentState = CurrentState::ROULETTE;
+    game.WinningNumber(29);
+    plat::Object* cell = world->scene().find("Number29/HighLight");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->active_self());
+    ASSERT_TRUE(world->run_until([&] { return game.currentState == CurrentState::RESULT_FINAL; }, 20.0));
+    Tap(OnScreen("Number5"));  // dismisses the result and clears the table
+    EXPECT_EQ(game.currentState, CurrentState::TABLE);
+    EXPECT_TRUE(cell->active_self());
+    EXPECT_FALSE(world->scene().find("Number29/SlotHighLight")->active_self());
+    Tap(OnScreen("Number5"));
+    EXPECT_FALSE(cell->active_self());
 }
 
 }  // namespace
