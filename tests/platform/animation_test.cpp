@@ -55,6 +55,23 @@ TEST_F(Screens, ATriggerWithoutATransitionStaysSetUntilReset) {
     EXPECT_EQ(anim.state(), "Shown");
 }
 
+TEST_F(Screens, ACopyOfATemplateAnimatesItsOwnObjects) {
+    plat::Object& popup = world.scene().create("popup");
+    plat::Object& body = world.scene().create("body", &popup);
+    auto& own = popup.add<plat::Animator>();
+    plat::AnimClip in;
+    in.tracks.push_back({&body, plat::AnimProperty::LocalScale, {{0.0f, glm::vec4(2.0f)}}});
+    own.add_state("Idle", {});
+    own.add_state("In", in);
+    own.add_transition("", "In", "In");
+    plat::Object& copy = world.scene().instantiate_hidden(popup);
+    copy.set_active(true);
+    copy.get<plat::Animator>()->set_trigger("In");
+    world.frame(0.02);
+    EXPECT_EQ(copy.find("body")->local_scale(), glm::vec3(2.0f));
+    EXPECT_EQ(body.local_scale(), glm::vec3(1.0f));
+}
+
 TEST_F(Screens, ClipsTweenAndCallTheirEventsOnce) {
     anim.set_trigger("In");
     world.frame(0.02);

@@ -142,6 +142,11 @@ const std::string& Animator::state() const {
     return current_ >= 0 ? states_[static_cast<size_t>(current_)].name : none;
 }
 
+void Animator::remap(const CloneMap& map) {
+    for (auto& state : states_)
+        for (auto& track : state.clip.tracks) track.target = map.map(track.target);
+}
+
 void Animator::play(const std::string& state) {
     const int i = index_of(state);
     if (i >= 0) enter(i);

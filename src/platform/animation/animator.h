@@ -82,6 +82,9 @@ public:
     void update(float dt);
     // Jumps to a state at once, without a trigger (scene set-up).
     void play(const std::string& state);
+    // A copy of a template animates the copy's objects; its events still call what the
+    // template's call.
+    void remap(const CloneMap& map) override;
 
 protected:
     void on_attach() override;
