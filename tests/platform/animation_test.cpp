@@ -92,6 +92,9 @@ TEST(Curves, HermiteKeysWithFlatSlopesSmoothstepAndHoldOutside) {
     EXPECT_FLOAT_EQ(alpha.evaluate(2.0f), 0.0f);
     plat::Curve line{{0, 0, 0, 1}, {1, 1, 1, 0}};
     EXPECT_NEAR(line.evaluate(0.5f), 0.5f, 1e-6f);
+    plat::Curve shuffled{{1, 0}, {0, 0}, {0.5f, 1}};
+    for (float t : {-1.0f, 0.25f, 0.5f, 0.75f, 2.0f})
+        EXPECT_FLOAT_EQ(shuffled.evaluate(t), alpha.evaluate(t)) << "keys given out of order, t " << t;
 }
 
 }  // namespace

@@ -4,6 +4,11 @@
 
 namespace plat {
 
+Curve::Curve(std::initializer_list<CurveKey> keys) : keys_(keys) {
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+}
+
 void Curve::add_key(CurveKey key) {
     auto it = std::upper_bound(keys_.begin(), keys_.end(), key.time,
                                [](float t, const CurveKey& k) { return t < k.time; });

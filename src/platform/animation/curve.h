@@ -2,6 +2,7 @@
 // Curve: keys of (time, value, incoming slope, outgoing slope), evaluated as a cubic Hermite
 // spline between neighbouring keys and held at the end keys' values outside them.
 
+#include <initializer_list>
 #include <vector>
 
 namespace plat {
@@ -16,7 +17,8 @@ struct CurveKey {
 class Curve {
 public:
     Curve() = default;
-    Curve(std::initializer_list<CurveKey> keys) : keys_(keys) {}
+    // Keys in any order; they are kept sorted by time.
+    Curve(std::initializer_list<CurveKey> keys);
     void add_key(CurveKey key);
     float evaluate(float t) const;
     const std::vector<CurveKey>& keys() const { return keys_; }
