@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/analytics/file_analytics.h"
+#include "platform/device/clock.h"
 #include "platform/device/data_dir.h"
 #include "platform/device/file_log.h"
 #include "platform/device/log.h"
@@ -237,6 +238,26 @@ TEST(DesktopNotifier, OnlyLogsWhenTheTimerServiceIsMissingOrFails) {
         EXPECT_EQ(line.rfind("logged notification in 60 s: Free spin ready! | Come back", 0), 0u)
             << line;
     EXPECT_TRUE(logged(log, "exit code 1"));
+}
+
+TEST(Clock, ClockSecondsTruncateTowardZeroAndStayInThirtyTwoBits) {
+    struct Case {
+        double local_seconds;
+        int32_t clock_seconds;
+    };
+    for (const Case c :
+         {Case{1700000000.9, 1700000000}, Case{-1.5, -1}, Case{0.999, 0},
+          Case{2147483647.5, 2147483647}, Case{4e9, 2147483647}, Case{-4e9, -2147483647 - 1}}) {
+        EXPECT_EQ(plat::VirtualClock(c.local_seconds).clock_seconds(), c.clock_seconds)
+            << c.local_seconds;
+    }
+    // Calendar fields read the value as UTC: no zone applies.
+    const plat::LocalTime t = plat::Clock::from_local_seconds(86400.0 * 365 + 3600 * 13 + 61);
+    EXPECT_EQ(t.year, 1971);
+    EXPECT_EQ(t.day_of_year, 1);
+    EXPECT_EQ(t.hour, 13);
+    EXPECT_EQ(t.minute, 1);
+    EXPECT_EQ(t.second, 1);
 }
 
 }  // namespace

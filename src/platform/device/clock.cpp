@@ -1,9 +1,18 @@
 #include "platform/device/clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 namespace plat {
+
+int32_t Clock::to_clock_seconds(double local_seconds) {
+    // Converting a double outside the range of int32_t is undefined; clamp first.
+    if (std::isnan(local_seconds)) return 0;
+    const double lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::clamp(std::trunc(local_seconds), lo, hi));
+}
 
 LocalTime Clock::from_local_seconds(double local_seconds) {
     LocalTime t;

@@ -21,8 +21,10 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual LocalTime now() const = 0;
-    // The clock seconds of now (see above).
-    int32_t clock_seconds() const { return static_cast<int32_t>(now().local_seconds); }
+    // The clock seconds of now (see above); a moment beyond the 32-bit range (2038 on) stays at
+    // its nearest end.
+    int32_t clock_seconds() const { return to_clock_seconds(now().local_seconds); }
+    static int32_t to_clock_seconds(double local_seconds);
     // Builds the calendar fields of a local-seconds value.
     static LocalTime from_local_seconds(double local_seconds);
 };
