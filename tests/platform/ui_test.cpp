@@ -132,6 +132,9 @@ TEST_F(Ui, ScrollViewsDragReportTheirEdgesAndCoastToAStop) {
     const float frozen = sv.content->anchored_position().x;
     world.run_for(0.5);
     EXPECT_EQ(sv.content->anchored_position().x, frozen);  // a disabled view stays put
+    sv.set_enabled(true);
+    world.run_for(0.5);
+    EXPECT_EQ(sv.content->anchored_position().x, frozen) << "switched on again, it starts at rest";
 }
 
 // A carousel of buttons: the list scrolls when the drag starts on a button, and inside a panel

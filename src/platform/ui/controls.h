@@ -64,6 +64,8 @@ public:
 
 protected:
     void on_attach() override;
+    // Switched off or hidden, a view stops coasting: switched on again, it starts at rest.
+    void on_unlive() override { velocity_ = glm::vec2(0.0f); }
 
 private:
     friend class EventSystem;
