@@ -13,6 +13,7 @@
 #include "shell/progress_format.h"
 #include "table/coin_text.h"
 #include "table/game_controller.h"
+#include "rewards/countdowns.h"
 #include "table/coin_math.h"
 
 namespace {
@@ -30,8 +31,6 @@ constexpr const char* kLastNumbersKey = "LastNumbers";
 constexpr const char* kRoulettesKey = "Roulletes";
 constexpr const char* kTurretsKey = "Turrets";
 constexpr const char* kTablesKey = "Tables";
-constexpr const char* kDailyTimerKey = "DailyTimer";
-constexpr const char* kWelcomeOfferKey = "WelcomeOfferCountDown";
 constexpr const char* kNumberOfSpinsKey = "NumberOfSpins";
 constexpr const char* kWasRatedKey = "WasRated";
 constexpr const char* kFreeGoldenSpinsKey = "FreeGoldenSpins";
@@ -299,8 +298,8 @@ void UIController::SaveProgress() {
     prefs.set_string(kRoulettesKey, progress::BuildOwnershipList(rouletteCosts, _iCurrentWheel));
     prefs.set_string(kTurretsKey, progress::BuildOwnershipList(turretCosts, _iCurrentTurret));
     prefs.set_string(kTablesKey, progress::BuildOwnershipList(tableCosts, _iCurrentTable));
-    prefs.set_int(kDailyTimerKey, WrapAdd32(world().clock().clock_seconds(), _iTimer));
-    prefs.set_int(kWelcomeOfferKey,
+    prefs.set_int(rewards::kDailyTimerKey, WrapAdd32(world().clock().clock_seconds(), _iTimer));
+    prefs.set_int(rewards::kWelcomeOfferCountDownKey,
                   WrapAdd32(world().clock().clock_seconds(), _iWelcomeOfferTimer));
     prefs.set_int(kNumberOfSpinsKey, numberOfSpins);
     prefs.set_int(kWasRatedKey, wasRated ? 1 : 0);
@@ -310,7 +309,6 @@ void UIController::SaveProgress() {
 
 void UIController::RefreshMaterials() {}
 
-void UIController::LoadTimer() {}
 
 // ---------------------------------------------------------------- results and statistics
 

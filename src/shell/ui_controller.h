@@ -118,6 +118,16 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour> {
     int32_t numberOfSpins = 0;        // prize-wheel spins started so far
     int32_t _iTimer = 0;              // seconds until the free prize spin; 0 when ready
     int32_t _iWelcomeOfferTimer = 0;  // seconds left of the welcome offer; 0 when over
+    plat::RoutineHandle FreeSpinLoadingRoutine;  // the running free-spin countdown, or none
+    plat::RoutineHandle WelcomeOfferRoutine;     // the running welcome-offer countdown, or none
+    // The countdowns' screen parts; the prize screen and the store dialog set them.
+    plat::Label* freeLuckySpinCountDownText = nullptr;
+    plat::Object* freeLuckySpinAnnouncement = nullptr;
+    plat::Label* spinText = nullptr;
+    plat::Object* spinAd = nullptr;
+    plat::Object* welcomeOfferScreen = nullptr;
+    plat::Label* welcomeOferrCountDownText = nullptr;
+    plat::Object* welcomeOfferIconAnnounce = nullptr;
     bool _bIsSpinning = false;        // a prize wheel is turning
     plat::Animator* luckySpinAnimator = nullptr;
     plat::Object* fireWorkPS = nullptr;
@@ -150,10 +160,13 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour> {
     // --- saved progress ---
     void LoadProgress();
     void SaveProgress();
-    // Apply the selected shop items and derive the countdowns: filled by the shop and the
-    // countdown features; called where loading asks for them.
+    // Applies the selected shop items to the scene: filled by the shop.
     void RefreshMaterials();
+    // Derives both countdowns from their stored end moments and the clock, and runs them.
     void LoadTimer();
+    // The countdowns, one tick per real second (time: seconds to count down).
+    plat::Routine FreeSpinCountDownRoutine(int32_t time);
+    plat::Routine WelcomeOfferCountDownRoutine(int32_t time);
 
     // --- results and statistics ---
     void WinningNumberIn(int32_t number);

@@ -92,6 +92,8 @@ void GameController::awake() {
 void GameController::start() {
     RefreshSelector();
     RefreshTotalCoins();
+    // Grey out, from the first frame, the chips the starting balance cannot pay.
+    CheckForChipValuesAvailability();
 }
 
 void GameController::on_quit() {
@@ -170,7 +172,12 @@ plat::Object* GameController::RayCastTable(glm::vec2 pixel) {
 
 void GameController::TableTouch() {
     plat::Input& input = world().input();
-    if (input.pointer_down()) canTouch = true;
+    // A new touch starts with no area chosen: one that an interrupted touch left chosen (the back
+    // key went down mid-touch) must not take the chip of a later tap that lands off the table.
+    if (input.pointer_down()) {
+        canTouch = true;
+        currentSlot = nullptr;
+    }
     if (input.pointer_held() && canTouch) {
         if (UIController* ui = UIController::Instance()) ui->LastNumbersOut();
         plat::Object* hit = RayCastTable(input.pointer_position());

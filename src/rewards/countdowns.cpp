@@ -1,0 +1,105 @@
+#include "rewards/countdowns.h"
+
+#include <cstdio>
+
+#include "platform/device/clock.h"
+#include "platform/device/log.h"
+#include "platform/loop/world.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/object.h"
+#include "platform/ui/graphic.h"
+#include "shell/ui_controller.h"
+
+namespace rewards {
+
+std::string CountdownTime(int32_t seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds % 3600 / 60, seconds % 60);
+    return text;
+}
+
+}  // namespace rewards
+
+namespace {
+
+void Show(plat::Object* o, bool shown) {
+    if (o) o->set_active(shown);
+}
+void ShowLabel(plat::Label* l, bool shown) {
+    if (l) l->object().set_active(shown);
+}
+
+}  // namespace
+
+void UIController::LoadTimer() {
+    plat::Prefs& prefs = world().prefs();
+    plat::Log& log = world().log();
+    const plat::LocalTime now = world().clock().now();
+    const int32_t a = prefs.get_int(rewards::kDailyTimerKey, 0);
+    log.write("pice " + std::to_string(now.day_of_year) + "  " + std::to_string(now.hour) + " month " +
+              std::to_string(now.month) + "  " + std::to_string(now.year));
+    const int32_t d = static_cast<int32_t>(now.local_seconds);
+    log.write("Fromprefs : " + std::to_string(a));
+    log.write("Current : " + std::to_string(d));
+
+    if (a > d) {
+        _iTimer = a - d;
+        Show(freeLuckySpinAnnouncement, false);
+        ShowLabel(freeLuckySpinCountDownText, true);
+        stop_routine(FreeSpinLoadingRoutine);
+        FreeSpinLoadingRoutine = start_routine(FreeSpinCountDownRoutine(_iTimer));
+    } else {
+        // A countdown still running from before finds 0 at its next tick and ends there.
+        _iTimer = 0;
+        Show(freeLuckySpinAnnouncement, true);
+        ShowLabel(freeLuckySpinCountDownText, false);
+    }
+
+    const int32_t offerDefault =
+        winCount > 0 ? 0 : world().clock().clock_seconds() + rewards::kWelcomeOfferPeriod;
+    const int32_t e = prefs.get_int(rewards::kWelcomeOfferCountDownKey, offerDefault);
+    if (e > d) {
+        Show(welcomeOfferIconAnnounce, true);
+        Show(welcomeOfferScreen, true);
+        _iWelcomeOfferTimer = e - d;
+        ShowLabel(welcomeOferrCountDownText, true);
+        stop_routine(WelcomeOfferRoutine);
+        WelcomeOfferRoutine = start_routine(WelcomeOfferCountDownRoutine(_iWelcomeOfferTimer));
+    } else {
+        _iWelcomeOfferTimer = 0;
+        Show(welcomeOfferScreen, false);
+    }
+}
+
+plat::Routine UIController::FreeSpinCountDownRoutine(int32_t time) {
+    _iTimer = time;
+    Show(freeLuckySpinAnnouncement, false);
+    ShowLabel(freeLuckySpinCountDownText, true);
+    // _iTimer is read afresh every tick: whoever changes it changes the countdown.
+    while (_iTimer > 0) {
+        --_iTimer;
+        if (freeLuckySpinCountDownText)
+            freeLuckySpinCountDownText->set_text(rewards::kFreeSpinCountDownPrefix + rewards::CountdownTime(_iTimer));
+        co_await plat::WaitRealSeconds{1.0};
+    }
+    Show(freeLuckySpinAnnouncement, true);
+    ShowLabel(freeLuckySpinCountDownText, false);
+    ShowLabel(spinText, true);
+    Show(spinAd, false);
+    FreeSpinLoadingRoutine = {};
+}
+
+plat::Routine UIController::WelcomeOfferCountDownRoutine(int32_t time) {
+    _iWelcomeOfferTimer = time;
+    ShowLabel(welcomeOferrCountDownText, true);
+    while (_iWelcomeOfferTimer > 0) {
+        --_iWelcomeOfferTimer;
+        if (welcomeOferrCountDownText)
+            welcomeOferrCountDownText->set_text(rewards::kWelcomeOfferCountDownPrefix +
+                                                rewards::CountdownTime(_iWelcomeOfferTimer));
+        co_await plat::WaitRealSeconds{1.0};
+    }
+    Show(welcomeOfferScreen, false);
+    world().prefs().set_int(rewards::kWelcomeOfferCountDownKey, 0);
+    WelcomeOfferRoutine = {};
+}
