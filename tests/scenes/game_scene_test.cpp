@@ -329,3 +329,25 @@ TEST_F(GameSceneTap, TheWinningCellStaysLitAfterTheClearingUntilTheNextTouchOnTh
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameSceneTap, ATouchCutShortByTheBackKeyLeavesNoAreaForTheNextTap) {
+    world->run_for(1.5);
+    const glm::vec2 cell = OnScreen("Number17");
+    world->input().push_pointer(plat::PointerAction::Down, cell);
+    world->frame(1.0 / 30);
+    world->input().press_back();  // the dialog comes up under the finger
+    world->frame(1.0 / 30);
+    ASSERT_EQ(game.currentState, CurrentState::ARE_YOU_SURE);
+    world->input().push_pointer(plat::PointerAction::Up, cell);
+    world->frame(1.0 / 30);
+    UIController::Instance()->AreYousureOut();
+    world->run_for(0.5);
+    // A tap on the sky above the table hits no collider: it must not bet on 17.
+    Tap({640.0f, 2.0f});
+    EXPECT_EQ(ChipsOn("Number17"), 0u);
+    EXPECT_TRUE(game.chipHistory.empty());
+}
+
+}  // namespace
