@@ -17,8 +17,8 @@ void BM_FrameEmptyScene(benchmark::State& state) {
     world.time().set_target_frame_rate(30);
     world.wake();
     for (auto _ : state) world.frame(1.0 / 30);
-    state.counters["fixed_steps_per_frame"] =
-        static_cast<double>(world.time().fixed_step_count()) / static_cast<double>(world.time().frame_count());
+    state.counters["fixed_steps_per_frame"] = static_cast<double>(world.time().fixed_step_count()) /
+                                              static_cast<double>(world.time().frame_count());
 }
 BENCHMARK(BM_FrameEmptyScene);
 

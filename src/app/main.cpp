@@ -11,27 +11,35 @@ int main(int argc, char** argv) {
     cli.set_version_flag("--version", std::string("roulette ") + ROULETTE_VERSION);
 
     app::Options options;
-    cli.add_flag("--headless", options.headless, "Run without a window or sound card (needs --script)");
-    cli.add_option("--script", options.script, "Automation script to play, one command a line ('-': stdin)");
-    cli.add_option("--data-dir", options.data_dir, "Folder of the saved progress, log and analytics");
-    auto* seed_opt = cli.add_option("--seed", options.seed, "Seed of every random draw (default: from the clock)");
+    cli.add_flag("--headless", options.headless,
+                 "Run without a window or sound card (needs --script)");
+    cli.add_option("--script", options.script,
+                   "Automation script to play, one command a line ('-': stdin)");
+    cli.add_option("--data-dir", options.data_dir,
+                   "Folder of the saved progress, log and analytics");
+    auto* seed_opt = cli.add_option("--seed", options.seed,
+                                    "Seed of every random draw (default: from the clock)");
     double clock = 0;
-    auto* clock_opt = cli.add_option("--clock", clock, "Start the device clock at these clock seconds");
+    auto* clock_opt =
+        cli.add_option("--clock", clock, "Start the device clock at these clock seconds");
     cli.add_flag("--fullscreen", options.fullscreen, "Open the window full screen");
 
     app::SimOptions sim;
-    CLI::App* sim_cmd = cli.add_subcommand("sim", "Spin the real wheel many times and report its fairness");
+    CLI::App* sim_cmd =
+        cli.add_subcommand("sim", "Spin the real wheel many times and report its fairness");
     sim_cmd->add_option("--spins", sim.spins, "Number of spins")->required();
     sim_cmd->add_option("--seed", sim.seed, "Seed of the launches");
     sim_cmd->add_option("--jobs", sim.jobs, "Worlds spinning in parallel, one per core");
     sim_cmd->add_flag("--json", sim.json, "Print the report as JSON");
 
-    CLI::App* layout_cmd = cli.add_subcommand("layout", "Print every bet area of the table as JSON");
+    CLI::App* layout_cmd =
+        cli.add_subcommand("layout", "Print every bet area of the table as JSON");
 
     CLI11_PARSE(cli, argc, argv);
     if (clock_opt->count()) options.clock = clock;
     // Any seed given repeats its game, 0 too; only a run without one draws afresh.
-    if (!seed_opt->count()) options.seed = static_cast<uint64_t>(plat::SystemClock().now().local_seconds * 1000.0);
+    if (!seed_opt->count())
+        options.seed = static_cast<uint64_t>(plat::SystemClock().now().local_seconds * 1000.0);
 
     if (*layout_cmd) {
         table::PrintLayoutJson(std::cout);

@@ -38,7 +38,9 @@ constexpr double kDefaultStateLimit = 120.0;
 ScriptRunner::ScriptRunner(plat::World& world, ScriptHost host, std::ostream& out)
     : world_(world), host_(std::move(host)), out_(out) {
     if (!host_.pointer)
-        host_.pointer = [&world](plat::PointerAction a, glm::vec2 p) { world.input().push_pointer(a, p); };
+        host_.pointer = [&world](plat::PointerAction a, glm::vec2 p) {
+            world.input().push_pointer(a, p);
+        };
     if (!host_.back) host_.back = [&world] { world.input().press_back(); };
 }
 
@@ -62,7 +64,9 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
     const auto w = split_words(line);
     const std::string& cmd = w[0];
     auto args_are = [&](size_t lo, size_t hi) { return w.size() - 1 >= lo && w.size() - 1 <= hi; };
-    auto usage = [&](const char* form) { return std::optional<std::string>("usage: " + std::string(form)); };
+    auto usage = [&](const char* form) {
+        return std::optional<std::string>("usage: " + std::string(form));
+    };
 
     if (cmd == "tap") {
         if (!args_are(1, 1)) return usage("tap NAME");
@@ -96,7 +100,8 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
         while (host_.state() != w[1]) {
             if (waited >= limit || world_.quitting()) {
                 std::ostringstream m;
-                m << "wait-state " << w[1] << ": still " << host_.state() << " after " << limit << " s";
+                m << "wait-state " << w[1] << ": still " << host_.state() << " after " << limit
+                  << " s";
                 return m.str();
             }
             const double game = t.time(), real = t.real_time();
@@ -106,7 +111,8 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
         return std::nullopt;
     }
     if (cmd == "focus") {
-        if (!args_are(1, 1) || (w[1] != "lost" && w[1] != "gained")) return usage("focus lost|gained");
+        if (!args_are(1, 1) || (w[1] != "lost" && w[1] != "gained"))
+            return usage("focus lost|gained");
         world_.focus(w[1] == "gained");
         host_.frame();
         return std::nullopt;
@@ -118,7 +124,8 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
     }
     if (cmd == "clock") {
         double s;
-        if (!args_are(1, 1) || w[1].empty() || (w[1][0] != '+' && w[1][0] != '-') || !parse_number(w[1], s))
+        if (!args_are(1, 1) || w[1].empty() || (w[1][0] != '+' && w[1][0] != '-') ||
+            !parse_number(w[1], s))
             return usage("clock +SECONDS");
         if (!host_.move_clock) return std::string("clock: the device clock cannot be moved here");
         host_.move_clock(s);
@@ -127,12 +134,16 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
     if (cmd == "store" || cmd == "ad") {
         const bool store = cmd == "store";
         static const std::vector<std::string> store_answers{"confirm", "cancel"};
-        static const std::vector<std::string> ad_answers{"finished", "skipped", "failed", "unready", "ready"};
+        static const std::vector<std::string> ad_answers{"finished", "skipped", "failed", "unready",
+                                                         "ready"};
         const auto& answers = store ? store_answers : ad_answers;
         if (!args_are(1, 1) || std::find(answers.begin(), answers.end(), w[1]) == answers.end())
-            return usage(store ? "store confirm|cancel" : "ad finished|skipped|failed|unready|ready");
+            return usage(store ? "store confirm|cancel"
+                               : "ad finished|skipped|failed|unready|ready");
         auto& handler = store ? host_.store : host_.ad;
-        if (!handler) return cmd + " " + w[1] + ": the " + (store ? "store" : "advert service") + " is not part of the game yet";
+        if (!handler)
+            return cmd + " " + w[1] + ": the " + (store ? "store" : "advert service") +
+                   " is not part of the game yet";
         std::string error;
         if (!handler(w[1], error)) return cmd + " " + w[1] + ": " + error;
         host_.frame();
@@ -152,7 +163,8 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
     }
     if (cmd == "screenshot") {
         if (!args_are(1, 1)) return usage("screenshot FILE");
-        if (!host_.screenshot) return std::string("screenshot: needs the window (run without --headless)");
+        if (!host_.screenshot)
+            return std::string("screenshot: needs the window (run without --headless)");
         std::string error;
         if (!host_.screenshot(w[1], error)) return "screenshot " + w[1] + ": " + error;
         return std::nullopt;
@@ -171,7 +183,8 @@ std::optional<std::string> ScriptRunner::screen_point(const std::string& name, g
     if (!o->active_in_hierarchy()) return name + ": not shown";
     if (!ScreenPointOf(world_, *o, out)) return name + ": has no place on the screen";
     const glm::ivec2 screen = world_.screen_size();
-    if (out.x < 0 || out.y < 0 || out.x >= screen.x || out.y >= screen.y) return name + ": off the screen";
+    if (out.x < 0 || out.y < 0 || out.x >= screen.x || out.y >= screen.y)
+        return name + ": off the screen";
     return std::nullopt;
 }
 
@@ -192,7 +205,8 @@ std::optional<std::string> ScriptRunner::drag(const std::string& from, const std
     host_.pointer(plat::PointerAction::Down, a);
     host_.frame();
     for (int i = 1; i <= kDragFrames; ++i) {
-        host_.pointer(plat::PointerAction::Move, glm::mix(a, b, static_cast<float>(i) / kDragFrames));
+        host_.pointer(plat::PointerAction::Move,
+                      glm::mix(a, b, static_cast<float>(i) / kDragFrames));
         host_.frame();
     }
     host_.pointer(plat::PointerAction::Up, b);

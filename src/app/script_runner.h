@@ -43,7 +43,7 @@ struct ScriptHost {
 };
 
 class ScriptRunner {
-public:
+  public:
     ScriptRunner(plat::World& world, ScriptHost host, std::ostream& out);
 
     // Runs every line; returns 0 when all ran, else 1 after printing "line N: reason" to err.
@@ -51,7 +51,7 @@ public:
     // Runs one command; returns an error text, or nullopt on success.
     std::optional<std::string> execute(const std::string& line);
 
-private:
+  private:
     std::optional<std::string> tap(const std::string& name);
     std::optional<std::string> drag(const std::string& from, const std::string& to);
     std::optional<std::string> screen_point(const std::string& name, glm::vec2& out);

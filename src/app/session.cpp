@@ -18,7 +18,9 @@ namespace app {
 std::atomic<bool> g_stop_requested{false};
 
 namespace {
-void on_stop_signal(int) { g_stop_requested.store(true); }
+void on_stop_signal(int) {
+    g_stop_requested.store(true);
+}
 }  // namespace
 
 void InstallStopSignals() {
@@ -34,7 +36,8 @@ void TeeAnalytics::send(std::string_view name, const plat::AnalyticsParams& para
     recorded_.send(name, params);
 }
 
-std::unique_ptr<Session> MakeSession(const Options& options, const AudioFactory& audio, plat::DeviceInfo device) {
+std::unique_ptr<Session> MakeSession(const Options& options, const AudioFactory& audio,
+                                     plat::DeviceInfo device) {
     std::string error;
     const auto dir = plat::prepare_data_dir(options.data_dir, &error);
     if (dir.empty()) {

@@ -16,10 +16,10 @@ namespace app {
 struct Options {
     bool headless = false;
     bool fullscreen = false;
-    std::string script;             // file, or "-" for standard input; empty: no script
-    std::string data_dir;           // empty: the user's data folder
-    uint64_t seed = 0;              // of every random draw (main picks one without --seed)
-    std::optional<double> clock;    // clock seconds to start the device clock at
+    std::string script;           // file, or "-" for standard input; empty: no script
+    std::string data_dir;         // empty: the user's data folder
+    uint64_t seed = 0;            // of every random draw (main picks one without --seed)
+    std::optional<double> clock;  // clock seconds to start the device clock at
 };
 
 // Set by SIGTERM and SIGINT; the front ends then quit the way closing the window does.
@@ -28,12 +28,12 @@ void InstallStopSignals();
 
 // Keeps the events sent since the last `dump`, while passing them on.
 class TeeAnalytics : public plat::Analytics {
-public:
+  public:
     explicit TeeAnalytics(std::unique_ptr<plat::Analytics> inner) : inner_(std::move(inner)) {}
     void send(std::string_view name, const plat::AnalyticsParams& params) override;
     std::vector<plat::AnalyticsEvent> take_new() { return recorded_.take_new(); }
 
-private:
+  private:
     std::unique_ptr<plat::Analytics> inner_;
     plat::RecordingAnalytics recorded_;
 };
@@ -51,7 +51,8 @@ struct Session {
 // once the log exists) and the device description. Returns null and prints the reason when the
 // data folder cannot be used.
 using AudioFactory = std::function<std::unique_ptr<plat::AudioBackend>(plat::Log&)>;
-std::unique_ptr<Session> MakeSession(const Options& options, const AudioFactory& audio, plat::DeviceInfo device);
+std::unique_ptr<Session> MakeSession(const Options& options, const AudioFactory& audio,
+                                     plat::DeviceInfo device);
 
 // The game's side of the automation host (state, balance, bet, log, analytics, clock).
 ScriptHost GameScriptHost(Session& session);

@@ -55,7 +55,9 @@ int RunWindow(const Options& options) {
         host.frame = frame;
         host.pointer = [&](plat::PointerAction a, glm::vec2 p) { window->inject_pointer(a, p); };
         host.back = [&] { window->inject_back(); };
-        host.screenshot = [&](const std::string& path, std::string& err) { return window->save_png(path, &err); };
+        host.screenshot = [&](const std::string& path, std::string& err) {
+            return window->save_png(path, &err);
+        };
         status = RunScript(options.script, world, std::move(host));
     } else {
         while (!world.quitting()) frame();

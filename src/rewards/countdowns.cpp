@@ -14,7 +14,8 @@ namespace rewards {
 
 std::string CountdownTime(int32_t seconds) {
     char text[32];
-    std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds % 3600 / 60, seconds % 60);
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds % 3600 / 60,
+                  seconds % 60);
     return text;
 }
 
@@ -36,8 +37,8 @@ void UIController::LoadTimer() {
     plat::Log& log = world().log();
     const plat::LocalTime now = world().clock().now();
     const int32_t a = prefs.get_int(rewards::kDailyTimerKey, 0);
-    log.write("pice " + std::to_string(now.day_of_year) + "  " + std::to_string(now.hour) + " month " +
-              std::to_string(now.month) + "  " + std::to_string(now.year));
+    log.write("pice " + std::to_string(now.day_of_year) + "  " + std::to_string(now.hour) +
+              " month " + std::to_string(now.month) + "  " + std::to_string(now.year));
     const int32_t d = static_cast<int32_t>(now.local_seconds);
     log.write("Fromprefs : " + std::to_string(a));
     log.write("Current : " + std::to_string(d));
@@ -79,7 +80,8 @@ plat::Routine UIController::FreeSpinCountDownRoutine(int32_t time) {
     while (_iTimer > 0) {
         --_iTimer;
         if (freeLuckySpinCountDownText)
-            freeLuckySpinCountDownText->set_text(rewards::kFreeSpinCountDownPrefix + rewards::CountdownTime(_iTimer));
+            freeLuckySpinCountDownText->set_text(rewards::kFreeSpinCountDownPrefix +
+                                                 rewards::CountdownTime(_iTimer));
         co_await plat::WaitRealSeconds{1.0};
     }
     Show(freeLuckySpinAnnouncement, true);

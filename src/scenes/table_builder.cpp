@@ -52,8 +52,8 @@ plat::Object& Marker(plat::Scene& scene, plat::Object& area, const FeltRect& rec
     const glm::vec2 size = rect.size() - glm::vec2(2.0f * kMarkerInset);
     const glm::vec2 offset =
         rect.centre() - glm::vec2(area.local_position().x, area.local_position().z);
-    plat::Object& m = Mesh(scene, name, &area, QuadMesh(size), material,
-                           {offset.x, kMarkerLift, offset.y});
+    plat::Object& m =
+        Mesh(scene, name, &area, QuadMesh(size), material, {offset.x, kMarkerLift, offset.y});
     m.get<plat::MeshRenderer>()->render_order = 1;
     m.set_active(false);
     return m;
@@ -140,7 +140,8 @@ void BuildTable(SceneContext& ctx) {
             o.set_tag(kNumbersTag);
             // The cell's first child is its marker: LayoutNumber takes it at wake.
             cellMarkers[static_cast<size_t>(n)] = &Marker(scene, o, hit.rect, glow);
-            slotMarkers[static_cast<size_t>(n)] = &Marker(scene, o, hit.rect, glow, "SlotHighLight");
+            slotMarkers[static_cast<size_t>(n)] =
+                &Marker(scene, o, hit.rect, glow, "SlotHighLight");
             ctx.game.layoutNumbers[static_cast<size_t>(n)] = &o.add<LayoutNumber>();
             ctx.game.highLights.push_back(cellMarkers[static_cast<size_t>(n)]);
             ctx.game.highLights.push_back(slotMarkers[static_cast<size_t>(n)]);

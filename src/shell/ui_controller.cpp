@@ -9,12 +9,12 @@
 #include "platform/scene/object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "rewards/countdowns.h"
 #include "shell/audio_controller.h"
 #include "shell/progress_format.h"
+#include "table/coin_math.h"
 #include "table/coin_text.h"
 #include "table/game_controller.h"
-#include "rewards/countdowns.h"
-#include "table/coin_math.h"
 
 namespace {
 
@@ -38,7 +38,6 @@ constexpr const char* kFreeGoldenSpinsKey = "FreeGoldenSpins";
 constexpr const char* kLastNumbersDefault = "5 6 2 7 15 0";
 constexpr const char* kOwnershipDefault = "2";
 constexpr const char* kAmountDefault = "0";
-
 
 // Shortest text that reads back as the same float, "." as separator.
 std::string FloatText(float v) {
@@ -308,7 +307,6 @@ void UIController::SaveProgress() {
 }
 
 void UIController::RefreshMaterials() {}
-
 
 // ---------------------------------------------------------------- results and statistics
 

@@ -114,10 +114,10 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour> {
     int32_t _iCurrentTable = 0;
 
     // --- prize wheels and countdowns (persisted) ---
-    int32_t freeGoldenSpins = 0;      // golden-wheel spins held
-    int32_t numberOfSpins = 0;        // prize-wheel spins started so far
-    int32_t _iTimer = 0;              // seconds until the free prize spin; 0 when ready
-    int32_t _iWelcomeOfferTimer = 0;  // seconds left of the welcome offer; 0 when over
+    int32_t freeGoldenSpins = 0;                 // golden-wheel spins held
+    int32_t numberOfSpins = 0;                   // prize-wheel spins started so far
+    int32_t _iTimer = 0;                         // seconds until the free prize spin; 0 when ready
+    int32_t _iWelcomeOfferTimer = 0;             // seconds left of the welcome offer; 0 when over
     plat::RoutineHandle FreeSpinLoadingRoutine;  // the running free-spin countdown, or none
     plat::RoutineHandle WelcomeOfferRoutine;     // the running welcome-offer countdown, or none
     // The countdowns' screen parts; the prize screen and the store dialog set them.
@@ -128,7 +128,7 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour> {
     plat::Object* welcomeOfferScreen = nullptr;
     plat::Label* welcomeOferrCountDownText = nullptr;
     plat::Object* welcomeOfferIconAnnounce = nullptr;
-    bool _bIsSpinning = false;        // a prize wheel is turning
+    bool _bIsSpinning = false;  // a prize wheel is turning
     plat::Animator* luckySpinAnimator = nullptr;
     plat::Object* fireWorkPS = nullptr;
     AdType adType = AdType::LUCKY_SPIN;

@@ -16,8 +16,8 @@
 #include "shell/audio_controller.h"
 #include "shell/ui_controller.h"
 #include "table/ball_controller.h"
-#include "table/coin_text.h"
 #include "table/coin_math.h"
+#include "table/coin_text.h"
 
 namespace {
 
@@ -45,7 +45,6 @@ constexpr int kChipsPerSet = 4;
 constexpr int kOtherValueSelector = 4;
 // The one chip value the step-down never leaves.
 constexpr int32_t kSmallestChip = 10;
-
 
 // "prefix" + decimal number (+ suffix), into a stack buffer, so a log line costs no allocation.
 struct LogLine {

@@ -17,8 +17,10 @@ struct Screens : ::testing::Test {
         hidden.tracks.push_back({&panel, plat::AnimProperty::Active, {{0.0f, glm::vec4(0.0f)}}});
         plat::AnimClip in;
         in.tracks.push_back({&panel, plat::AnimProperty::Active, {{0.0f, glm::vec4(1.0f)}}});
-        in.tracks.push_back({&panel, plat::AnimProperty::LocalPosition,
-                             {{0.0f, glm::vec4(0, -100, 0, 0)}, {0.5f, glm::vec4(0.0f)}}, plat::Ease::Linear});
+        in.tracks.push_back({&panel,
+                             plat::AnimProperty::LocalPosition,
+                             {{0.0f, glm::vec4(0, -100, 0, 0)}, {0.5f, glm::vec4(0.0f)}},
+                             plat::Ease::Linear});
         in.events.push_back({0.4f, [this] { ++events; }});
         anim.add_state("Hidden", hidden);
         anim.add_state("Shown", in);
@@ -94,7 +96,8 @@ TEST(Curves, HermiteKeysWithFlatSlopesSmoothstepAndHoldOutside) {
     EXPECT_NEAR(line.evaluate(0.5f), 0.5f, 1e-6f);
     plat::Curve shuffled{{1, 0}, {0, 0}, {0.5f, 1}};
     for (float t : {-1.0f, 0.25f, 0.5f, 0.75f, 2.0f})
-        EXPECT_FLOAT_EQ(shuffled.evaluate(t), alpha.evaluate(t)) << "keys given out of order, t " << t;
+        EXPECT_FLOAT_EQ(shuffled.evaluate(t), alpha.evaluate(t))
+            << "keys given out of order, t " << t;
 }
 
 }  // namespace

@@ -37,7 +37,9 @@ struct RoutineWorld : ::testing::Test {
         world.time().set_target_frame_rate(30);
         world.wake();
     }
-    int count(const std::string& what) { return static_cast<int>(std::count(t.trace.begin(), t.trace.end(), what)); }
+    int count(const std::string& what) {
+        return static_cast<int>(std::count(t.trace.begin(), t.trace.end(), what));
+    }
 };
 
 TEST_F(RoutineWorld, FirstStepRunsInsideTheStartingCall) {
@@ -141,7 +143,8 @@ TEST(Lifecycle, StartRunsOnceAfterEveryBehaviourWokeAndHidingDisables) {
     b.log = &log, b.name = "b";
     world.frame(0.02);
     world.frame(0.02);
-    EXPECT_EQ(log, (std::vector<std::string>{"a.awake", "a.enable", "b.awake", "b.enable", "a.start", "b.start"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a.awake", "a.enable", "b.awake", "b.enable",
+                                             "a.start", "b.start"}));
     log.clear();
     a.object().set_active(false);
     a.object().set_active(true);

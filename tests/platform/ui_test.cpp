@@ -16,7 +16,8 @@ struct Ui : ::testing::Test {
     plat::Canvas& canvas = root.add<plat::Canvas>();
     int clicks = 0;
 
-    plat::Object& element(const std::string& name, glm::vec2 pos, glm::vec2 size, plat::Object* parent = nullptr) {
+    plat::Object& element(const std::string& name, glm::vec2 pos, glm::vec2 size,
+                          plat::Object* parent = nullptr) {
         plat::Object& o = world.scene().create(name, parent ? parent : &root);
         auto& rt = o.add<plat::RectTransform>();
         rt.size = size;

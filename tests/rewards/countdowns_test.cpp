@@ -11,9 +11,9 @@
 namespace {
 
 TEST(Countdowns, TimeTextHasUnwrappedHoursAndTwoDigitMinutesAndSeconds) {
-    const std::pair<int, const char*> cases[] = {{82799, "22:59:59"}, {86399, "23:59:59"}, {3725, "1:02:05"},
-                                                 {599, "0:09:59"},    {59, "0:00:59"},     {0, "0:00:00"},
-                                                 {90000, "25:00:00"}};
+    const std::pair<int, const char*> cases[] = {
+        {82799, "22:59:59"}, {86399, "23:59:59"}, {3725, "1:02:05"},  {599, "0:09:59"},
+        {59, "0:00:59"},     {0, "0:00:00"},      {90000, "25:00:00"}};
     for (auto [t, text] : cases) EXPECT_EQ(rewards::CountdownTime(t), text) << t;
 }
 

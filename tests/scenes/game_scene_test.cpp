@@ -185,7 +185,8 @@ TEST_F(GameScene, The157AreasCarryTheirTagsMarkersAndPayouts) {
         // A slot lights each covered cell through the cell's slot marker, never its own marker,
         // so clearing the table leaves a winning cell lit.
         for (size_t k = 0; k < area.numbers.size(); ++k) {
-            const plat::Object& cell = g.layoutNumbers[static_cast<size_t>(area.numbers[k])]->object();
+            const plat::Object& cell =
+                g.layoutNumbers[static_cast<size_t>(area.numbers[k])]->object();
             EXPECT_EQ(slot->attachedHighLights[k], cell.find("SlotHighLight")) << area.name;
         }
         if (own) {
@@ -197,7 +198,7 @@ TEST_F(GameScene, The157AreasCarryTheirTagsMarkersAndPayouts) {
     EXPECT_EQ(slots, 120);
     EXPECT_EQ(special, 12);
     EXPECT_EQ(g.highLights.size(), 2u * 37u + 12u);  // each cell's two markers, the boxes' own
-    EXPECT_EQ(g.slotsInLayout.size(), 120u);  // every slot joined at start
+    EXPECT_EQ(g.slotsInLayout.size(), 120u);         // every slot joined at start
     // Each cell lists exactly the slots that cover its number.
     for (int n = 0; n <= 36; ++n) {
         std::set<std::string> listed, expected;
@@ -319,7 +320,8 @@ TEST_F(GameSceneTap, TheWinningCellStaysLitAfterTheClearingUntilTheNextTouchOnTh
     plat::Object* cell = world->scene().find("Number29/HighLight");
     ASSERT_NE(cell, nullptr);
     EXPECT_TRUE(cell->active_self());
-    ASSERT_TRUE(world->run_until([&] { return game.currentState == CurrentState::RESULT_FINAL; }, 20.0));
+    ASSERT_TRUE(
+        world->run_until([&] { return game.currentState == CurrentState::RESULT_FINAL; }, 20.0));
     Tap(OnScreen("Number5"));  // dismisses the result and clears the table
     EXPECT_EQ(game.currentState, CurrentState::TABLE);
     EXPECT_TRUE(cell->active_self());

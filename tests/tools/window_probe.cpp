@@ -68,7 +68,8 @@ int check_png(const char* path) {
     std::set<unsigned> colours;
     for (size_t i = 0; i + 2 < pixels.size(); i += 3 * 7)
         colours.insert(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
-    std::printf("%s: %ux%u, %zu distinct colours sampled\n", path, image.width, image.height, colours.size());
+    std::printf("%s: %ux%u, %zu distinct colours sampled\n", path, image.width, image.height,
+                colours.size());
     return colours.size() >= 64 ? 0 : 1;
 }
 

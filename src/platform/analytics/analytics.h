@@ -16,13 +16,13 @@ struct AnalyticsEvent {
 };
 
 class Analytics {
-public:
+  public:
     virtual ~Analytics() = default;
     virtual void send(std::string_view name, const AnalyticsParams& params = {}) = 0;
 };
 
 class RecordingAnalytics : public Analytics {
-public:
+  public:
     void send(std::string_view name, const AnalyticsParams& params = {}) override {
         events_.push_back({std::string(name), params});
     }
@@ -38,7 +38,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::vector<AnalyticsEvent> events_;
     size_t taken_ = 0;
 };

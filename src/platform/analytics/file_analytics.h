@@ -13,7 +13,7 @@ namespace plat {
 class Log;
 
 class FileAnalytics : public Analytics {
-public:
+  public:
     // `unix_now` gives the time stamp in seconds since 1970 UTC; the system clock when empty.
     // A file that cannot be opened is logged once and the events are dropped.
     explicit FileAnalytics(const std::filesystem::path& file, Log* log = nullptr,
@@ -24,7 +24,7 @@ public:
 
     void send(std::string_view name, const AnalyticsParams& params = {}) override;
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     Log* log_;
     std::function<double()> unix_now_;

@@ -9,13 +9,13 @@ class World;
 class Animator;
 
 class AnimationSystem {
-public:
+  public:
     explicit AnimationSystem(World& world) : world_(world) {}
     void add(Animator* animator) { animators_.push_back(animator); }
     // dt: game time of the frame; real_dt: real time, for animators on unscaled time.
     void update(double dt, double real_dt);
 
-private:
+  private:
     World& world_;
     std::vector<Animator*> animators_;
 };

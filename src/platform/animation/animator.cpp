@@ -15,10 +15,14 @@ namespace {
 float eased(Ease ease, float u) {
     u = std::clamp(u, 0.0f, 1.0f);
     switch (ease) {
-        case Ease::Linear: return u;
-        case Ease::Smooth: return u * u * (3.0f - 2.0f * u);
-        case Ease::Out: return 1.0f - (1.0f - u) * (1.0f - u) * (1.0f - u);
-        case Ease::In: return u * u * u;
+        case Ease::Linear:
+            return u;
+        case Ease::Smooth:
+            return u * u * (3.0f - 2.0f * u);
+        case Ease::Out:
+            return 1.0f - (1.0f - u) * (1.0f - u) * (1.0f - u);
+        case Ease::In:
+            return u * u * u;
         case Ease::OutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1.0f;
             const float v = u - 1.0f;
@@ -34,17 +38,20 @@ glm::vec4 read(const AnimTrack& track) {
         case AnimProperty::AnchoredPosition:
             if (auto* rt = o.get<RectTransform>()) return glm::vec4(rt->anchored_position(), 0.0f);
             return glm::vec4(0.0f);
-        case AnimProperty::LocalPosition: return glm::vec4(o.local_position(), 0.0f);
+        case AnimProperty::LocalPosition:
+            return glm::vec4(o.local_position(), 0.0f);
         case AnimProperty::LocalRotation: {
             const glm::quat q = o.local_rotation();
             return {q.x, q.y, q.z, q.w};
         }
-        case AnimProperty::LocalScale: return glm::vec4(o.local_scale(), 0.0f);
+        case AnimProperty::LocalScale:
+            return glm::vec4(o.local_scale(), 0.0f);
         case AnimProperty::Alpha:
             if (auto* g = o.get<CanvasGroup>()) return glm::vec4(g->alpha);
             if (auto* g = o.get<Graphic>()) return glm::vec4(g->color.a);
             return glm::vec4(1.0f);
-        case AnimProperty::Active: return glm::vec4(o.active_self() ? 1.0f : 0.0f);
+        case AnimProperty::Active:
+            return glm::vec4(o.active_self() ? 1.0f : 0.0f);
     }
     return glm::vec4(0.0f);
 }
@@ -56,16 +63,24 @@ void write(const AnimTrack& track, const glm::vec4& v) {
             if (auto* rt = o.get<RectTransform>())
                 rt->set_anchored_position(glm::vec3(v.x, v.y, rt->anchored_position().z));
             break;
-        case AnimProperty::LocalPosition: o.set_local_position(glm::vec3(v)); break;
-        case AnimProperty::LocalRotation: o.set_local_rotation(glm::normalize(glm::quat(v.w, v.x, v.y, v.z))); break;
-        case AnimProperty::LocalScale: o.set_local_scale(glm::vec3(v)); break;
+        case AnimProperty::LocalPosition:
+            o.set_local_position(glm::vec3(v));
+            break;
+        case AnimProperty::LocalRotation:
+            o.set_local_rotation(glm::normalize(glm::quat(v.w, v.x, v.y, v.z)));
+            break;
+        case AnimProperty::LocalScale:
+            o.set_local_scale(glm::vec3(v));
+            break;
         case AnimProperty::Alpha:
             if (auto* g = o.get<CanvasGroup>())
                 g->alpha = v.x;
             else if (auto* g = o.get<Graphic>())
                 g->color.a = v.x;
             break;
-        case AnimProperty::Active: o.set_active(v.x > 0.5f); break;
+        case AnimProperty::Active:
+            o.set_active(v.x > 0.5f);
+            break;
     }
 }
 
@@ -101,7 +116,9 @@ float clip_length(const AnimClip& clip) {
 
 }  // namespace
 
-void Animator::on_attach() { world().animation().add(this); }
+void Animator::on_attach() {
+    world().animation().add(this);
+}
 
 int Animator::index_of(const std::string& name) const {
     for (size_t i = 0; i < states_.size(); ++i)
@@ -165,7 +182,7 @@ void Animator::enter(int state) {
 }
 
 void Animator::apply(float t, bool final) {
-    (void)final;
+    (void) final;
     for (auto& tr : states_[static_cast<size_t>(current_)].clip.tracks)
         if (tr.target) write(tr, sample(tr, t));
 }

@@ -60,7 +60,7 @@ struct AnimClip {
 };
 
 class Animator : public Cloneable<Animator> {
-public:
+  public:
     // States by name; the first added is the default, entered when the animator first runs.
     void add_state(const std::string& name, AnimClip clip);
     // `from` empty means from any state; `to_self` lets a state re-enter itself.
@@ -86,10 +86,10 @@ public:
     // template's call.
     void remap(const CloneMap& map) override;
 
-protected:
+  protected:
     void on_attach() override;
 
-private:
+  private:
     struct State {
         std::string name;
         AnimClip clip;

@@ -15,7 +15,7 @@ struct CurveKey {
 };
 
 class Curve {
-public:
+  public:
     Curve() = default;
     // Keys in any order; they are kept sorted by time.
     Curve(std::initializer_list<CurveKey> keys);
@@ -24,7 +24,7 @@ public:
     const std::vector<CurveKey>& keys() const { return keys_; }
     bool empty() const { return keys_.empty(); }
 
-private:
+  private:
     std::vector<CurveKey> keys_;  // sorted by time
 };
 

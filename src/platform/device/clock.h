@@ -18,7 +18,7 @@ struct LocalTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual LocalTime now() const = 0;
     // The clock seconds of now (see above); a moment beyond the 32-bit range (2038 on) stays at
@@ -31,14 +31,14 @@ public:
 
 // The desktop's wall clock with its time zone.
 class SystemClock : public Clock {
-public:
+  public:
     LocalTime now() const override;
 };
 
 // A clock that starts at a given moment and runs with a time source the caller provides
 // (the world's real time), plus any manual offsets. Headless runs and tests use it.
 class VirtualClock : public Clock {
-public:
+  public:
     explicit VirtualClock(double start_local_seconds, const double* running_seconds = nullptr)
         : start_(start_local_seconds), running_(running_seconds) {}
     LocalTime now() const override {
@@ -47,7 +47,7 @@ public:
     void advance(double seconds) { offset_ += seconds; }
     void set_running_source(const double* running_seconds) { running_ = running_seconds; }
 
-private:
+  private:
     double start_;
     double offset_ = 0.0;
     const double* running_;

@@ -12,7 +12,7 @@
 namespace plat {
 
 class FileLog : public Log {
-public:
+  public:
     // Opens `file` for appending (created if missing). When it cannot be opened the lines still
     // reach stderr. `echo` = false keeps stderr quiet (for tests).
     explicit FileLog(const std::filesystem::path& file, bool echo = true);
@@ -25,7 +25,7 @@ public:
     void error(std::string_view line) override;
     bool file_open() const { return file_ != nullptr; }
 
-private:
+  private:
     void put(std::string_view mark, std::string_view line);
 
     std::FILE* file_ = nullptr;

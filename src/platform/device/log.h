@@ -9,7 +9,7 @@
 namespace plat {
 
 class Log {
-public:
+  public:
     virtual ~Log() = default;
     virtual void write(std::string_view line) = 0;
     virtual void error(std::string_view line) = 0;
@@ -17,9 +17,11 @@ public:
 
 // Keeps every line in memory, for tests and for the automation `dump`.
 class RecordingLog : public Log {
-public:
+  public:
     void write(std::string_view line) override { lines_.emplace_back(line); }
-    void error(std::string_view line) override { lines_.emplace_back("ERROR: " + std::string(line)); }
+    void error(std::string_view line) override {
+        lines_.emplace_back("ERROR: " + std::string(line));
+    }
     const std::vector<std::string>& lines() const { return lines_; }
     bool contains(std::string_view line) const {
         for (auto& l : lines_)
@@ -32,16 +34,19 @@ public:
         taken_ = lines_.size();
         return out;
     }
-    void clear() { lines_.clear(); taken_ = 0; }
+    void clear() {
+        lines_.clear();
+        taken_ = 0;
+    }
 
-private:
+  private:
     std::vector<std::string> lines_;
     size_t taken_ = 0;
 };
 
 // Writes every line to both logs: a file log and the recording that the automation dumps.
 class TeeLog : public Log {
-public:
+  public:
     TeeLog(std::unique_ptr<Log> first, std::unique_ptr<Log> second)
         : first_(std::move(first)), second_(std::move(second)) {}
     void write(std::string_view line) override {
@@ -53,7 +58,7 @@ public:
         second_->error(line);
     }
 
-private:
+  private:
     std::unique_ptr<Log> first_, second_;
 };
 

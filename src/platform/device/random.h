@@ -6,7 +6,7 @@
 namespace plat {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { reseed(seed); }
     void reseed(uint64_t seed);
     // Uniform float in [0, 1], both ends included.
@@ -16,7 +16,7 @@ public:
     // Raw 64 bits.
     uint64_t next();
 
-private:
+  private:
     uint64_t s_[4];
 };
 

@@ -25,12 +25,12 @@ std::optional<int> wait_process(pid_t pid, double timeout_seconds);
 // Children that are left to run on their own (a browser opener may live as long as the
 // browser); each call of reap() collects the ones that ended, so none stays a zombie.
 class Children {
-public:
+  public:
     void add(pid_t pid) { pids_.push_back(pid); }
     void reap();
     size_t running() const { return pids_.size(); }
 
-private:
+  private:
     std::vector<pid_t> pids_;
 };
 

@@ -15,9 +15,11 @@ struct PointerEvent {
 };
 
 class Input {
-public:
+  public:
     // Feeding, from any front end; takes effect at the next frame.
-    void push_pointer(PointerAction action, glm::vec2 position) { queue_.push_back({action, position}); }
+    void push_pointer(PointerAction action, glm::vec2 position) {
+        queue_.push_back({action, position});
+    }
     void press_back() { back_queued_ = true; }
 
     // This frame's state.
@@ -46,7 +48,7 @@ public:
         back_queued_ = false;
     }
 
-private:
+  private:
     std::vector<PointerEvent> queue_;
     bool back_queued_ = false;
     bool pressed_ = false;

@@ -12,7 +12,7 @@ namespace plat {
 class Log;
 
 class DesktopLinks : public Links {
-public:
+  public:
     // `opener` is the program handed the address (tests pass a stand-in).
     explicit DesktopLinks(Log* log, std::string opener = "xdg-open");
     ~DesktopLinks() override;
@@ -25,7 +25,7 @@ public:
     // characters, each a URL character (no blank, no control, no quote), '%' only as %XX.
     static bool is_web_address(std::string_view url);
 
-private:
+  private:
     Log* log_;
     std::string opener_;
     Children children_;

@@ -8,21 +8,21 @@
 namespace plat {
 
 class Links {
-public:
+  public:
     virtual ~Links() = default;
     // Opens an http or https address; anything else is refused. Returns whether it was handed on.
     virtual bool open(std::string_view url) = 0;
 };
 
 class RecordingLinks : public Links {
-public:
+  public:
     bool open(std::string_view url) override {
         opened_.emplace_back(url);
         return true;
     }
     const std::vector<std::string>& opened() const { return opened_; }
 
-private:
+  private:
     std::vector<std::string> opened_;
 };
 

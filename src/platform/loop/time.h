@@ -6,7 +6,7 @@
 namespace plat {
 
 class Time {
-public:
+  public:
     // Length of one fixed step in seconds of game time.
     static constexpr double kFixedStep = 0.02;
     // A frame never advances game time by more than this (seconds), as after a stall.
@@ -31,7 +31,7 @@ public:
     // True while the loop runs fixed steps; `delta_time` then answers the fixed step.
     bool in_fixed_step() const { return in_fixed_step_; }
 
-private:
+  private:
     friend class World;
     friend class TimeTestAccess;
     double time_ = 0.0;
@@ -47,7 +47,7 @@ private:
 
 // FixedStepper: the accumulator that turns a frame's game time into whole fixed steps.
 class FixedStepper {
-public:
+  public:
     explicit FixedStepper(double step = Time::kFixedStep) : step_(step) {}
     // Adds a frame's game time (seconds) and answers how many fixed steps to run now.
     int advance(double game_dt) {
@@ -63,7 +63,7 @@ public:
     double step() const { return step_; }
     double leftover() const { return accumulator_; }
 
-private:
+  private:
     double step_;
     double accumulator_ = 0.0;
 };

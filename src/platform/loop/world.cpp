@@ -19,8 +19,12 @@ namespace {
 thread_local World* current_world = nullptr;
 }
 
-World* World::current() { return current_world; }
-void World::make_current() { current_world = this; }
+World* World::current() {
+    return current_world;
+}
+void World::make_current() {
+    current_world = this;
+}
 
 World::World(WorldConfig config)
     : routines_(time_),
@@ -53,7 +57,9 @@ World::~World() {
     if (current_world == this) current_world = nullptr;
 }
 
-const double* World::real_time_source() const { return &time_.real_time_; }
+const double* World::real_time_source() const {
+    return &time_.real_time_;
+}
 
 void World::wake() {
     make_current();
@@ -92,7 +98,8 @@ void World::frame(double real_dt) {
     for (int s = 0; s < steps; ++s) {
         ++time_.fixed_step_count_;
         for (size_t i = 0; i < behaviours.size(); ++i)
-            if (behaviours[i]->started_ && behaviours[i]->active_and_enabled()) behaviours[i]->fixed_update();
+            if (behaviours[i]->started_ && behaviours[i]->active_and_enabled())
+                behaviours[i]->fixed_update();
         physics_->step(Time::kFixedStep);
         routines_.resume_fixed_step();
     }

@@ -18,12 +18,12 @@
 #include "platform/device/clock.h"
 #include "platform/device/device_info.h"
 #include "platform/device/log.h"
-#include "platform/links/links.h"
-#include "platform/notify/notifier.h"
-#include "platform/prefs/prefs.h"
 #include "platform/device/random.h"
 #include "platform/input/input.h"
+#include "platform/links/links.h"
 #include "platform/loop/time.h"
+#include "platform/notify/notifier.h"
+#include "platform/prefs/prefs.h"
 #include "platform/routines/routine_scheduler.h"
 
 namespace plat {
@@ -48,7 +48,7 @@ struct WorldConfig {
 };
 
 class World {
-public:
+  public:
     explicit World(WorldConfig config = {});
     ~World();
     World(const World&) = delete;
@@ -98,7 +98,7 @@ public:
     // Steps of the last frame, for tests of the loop.
     int last_fixed_steps() const { return last_fixed_steps_; }
 
-private:
+  private:
     Time time_;
     FixedStepper stepper_;
     Input input_;
@@ -115,7 +115,8 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<EventSystem> ui_;
     std::unique_ptr<AnimationSystem> animation_;
-    std::unique_ptr<Scene> scene_;  // last, so it goes first and its objects can still reach the rest
+    std::unique_ptr<Scene>
+        scene_;  // last, so it goes first and its objects can still reach the rest
     int last_fixed_steps_ = 0;
     bool quitting_ = false;
 };

@@ -13,7 +13,7 @@ namespace plat {
 class Log;
 
 class DesktopNotifier : public Notifier {
-public:
+  public:
     // `timer_program` is the systemd-run to call (tests pass a stand-in).
     explicit DesktopNotifier(Log* log, std::string timer_program = "systemd-run");
     ~DesktopNotifier() override;
@@ -21,7 +21,7 @@ public:
     // Blocks at most a few seconds for systemd-run to answer.
     int schedule(const Notification& n) override;
 
-private:
+  private:
     Log* log_;
     std::string timer_program_;
     Children late_;  // systemd-run calls that outlived the wait

@@ -16,21 +16,21 @@ struct Notification {
 };
 
 class Notifier {
-public:
+  public:
     virtual ~Notifier() = default;
     // Schedules the notification; returns its id (the game does not keep it).
     virtual int schedule(const Notification& n) = 0;
 };
 
 class RecordingNotifier : public Notifier {
-public:
+  public:
     int schedule(const Notification& n) override {
         scheduled_.push_back(n);
         return static_cast<int>(scheduled_.size());
     }
     const std::vector<Notification>& scheduled() const { return scheduled_; }
 
-private:
+  private:
     std::vector<Notification> scheduled_;
 };
 

@@ -20,7 +20,7 @@ namespace plat {
 class Log;
 
 class Prefs {
-public:
+  public:
     using Value = std::variant<int32_t, float, std::string>;
 
     // Opens (or creates) the file and reads every value; ":memory:" keeps everything in memory.
@@ -54,7 +54,7 @@ public:
     bool flush();
     const std::string& path() const { return path_; }
 
-private:
+  private:
     struct Db;
     void set(std::string_view key, Value value);
 

@@ -34,7 +34,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
             list.pop_back();
             return p;
         }
-        return ::operator new(cls * FramePool::kClass);
+        return ::operator new(cls* FramePool::kClass);
     }
     return ::operator new(size);
 }
@@ -84,11 +84,21 @@ RoutineScheduler::~RoutineScheduler() {
         if (e.id && e.handle) e.handle.destroy();
 }
 
-double RoutineScheduler::game_time() const { return time_.time(); }
-double RoutineScheduler::real_time() const { return time_.real_time(); }
-uint64_t RoutineScheduler::frame_count() const { return time_.frame_count(); }
-uint64_t RoutineScheduler::fixed_step_count() const { return time_.fixed_step_count(); }
-size_t RoutineScheduler::count() const { return live_; }
+double RoutineScheduler::game_time() const {
+    return time_.time();
+}
+double RoutineScheduler::real_time() const {
+    return time_.real_time();
+}
+uint64_t RoutineScheduler::frame_count() const {
+    return time_.frame_count();
+}
+uint64_t RoutineScheduler::fixed_step_count() const {
+    return time_.fixed_step_count();
+}
+size_t RoutineScheduler::count() const {
+    return live_;
+}
 
 RoutineHandle RoutineScheduler::start(Routine routine, const Behaviour* owner) {
     auto h = routine.release();
@@ -183,10 +193,14 @@ void RoutineScheduler::resume_frame() {
     resume_where([&](const Routine::promise_type& p) {
         if (p.stamp >= frame) return false;
         switch (p.wait) {
-            case WaitKind::Frame: return true;
-            case WaitKind::GameTime: return now + 1e-9 >= p.until;
-            case WaitKind::RealTime: return real_now + 1e-9 >= p.until;
-            default: return false;
+            case WaitKind::Frame:
+                return true;
+            case WaitKind::GameTime:
+                return now + 1e-9 >= p.until;
+            case WaitKind::RealTime:
+                return real_now + 1e-9 >= p.until;
+            default:
+                return false;
         }
     });
 }

@@ -41,7 +41,7 @@ struct RoutineHandle {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double until = 0.0;  // absolute game or real time, for the timed waits
@@ -67,7 +67,9 @@ public:
         Awaiter await_transform(NextFrame) { return {*this, WaitKind::Frame, 0.0}; }
         Awaiter await_transform(NextFixedStep) { return {*this, WaitKind::FixedStep, 0.0}; }
         Awaiter await_transform(WaitSeconds w) { return {*this, WaitKind::GameTime, w.seconds}; }
-        Awaiter await_transform(WaitRealSeconds w) { return {*this, WaitKind::RealTime, w.seconds}; }
+        Awaiter await_transform(WaitRealSeconds w) {
+            return {*this, WaitKind::RealTime, w.seconds};
+        }
 
         static void* operator new(std::size_t size);
         static void operator delete(void* p, std::size_t size) noexcept;
@@ -87,7 +89,7 @@ public:
         return h;
     }
 
-private:
+  private:
     explicit Routine(std::coroutine_handle<promise_type> h) : handle_(h) {}
     std::coroutine_handle<promise_type> handle_;
 };

@@ -11,7 +11,7 @@ class Time;
 class Behaviour;
 
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const Time& time);
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -36,7 +36,7 @@ public:
     uint64_t frame_count() const;
     uint64_t fixed_step_count() const;
 
-private:
+  private:
     struct Entry {
         uint64_t id = 0;
         std::coroutine_handle<Routine::promise_type> handle;

@@ -18,6 +18,8 @@ bool Behaviour::routine_running(RoutineHandle handle) const {
     return handle && world().routines().running(handle);
 }
 
-void Behaviour::stop_all_routines() { world().routines().stop_owned_by(this); }
+void Behaviour::stop_all_routines() {
+    world().routines().stop_owned_by(this);
+}
 
 }  // namespace plat

@@ -15,7 +15,7 @@ class Collider;
 struct Contact;
 
 class Behaviour : public Component {
-public:
+  public:
     virtual void awake() {}
     virtual void start() {}
     virtual void on_enable() {}
@@ -40,11 +40,11 @@ public:
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
 
-protected:
+  protected:
     Behaviour() = default;
     Behaviour(const Behaviour& other) : Component(other) {}  // a copy starts unwoken
 
-private:
+  private:
     friend class Scene;
     friend class World;
     friend class Object;

@@ -5,7 +5,9 @@
 
 namespace plat {
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
 bool Component::active_and_enabled() const {
     return enabled_ && object_ && object_->active_in_hierarchy();
@@ -14,8 +16,8 @@ bool Component::active_and_enabled() const {
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (auto* b = dynamic_cast<Behaviour*>(this); b && object_->scene().woken() &&
-                                                 object_->active_in_hierarchy()) {
+    if (auto* b = dynamic_cast<Behaviour*>(this);
+        b && object_->scene().woken() && object_->active_in_hierarchy()) {
         if (enabled)
             object_->scene().activate_behaviour(*b);
         else

@@ -30,7 +30,7 @@ struct CloneMap {
 };
 
 class Component {
-public:
+  public:
     virtual ~Component() = default;
 
     // The object this component is attached to; valid for the component's whole life.
@@ -47,7 +47,7 @@ public:
     virtual std::unique_ptr<Component> clone() const = 0;
     virtual void remap(const CloneMap&) {}
 
-protected:
+  protected:
     Component() = default;
     Component(const Component&) = default;
     Component& operator=(const Component&) = default;
@@ -59,7 +59,7 @@ protected:
     // Called once, right after the component was attached to its object.
     virtual void on_attach() {}
 
-private:
+  private:
     friend class Object;
     friend class Scene;
     void update_liveness();
@@ -72,7 +72,7 @@ private:
 // Gives a component class its clone() from its copy constructor.
 template <class Derived, class Base = Component>
 class Cloneable : public Base {
-public:
+  public:
     using Base::Base;
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));

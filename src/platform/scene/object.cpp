@@ -10,7 +10,9 @@ namespace plat {
 
 Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 
-World& Object::world() const { return scene_->world(); }
+World& Object::world() const {
+    return scene_->world();
+}
 
 void Object::set_name(std::string name) {
     auto range = scene_->by_name_.equal_range(name_);
@@ -53,7 +55,8 @@ void Object::refresh_hierarchy_activity(bool parent_active) {
         for (size_t i = 0; i < children_.size(); ++i)
             children_[i]->refresh_hierarchy_activity(active_in_hierarchy_);
     } else {
-        for (size_t i = 0; i < children_.size(); ++i) children_[i]->refresh_hierarchy_activity(false);
+        for (size_t i = 0; i < children_.size(); ++i)
+            children_[i]->refresh_hierarchy_activity(false);
         for (size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i].get();
             if (auto* b = dynamic_cast<Behaviour*>(c); b && scene_->woken())
@@ -111,7 +114,9 @@ void Object::set_local_scale(const glm::vec3& s) {
     mark_transform_dirty();
 }
 
-glm::vec3 Object::local_euler_degrees() const { return glm::degrees(glm::eulerAngles(local_rotation_)); }
+glm::vec3 Object::local_euler_degrees() const {
+    return glm::degrees(glm::eulerAngles(local_rotation_));
+}
 
 void Object::mark_transform_dirty() {
     ++transform_version_;
@@ -136,23 +141,32 @@ const glm::mat4& Object::world_matrix() const {
     return world_matrix_;
 }
 
-glm::vec3 Object::position() const { return glm::vec3(world_matrix()[3]); }
+glm::vec3 Object::position() const {
+    return glm::vec3(world_matrix()[3]);
+}
 
 glm::quat Object::rotation() const {
     return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
 }
 
 void Object::set_position(const glm::vec3& p) {
-    set_local_position(parent_ ? glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(p, 1.0f)) : p);
+    set_local_position(
+        parent_ ? glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(p, 1.0f)) : p);
 }
 
 void Object::set_rotation(const glm::quat& q) {
     set_local_rotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
-glm::vec3 Object::right() const { return rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 Object::up() const { return rotation() * glm::vec3(0, 1, 0); }
-glm::vec3 Object::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Object::right() const {
+    return rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 Object::up() const {
+    return rotation() * glm::vec3(0, 1, 0);
+}
+glm::vec3 Object::forward() const {
+    return rotation() * glm::vec3(0, 0, 1);
+}
 
 void Object::rotate(const glm::vec3& euler_degrees) {
     const glm::vec3 r = glm::radians(euler_degrees);
@@ -163,8 +177,8 @@ void Object::rotate(const glm::vec3& euler_degrees) {
 }
 
 void Object::rotate_about(const glm::vec3& local_axis, float degrees) {
-    set_local_rotation(
-        glm::normalize(local_rotation_ * glm::angleAxis(glm::radians(degrees), glm::normalize(local_axis))));
+    set_local_rotation(glm::normalize(
+        local_rotation_ * glm::angleAxis(glm::radians(degrees), glm::normalize(local_axis))));
 }
 
 void Object::attach(std::unique_ptr<Component> c) {

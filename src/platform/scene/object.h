@@ -17,7 +17,7 @@ class Scene;
 class World;
 
 class Object {
-public:
+  public:
     Object(Scene& scene, std::string name);
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -105,7 +105,7 @@ public:
     // Transform change counter, for caches that follow this object (physics, rendering).
     uint64_t transform_version() const { return transform_version_; }
 
-private:
+  private:
     friend class Scene;
     friend class Component;
     void attach(std::unique_ptr<Component> c);

@@ -97,7 +97,9 @@ std::vector<Object*> Scene::roots() const {
     return out;
 }
 
-void Scene::register_behaviour(Behaviour* b) { behaviours_.push_back(b); }
+void Scene::register_behaviour(Behaviour* b) {
+    behaviours_.push_back(b);
+}
 
 void Scene::activate_behaviour(Behaviour& b) {
     World* previous = World::current();

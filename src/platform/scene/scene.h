@@ -15,7 +15,7 @@ namespace plat {
 class World;
 
 class Scene {
-public:
+  public:
     Scene(World& world, std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -48,7 +48,7 @@ public:
         for (auto* c : o.children()) walk(*c, fn);
     }
 
-private:
+  private:
     friend class Object;
     friend class Component;
     void register_behaviour(Behaviour* b);

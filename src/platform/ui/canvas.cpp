@@ -10,7 +10,9 @@ float Canvas::scale_factor(glm::ivec2 screen) const {
     return std::exp2(lw + (lh - lw) * match_weight);
 }
 
-glm::vec2 Canvas::size(glm::ivec2 screen) const { return glm::vec2(screen) / scale_factor(screen); }
+glm::vec2 Canvas::size(glm::ivec2 screen) const {
+    return glm::vec2(screen) / scale_factor(screen);
+}
 
 glm::vec2 Canvas::to_screen(glm::vec2 p, glm::ivec2 screen) const {
     const float s = scale_factor(screen);

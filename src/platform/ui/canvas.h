@@ -12,7 +12,7 @@
 namespace plat {
 
 class Canvas : public Cloneable<Canvas> {
-public:
+  public:
     glm::vec2 reference_resolution{1920.0f, 1080.0f};
     float match_weight = 0.5f;
     int sort_order = 0;  // higher draws on top and is hit first

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/ui/graphic.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/loop/world.h"
 #include "platform/scene/object.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 namespace plat {
 
@@ -24,7 +24,9 @@ void Slider::set_value(float v, bool notify) {
     const float u = max_value > min_value ? (v - min_value) / (max_value - min_value) : 0.0f;
     if (RectTransform* self = object().get<RectTransform>()) {
         if (fill) fill->size.x = self->size.x * u;
-        if (handle) handle->set_anchored_position(glm::vec2(self->size.x * (u - 0.5f), handle->anchored_position().y));
+        if (handle)
+            handle->set_anchored_position(
+                glm::vec2(self->size.x * (u - 0.5f), handle->anchored_position().y));
     }
     if (changed && notify && on_value_changed) on_value_changed(v);
 }
@@ -34,8 +36,12 @@ void Slider::remap(const CloneMap& map) {
     handle = map.map(handle);
 }
 
-void ScrollView::remap(const CloneMap& map) { content = map.map(content); }
+void ScrollView::remap(const CloneMap& map) {
+    content = map.map(content);
+}
 
-void ScrollView::on_attach() { world().ui().add(this); }
+void ScrollView::on_attach() {
+    world().ui().add(this);
+}
 
 }  // namespace plat

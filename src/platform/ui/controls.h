@@ -13,7 +13,7 @@ class RectTransform;
 class Graphic;
 
 class Button : public Cloneable<Button> {
-public:
+  public:
     std::function<void()> on_click;
     bool interactable = true;
     // Tint of the object's graphic while pressed (multiplied at draw time).
@@ -23,13 +23,13 @@ public:
         if (interactable && on_click) on_click();
     }
 
-private:
+  private:
     friend class EventSystem;
     bool pressed_ = false;
 };
 
 class Slider : public Cloneable<Slider> {
-public:
+  public:
     float min_value = 0.0f;
     float max_value = 1.0f;
     // The fill bar (its width follows the value) and the handle (placed at the value); optional.
@@ -42,12 +42,12 @@ public:
     void set_value(float v, bool notify = true);
     void remap(const CloneMap& map) override;
 
-private:
+  private:
     float value_ = 1.0f;
 };
 
 class ScrollView : public Cloneable<ScrollView> {
-public:
+  public:
     RectTransform* content = nullptr;  // moved by dragging and inertia
     bool horizontal = true;
     bool vertical = false;
@@ -62,12 +62,12 @@ public:
     bool dragging() const { return dragging_; }
     void remap(const CloneMap& map) override;
 
-protected:
+  protected:
     void on_attach() override;
     // Switched off or hidden, a view stops coasting: switched on again, it starts at rest.
     void on_unlive() override { velocity_ = glm::vec2(0.0f); }
 
-private:
+  private:
     friend class EventSystem;
     glm::vec2 velocity_{0.0f};
     bool dragging_ = false;

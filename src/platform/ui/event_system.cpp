@@ -141,7 +141,8 @@ void EventSystem::process() {
                 delta.y = -delta.y;
                 if (!sv->horizontal) delta.x = 0;
                 if (!sv->vertical) delta.y = 0;
-                sv->content->set_anchored_position(glm::vec2(sv->content->anchored_position()) + delta);
+                sv->content->set_anchored_position(glm::vec2(sv->content->anchored_position()) +
+                                                   delta);
                 const double dt = std::max(world_.time().real_delta_time(), 1e-3);
                 sv->velocity_ = glm::mix(sv->velocity_, delta / static_cast<float>(dt), 0.5f);
             }
@@ -154,7 +155,8 @@ void EventSystem::process() {
         if (auto* b = released->get<Button>()) {
             b->pressed_ = false;
             Graphic* g = hit_test(pixel);
-            if (g && control_above<Button>(&g->object()) == b && b->active_and_enabled()) b->click();
+            if (g && control_above<Button>(&g->object()) == b && b->active_and_enabled())
+                b->click();
         }
         if (auto* sv = released->get<ScrollView>(); sv && sv->dragging_) {
             sv->dragging_ = false;

@@ -19,7 +19,7 @@ class Canvas;
 class ScrollView;
 
 class EventSystem {
-public:
+  public:
     explicit EventSystem(World& world) : world_(world) {}
     // Once per frame, after input.
     void process();
@@ -35,7 +35,7 @@ public:
     // Scroll views register themselves, so inertia needs no search of the scene each frame.
     void add(ScrollView* view) { scroll_views_.push_back(view); }
 
-private:
+  private:
     void press(Object* hit);
 
     World& world_;

@@ -19,7 +19,7 @@ struct Sprite {
 };
 
 class Graphic : public Component {
-public:
+  public:
     glm::vec4 color{1.0f};
     bool raycast_target = true;  // takes part in hit testing
 
@@ -30,7 +30,7 @@ public:
 };
 
 class Image : public Cloneable<Image, Graphic> {
-public:
+  public:
     std::shared_ptr<Sprite> sprite;  // none: a plain rectangle of `color`
     bool preserve_aspect = false;
     void set_sprite(std::shared_ptr<Sprite> s) { sprite = std::move(s); }
@@ -39,7 +39,7 @@ public:
 enum class TextAlign { Left, Center, Right };
 
 class Label : public Cloneable<Label, Graphic> {
-public:
+  public:
     Label() { raycast_target = false; }
     std::string text;
     float font_size = 36.0f;  // canvas units
@@ -50,7 +50,7 @@ public:
 
 // Multiplies the alpha of everything below it; a group at alpha 0 or not blocking takes no hits.
 class CanvasGroup : public Cloneable<CanvasGroup> {
-public:
+  public:
     float alpha = 1.0f;
     bool blocks_raycasts = true;
 };

@@ -31,7 +31,8 @@ glm::mat3 rotate(float degrees) {
 
 float z_angle(const glm::quat& q) {
     // Angle about z of the rotation; interface elements only ever turn about the viewing axis.
-    return glm::degrees(std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)));
+    return glm::degrees(
+        std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)));
 }
 
 }  // namespace
@@ -47,9 +48,13 @@ void RectTransform::set_angle(float degrees) {
     object().set_local_rotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1)));
 }
 
-void RectTransform::turn(float degrees) { object().rotate_about(glm::vec3(0, 0, 1), degrees); }
+void RectTransform::turn(float degrees) {
+    object().rotate_about(glm::vec3(0, 0, 1), degrees);
+}
 
-Canvas* RectTransform::canvas() const { return object().get_in_parents<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return object().get_in_parents<Canvas>();
+}
 
 glm::mat3 RectTransform::matrix() const {
     // Parent rectangle: another RectTransform above, else the canvas filling the screen.

@@ -15,7 +15,7 @@ namespace plat {
 class Canvas;
 
 class RectTransform : public Cloneable<RectTransform> {
-public:
+  public:
     glm::vec2 anchor{0.5f, 0.5f};
     glm::vec2 pivot{0.5f, 0.5f};
     glm::vec2 size{100.0f, 100.0f};  // canvas units
@@ -43,7 +43,7 @@ public:
     // The element's full 2D transform: own rectangle units (origin bottom left) to canvas units.
     glm::mat3 matrix() const;
 
-private:
+  private:
     glm::vec3 anchored_position_{0.0f};
 };
 

@@ -52,7 +52,8 @@ void draw_image(const Pass& pass, const Image& image, const RectTransform& rt, f
         if (w > 0 && h > 0 && rt.size.x > 0 && rt.size.y > 0) {
             const float want = w / h, have = rt.size.x / rt.size.y;
             const glm::vec2 centre = (c[0] + c[2]) * 0.5f;
-            const glm::vec2 k = want < have ? glm::vec2(want / have, 1.0f) : glm::vec2(1.0f, have / want);
+            const glm::vec2 k =
+                want < have ? glm::vec2(want / have, 1.0f) : glm::vec2(1.0f, have / want);
             const glm::vec2 ax = (c[1] - c[0]) * 0.5f * k.x, ay = (c[3] - c[0]) * 0.5f * k.y;
             c = {centre - ax - ay, centre + ax - ay, centre + ax + ay, centre - ax + ay};
         }
@@ -89,7 +90,8 @@ void draw_label(const Pass& pass, const Label& label, const RectTransform& rt, f
     style.valign = VAlign::Middle;
     // Canvas angles turn counter-clockwise; the overlay turns clockwise on screen.
     const float degrees = -glm::degrees(std::atan2(x_axis.y, x_axis.x));
-    pass.sink.draw_text(label.text, style, overlay_transform(pass.canvas.to_screen(anchor, pass.screen), degrees));
+    pass.sink.draw_text(label.text, style,
+                        overlay_transform(pass.canvas.to_screen(anchor, pass.screen), degrees));
 }
 
 void draw_tree(const Pass& pass, const Object& o) {
@@ -100,8 +102,10 @@ void draw_tree(const Pass& pass, const Object& o) {
     if (rt) {
         for (auto& c : o.components()) {
             if (!c->enabled()) continue;
-            if (auto* img = dynamic_cast<const Image*>(c.get())) draw_image(pass, *img, *rt, alpha);
-            else if (auto* lab = dynamic_cast<const Label*>(c.get())) draw_label(pass, *lab, *rt, alpha);
+            if (auto* img = dynamic_cast<const Image*>(c.get()))
+                draw_image(pass, *img, *rt, alpha);
+            else if (auto* lab = dynamic_cast<const Label*>(c.get()))
+                draw_label(pass, *lab, *rt, alpha);
         }
     }
     const bool clips = rt && o.get<ScrollView>() && o.get<ScrollView>()->enabled();
@@ -124,8 +128,9 @@ void draw_interface(World& world, OverlaySink& sink) {
     std::vector<const Canvas*> canvases;
     for (auto& o : world.scene().objects())
         if (auto* c = o->get<Canvas>(); c && c->active_and_enabled()) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sort_order < b->sort_order;
+    });
     const glm::ivec2 screen = sink.size();
     for (const Canvas* c : canvases) {
         Pass pass{sink, *c, screen, c->scale_factor(screen)};
