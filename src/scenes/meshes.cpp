@@ -65,39 +65,6 @@ Outline RoundedRect(glm::vec2 size, float corner, int arc_steps = 10) {
 
 }  // namespace
 
-std::shared_ptr<plat::Mesh> QuadMesh(glm::vec2 size) {
-    Builder b;
-    const glm::vec2 h = size * 0.5f;
-    const glm::vec3 up{0, 1, 0};
-    const uint32_t v0 = b.vertex({-h.x, 0, -h.y}, up, {0, 0});
-    const uint32_t v1 = b.vertex({h.x, 0, -h.y}, up, {1, 0});
-    const uint32_t v2 = b.vertex({h.x, 0, h.y}, up, {1, 1});
-    const uint32_t v3 = b.vertex({-h.x, 0, h.y}, up, {0, 1});
-    b.quad(v0, v3, v2, v1);
-    return b.done();
-}
-
-std::shared_ptr<plat::Mesh> BoxMesh(glm::vec3 size) {
-    Builder b;
-    const glm::vec3 h = size * 0.5f;
-    const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int a = 0; a < 3; ++a) {
-        for (float s : {1.0f, -1.0f}) {
-            const glm::vec3 n = axes[a] * s;
-            const glm::vec3 u = axes[(a + 1) % 3] * s;
-            const glm::vec3 v = axes[(a + 2) % 3];
-            const glm::vec3 c = n * h;
-            const glm::vec3 du = u * h, dv = v * h;
-            const uint32_t i0 = b.vertex(c - du - dv, n, {0, 1});
-            const uint32_t i1 = b.vertex(c + du - dv, n, {1, 1});
-            const uint32_t i2 = b.vertex(c + du + dv, n, {1, 0});
-            const uint32_t i3 = b.vertex(c - du + dv, n, {0, 0});
-            b.quad(i0, i1, i2, i3);
-        }
-    }
-    return b.done();
-}
-
 std::shared_ptr<plat::Mesh> RailMesh(glm::vec2 size, float corner, float radius) {
     Builder b;
     const Outline o = RoundedRect(size, corner);
@@ -145,32 +112,6 @@ std::shared_ptr<plat::Mesh> RoundedSlabMesh(glm::vec2 size, float corner, float 
         const uint32_t c1 = b.vertex({c.x, -depth, c.y}, nc, {next, 1});
         b.quad(a0, a1, c1, c0);
         along = next;
-    }
-    return b.done();
-}
-
-std::shared_ptr<plat::Mesh> CylinderMesh(float radius, float height, int segments) {
-    Builder b;
-    const uint32_t top_c = b.vertex({0, height, 0}, {0, 1, 0}, {0.5f, 0.5f});
-    const uint32_t bottom_c = b.vertex({0, 0, 0}, {0, -1, 0}, {0.5f, 0.5f});
-    uint32_t prev[4] = {};
-    for (int i = 0; i <= segments; ++i) {
-        const float a = 2.0f * kPi * static_cast<float>(i) / segments;
-        const glm::vec3 n{std::cos(a), 0, std::sin(a)};
-        const float u = static_cast<float>(i) / segments;
-        const uint32_t cur[4] = {
-            b.vertex(n * radius + glm::vec3(0, height, 0), n, {u, 0}),
-            b.vertex(n * radius, n, {u, 1}),
-            b.vertex(n * radius + glm::vec3(0, height, 0), {0, 1, 0},
-                     {0.5f + 0.5f * n.x, 0.5f + 0.5f * n.z}),
-            b.vertex(n * radius, {0, -1, 0}, {0.5f + 0.5f * n.x, 0.5f + 0.5f * n.z}),
-        };
-        if (i > 0) {
-            b.quad(prev[0], prev[1], cur[1], cur[0]);
-            b.triangle(top_c, prev[2], cur[2]);
-            b.triangle(bottom_c, prev[3], cur[3]);
-        }
-        std::copy(cur, cur + 4, prev);
     }
     return b.done();
 }

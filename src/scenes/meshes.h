@@ -12,13 +12,6 @@ class Mesh;
 
 namespace scenes {
 
-// A rectangle in the xz plane at y = 0, facing up (+y), centred on the origin. uv (0, 0) at
-// the far left corner (-x, -z), so a texture reads the right way up seen from +z.
-std::shared_ptr<plat::Mesh> QuadMesh(glm::vec2 size);
-
-// A box centred on the origin; every face maps the whole texture.
-std::shared_ptr<plat::Mesh> BoxMesh(glm::vec3 size);
-
 // A tube of round section `radius` swept around a rounded rectangle of `size` (centre line,
 // in x and z) with corner radius `corner`, its centre line at y = 0. The lower half of the
 // section is left out (it lies on the table), so the rail reads as a padded bumper.
@@ -27,9 +20,6 @@ std::shared_ptr<plat::Mesh> RailMesh(glm::vec2 size, float corner, float radius)
 // A slab whose outline is the same rounded rectangle, from y = -depth to y = 0, with its top
 // and sides: the body of the table under the felt.
 std::shared_ptr<plat::Mesh> RoundedSlabMesh(glm::vec2 size, float corner, float depth);
-
-// A vertical cylinder from y = 0 to y = height, closed at both ends, for legs and posts.
-std::shared_ptr<plat::Mesh> CylinderMesh(float radius, float height, int segments = 24);
 
 // A chip: a short cylinder from y = 0 to y = height. Its caps map the left half of the
 // texture (a disc inscribed in the square [0, 0.5] x [0, 1]); its edge maps the right half,

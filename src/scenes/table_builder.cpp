@@ -5,6 +5,7 @@
 
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
 #include "scenes/art.h"
@@ -52,8 +53,8 @@ plat::Object& Marker(plat::Scene& scene, plat::Object& area, const FeltRect& rec
     const glm::vec2 size = rect.size() - glm::vec2(2.0f * kMarkerInset);
     const glm::vec2 offset =
         rect.centre() - glm::vec2(area.local_position().x, area.local_position().z);
-    plat::Object& m =
-        Mesh(scene, name, &area, QuadMesh(size), material, {offset.x, kMarkerLift, offset.y});
+    plat::Object& m = Mesh(scene, name, &area, plat::make_plane(size.x, size.y), material,
+                           {offset.x, kMarkerLift, offset.y});
     m.get<plat::MeshRenderer>()->render_order = 1;
     m.set_active(false);
     return m;
@@ -65,7 +66,8 @@ void BuildBody(plat::Scene& scene, plat::Object& table) {
     auto felt_material = plat::Material::make("felt", {1, 1, 1, 1}, art::FeltTexture());
     felt_material->specular = 0.04f;
     felt_material->shininess = 4.0f;
-    Mesh(scene, "Felt", &table, QuadMesh(felt), felt_material, {centre.x, 0.0f, centre.y});
+    Mesh(scene, "Felt", &table, plat::make_plane(felt.x, felt.y), felt_material,
+         {centre.x, 0.0f, centre.y});
 
     const auto wood = Wood();
     const glm::vec2 rail = felt + glm::vec2(2.0f * kRailRadius * 0.6f);
@@ -86,18 +88,19 @@ void BuildBody(plat::Scene& scene, plat::Object& table) {
     lacquer->specular = 0.6f;
     lacquer->shininess = 64.0f;
     const glm::vec2 leg = body * 0.5f - glm::vec2(0.16f);
+    const float legHeight = -kFloorY - kBodyDepth;
     int n = 0;
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-1.0f, 1.0f})
             Mesh(scene, "Leg" + std::to_string(n++), &table,
-                 CylinderMesh(kLegRadius, -kFloorY - kBodyDepth), lacquer,
-                 {centre.x + sx * leg.x, kFloorY, centre.y + sz * leg.y});
+                 plat::make_cylinder(kLegRadius, legHeight, {.segments = 24}), lacquer,
+                 {centre.x + sx * leg.x, kFloorY + 0.5f * legHeight, centre.y + sz * leg.y});
 
     auto carpet = plat::Material::make("carpet", {1, 1, 1, 1}, art::CarpetTexture());
     carpet->specular = 0.0f;
     // The carpet's pattern repeats every 0.7 m.
     const glm::vec2 floor{40.0f, 30.0f};
-    auto floorMesh = QuadMesh(floor);
+    auto floorMesh = plat::make_plane(floor.x, floor.y);
     for (auto& uv : floorMesh->uvs) uv *= floor / 0.7f;
     floorMesh->mark_changed();
     Mesh(scene, "Floor", &table, floorMesh, carpet, {-0.8f, kFloorY, 0.0f});

@@ -1,6 +1,7 @@
 // The wheel on its stand beside the head of the table, and the ball's wiring.
 
 #include "platform/render/material.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
 #include "scenes/art.h"
@@ -53,9 +54,10 @@ void BuildWheelSide(SceneContext& ctx) {
     wood->specular = 0.45f;
     wood->shininess = 48.0f;
     plat::Object& cabinet = scene.create("Cabinet", &stand);
-    cabinet.set_local_position({0.0f, kFloorY - base.y, 0.0f});
-    cabinet.add<plat::MeshRenderer>(CylinderMesh(kStandRadius, base.y - kFloorY - 0.002f, 48),
-                                    wood);
+    const float cabinetHeight = base.y - kFloorY - 0.002f;
+    cabinet.set_local_position({0.0f, kFloorY - base.y + 0.5f * cabinetHeight, 0.0f});
+    cabinet.add<plat::MeshRenderer>(
+        plat::make_cylinder(kStandRadius, cabinetHeight, {.segments = 48}), wood);
     plat::Object& rim = scene.create("CabinetRim", &stand);
     rim.set_local_position({0.0f, -0.004f, 0.0f});
     rim.add<plat::MeshRenderer>(
