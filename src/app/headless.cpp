@@ -13,6 +13,7 @@ int RunHeadless(const Options& options) {
     }
     plat::DeviceInfo device;
     device.screen_size = {1280, 720};
+    device.gpu_name = options.gpu_name;
     auto session = MakeSession(
         options, [](plat::Log&) { return std::make_unique<plat::RecordingAudio>(); }, device);
     if (!session) return 2;

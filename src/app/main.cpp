@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
     double clock = 0;
     auto* clock_opt =
         cli.add_option("--clock", clock, "Start the device clock at these clock seconds");
+    cli.add_option("--gpu-name", options.gpu_name,
+                   "GPU name the graphics preset is chosen by (default: the renderer's; "
+                   "headless: none)");
     cli.add_flag("--fullscreen", options.fullscreen, "Open the window full screen");
 
     app::SimOptions sim;

@@ -20,6 +20,7 @@ struct Options {
     std::string data_dir;         // empty: the user's data folder
     uint64_t seed = 0;            // of every random draw (main picks one without --seed)
     std::optional<double> clock;  // clock seconds to start the device clock at
+    std::string gpu_name;         // reported instead of the renderer's (headless: "" unless set)
 };
 
 // Set by SIGTERM and SIGINT; the front ends then quit the way closing the window does.

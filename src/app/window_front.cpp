@@ -22,6 +22,7 @@ int RunWindow(const Options& options) {
     }
     plat::DeviceInfo device;
     window->describe(device);
+    if (!options.gpu_name.empty()) device.gpu_name = options.gpu_name;
     auto session = MakeSession(
         options, [](plat::Log& log) { return std::make_unique<plat::OpenAlAudio>(&log); }, device);
     if (!session) return 2;

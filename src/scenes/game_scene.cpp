@@ -6,6 +6,7 @@
 #include "platform/scene/scene.h"
 #include "scenes/scene_parts.h"
 #include "shell/audio_controller.h"
+#include "shell/quality_setting_controller.h"
 #include "shell/ui_controller.h"
 #include "table/game_controller.h"
 
@@ -29,6 +30,8 @@ void BuildGameScene(plat::World& world, const GameSceneOptions& options) {
     BuildCameraRig(ctx);
     BuildAudio(ctx);
     BuildScreens(ctx);
+    // Last, so it wakes after the round controller: its frame rate (30 or 60) is the one kept.
+    scene.create("QualitySettingController").add<QualitySettingController>();
 }
 
 std::unique_ptr<plat::World> MakeHeadlessGameWorld(const HeadlessGameOptions& options) {
