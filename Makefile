@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build play test bench clean
+.PHONY: all deps configure build play test bench deb clean
 
 all: build
 
@@ -25,6 +25,12 @@ test: build
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benches
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# A Debian package of the game in $(BUILD)/package, checked with lintian where it runs.
+deb: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null
+	@ls $(BUILD)/package/*.deb
+	@if command -v lintian >/dev/null; then lintian --fail-on error,warning $(BUILD)/package/*.deb; fi
 
 clean:
 	@rm -rf $(BUILD)
