@@ -62,12 +62,7 @@ void Click() {
 }
 
 CurrentState State() {
-    GameController* game = GameController::Instance();
-    return game ? game->currentState : CurrentState::TABLE;
-}
-
-void SetState(CurrentState state) {
-    if (GameController* game = GameController::Instance()) game->currentState = state;
+    return UIController::Screen().get();
 }
 
 // A count of rounds stops at its limit: wrapping would turn it negative, and the running
@@ -95,6 +90,13 @@ UIController::~UIController() {
 
 UIController* UIController::Instance() {
     return g_instance;
+}
+
+ScreenState& UIController::Screen() {
+    if (GameController* game = GameController::Instance()) return game->currentState;
+    // No table in this world: a state of its own, so the shell's screens still keep their rules.
+    thread_local ScreenState alone;
+    return alone;
 }
 
 void UIController::FireTrigger(plat::Animator* animator, const char* fire, const char* reset) {
@@ -131,7 +133,7 @@ void UIController::awake() {
 }
 
 void UIController::start() {
-    SetState(CurrentState::TABLE);
+    Screen().Reset();
     if (GameController* game = GameController::Instance())
         SetText(coinCountCasino, GameController::RebuildStringToShorterForm(game->totalCoins));
     // The strip shows the stored numbers from the first frame, not the scene's placeholders
@@ -158,10 +160,32 @@ void UIController::on_quit() {
 
 void UIController::Spin() {
     Click();
-    if (State() != CurrentState::TABLE) return;
+    if (!Screen().Accepts(ScreenOp::Spin)) return;
     if (StatsWindowShown()) FireTrigger(_uiAnimator, kToGame);
     if (GameController* game = GameController::Instance()) game->Spin();
     FireTrigger(_uiAnimator, kToRoulette);
+}
+
+void UIController::BackKey() {
+    switch (State()) {
+        case CurrentState::TABLE:
+            if (StatsWindowShown())
+                StatsOff();
+            else
+                AreYouSureIn();
+            break;
+        case CurrentState::ARE_YOU_SURE:
+            AreYousureOut();
+            break;
+        case CurrentState::LUCKY_SPIN:
+            CloseLuckySpin();
+            break;
+        case CurrentState::IN_APP:
+            CloseInApp();
+            break;
+        default:
+            break;
+    }
 }
 
 void UIController::LastNumbersIN() {
@@ -184,24 +208,26 @@ plat::Routine UIController::LastNumbersOutDelay() {
 }
 
 void UIController::AreYouSureIn() {
+    if (!Screen().Accepts(ScreenOp::OpenAreYouSure)) return;
     if (StatsWindowShown()) StatsOff();
     if (State() == CurrentState::IN_APP) CloseInApp();
+    if (!Screen().Enter(ScreenOp::OpenAreYouSure, CurrentState::ARE_YOU_SURE)) return;
     Click();
-    SetState(CurrentState::ARE_YOU_SURE);
     FireTrigger(areYouSureAnimator, kIn, kOut);
 }
 
 void UIController::AreYousureOut() {
+    if (!Screen().Enter(ScreenOp::CloseAreYouSure, CurrentState::TABLE)) return;
     Click();
-    SetState(CurrentState::TABLE);
     FireTrigger(areYouSureAnimator, kOut, kIn);
 }
 
 void UIController::ToSettings() {
+    if (!Screen().Accepts(ScreenOp::OpenSettings)) return;
     if (State() == CurrentState::IN_APP) CloseInApp();
+    if (!Screen().Enter(ScreenOp::OpenSettings, CurrentState::SETTINGS)) return;
     Click();
     FireTrigger(_uiAnimator, kToSettings);
-    SetState(CurrentState::SETTINGS);
 }
 
 void UIController::ToGameFromRoulette() {
@@ -358,7 +384,7 @@ void UIController::ResultOut() {
 }
 
 void UIController::CanSkipResult() {
-    SetState(CurrentState::RESULT_FINAL);
+    Screen().Enter(ScreenOp::SkipResult, CurrentState::RESULT_FINAL);
 }
 
 void UIController::RefreshLastNumbers(bool add, int32_t value) {
@@ -381,11 +407,14 @@ void UIController::RefreshLastNumbers(bool add, int32_t value) {
 }
 
 void UIController::ToStats() {
+    if (!Screen().Accepts(ScreenOp::OpenStats)) return;
     if (State() == CurrentState::ARE_YOU_SURE)
         AreYousureOut();
     else
         Click();
     if (State() == CurrentState::IN_APP) CloseInApp();
+    // Closing a dialog may have uncovered a screen that keeps the panel shut.
+    if (!Screen().Accepts(ScreenOp::OpenStats)) return;
     RefreshLastNumbers(false, 0);
     if (StatsWindowShown() && State() == CurrentState::TABLE)
         FireTrigger(_uiAnimator, kToGame);
@@ -411,6 +440,7 @@ void UIController::ToStats() {
 }
 
 void UIController::StatsOff() {
+    if (!Screen().Accepts(ScreenOp::CloseStats)) return;
     Click();
     FireTrigger(_uiAnimator, kToGame);
 }
@@ -419,24 +449,24 @@ void UIController::StatsOff() {
 
 void UIController::CloseLuckySpin() {
     if (_bIsSpinning) return;
+    if (!Screen().Enter(ScreenOp::CloseLuckySpin, oldState)) return;
     FireTrigger(luckySpinAnimator, kOut);
-    SetState(oldState);
     if (AudioController* audio = AudioController::Instance()) audio->LuckySpinSource(false);
     if (fireWorkPS) fireWorkPS->set_active(false);
 }
 
 void UIController::CloseInApp() {
-    SetState(oldInApp);
+    if (!Screen().Enter(ScreenOp::CloseInApp, oldInApp)) return;
     FireTrigger(inAppAnimator, kOut, kIn);
 }
 
 void UIController::OpenRateUs() {
+    if (!Screen().Enter(ScreenOp::OpenRateUs, CurrentState::RATE_US)) return;
     FireTrigger(rateUsAnimator, kIn);
-    SetState(CurrentState::RATE_US);
 }
 
 void UIController::RateUs() {
-    SetState(CurrentState::TABLE);
+    if (!Screen().Enter(ScreenOp::CloseRateUs, CurrentState::TABLE)) return;
     FireTrigger(rateUsAnimator, kOut);
     wasRated = true;
     world().analytics().send(kRateUsEvent);
@@ -444,7 +474,7 @@ void UIController::RateUs() {
 }
 
 void UIController::CloseRateUs() {
-    SetState(CurrentState::TABLE);
+    if (!Screen().Enter(ScreenOp::CloseRateUs, CurrentState::TABLE)) return;
     FireTrigger(rateUsAnimator, kOut);
     wasRated = true;
     world().analytics().send(kCloseRateUsEvent);

@@ -21,6 +21,7 @@
 #include "platform/routines/routine.h"
 #include "platform/scene/behaviour.h"
 #include "table/current_state.h"
+#include "table/screen_state.h"
 
 namespace plat {
 class Animator;
@@ -67,6 +68,9 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour> {
 
     // The instance of the calling thread's world, registered at wake; null before.
     static UIController* Instance();
+    // The screen state's owner (the round controller's `currentState`). Every screen operation
+    // asks it first: `if (!Screen().Enter(ScreenOp::OpenX, CurrentState::X)) return;`.
+    static ScreenState& Screen();
 
     // --- screens (scene references) ---
     plat::Animator* _uiAnimator = nullptr;  // the main overlay: the animator on this object
@@ -150,6 +154,9 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour> {
 
     // --- screens and navigation ---
     void Spin();
+    // The back key, in a state that takes it: TABLE closes the statistics panel or opens the
+    // are-you-sure dialog; ARE_YOU_SURE, LUCKY_SPIN and IN_APP close their screen.
+    void BackKey();
     void LastNumbersIN();
     void LastNumbersOut();
     void AreYouSureIn();

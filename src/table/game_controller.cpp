@@ -124,27 +124,7 @@ bool GameController::StatsWindowShown() const {
 void GameController::update() {
     plat::Input& input = world().input();
     UIController* ui = UIController::Instance();
-    if (input.back_pressed() && ui) {
-        switch (currentState) {
-            case CurrentState::TABLE:
-                if (ui->StatsWindowShown())
-                    ui->StatsOff();
-                else
-                    ui->AreYouSureIn();
-                break;
-            case CurrentState::ARE_YOU_SURE:
-                ui->AreYousureOut();
-                break;
-            case CurrentState::LUCKY_SPIN:
-                ui->CloseLuckySpin();
-                break;
-            case CurrentState::IN_APP:
-                ui->CloseInApp();
-                break;
-            default:
-                break;
-        }
-    }
+    if (input.back_pressed() && ui && currentState.Accepts(ScreenOp::Back)) ui->BackKey();
     // Read again: the back key may have changed the state.
     switch (currentState) {
         case CurrentState::TABLE:
@@ -154,12 +134,19 @@ void GameController::update() {
             if (input.pointer_down()) ChangeCameraViewInRoulette();
             break;
         case CurrentState::RESULT_FINAL:
-            if (input.pointer_down()) ResetTableAfterWinning();
+            if (input.pointer_down() && currentState.Accepts(ScreenOp::DismissResult)) {
+                ResetTableAfterWinning();
+                // The touch that dismissed the result is spent: its release presses nothing.
+                currentState.SwallowTouch();
+            }
             break;
         default:
             break;
     }
-    if (input.pointer_up()) canTouch = false;
+    if (input.pointer_up()) {
+        canTouch = false;
+        currentState.ReleaseTouch();
+    }
 }
 
 plat::Object* GameController::RayCastTable(glm::vec2 pixel) {
@@ -173,6 +160,7 @@ void GameController::TableTouch() {
     plat::Input& input = world().input();
     // A new touch starts with no area chosen: one that an interrupted touch left chosen (the back
     // key went down mid-touch) must not take the chip of a later tap that lands off the table.
+    if (!currentState.Accepts(ScreenOp::TableTouch)) return;
     if (input.pointer_down()) {
         canTouch = true;
         currentSlot = nullptr;
@@ -233,8 +221,7 @@ void GameController::RefreshTotalCoins() {
 
 void GameController::Spin() {
     world().log().write(kSpinLog);
-    if (currentState != CurrentState::TABLE) return;
-    currentState = CurrentState::ROULETTE;
+    if (!currentState.Enter(ScreenOp::Spin, CurrentState::ROULETTE)) return;
     lastBet = actualBet;
     lastTable = currentTable;
 
@@ -289,7 +276,7 @@ void GameController::WinningNumber(int32_t number) {
 
 plat::Routine GameController::WinningRoutine(int64_t bet, int64_t win) {
     co_await plat::WaitSeconds{kResultDelaySeconds};
-    currentState = CurrentState::RESULT;
+    currentState.Enter(ScreenOp::ShowResult, CurrentState::RESULT);
     if (UIController* ui = UIController::Instance()) ui->ToGameFromRoulette();
     if (cameraAnimator) cameraAnimator->set_trigger(kToGame);
     if (UIController* ui = UIController::Instance()) ui->WinningNumberOut();
@@ -298,6 +285,7 @@ plat::Routine GameController::WinningRoutine(int64_t bet, int64_t win) {
 }
 
 void GameController::ResetTableAfterWinning() {
+    if (!currentState.Accepts(ScreenOp::DismissResult)) return;
     for (LayoutSlot* slot : slotsInLayout)
         if (slot)
             for (plat::Object* marker : slot->attachedHighLights)
@@ -307,12 +295,12 @@ void GameController::ResetTableAfterWinning() {
     RestartBetRefresh(false);
     CheckForChipValuesAvailability();
     RefreshSelector();
-    currentState = CurrentState::TABLE;
+    currentState.Enter(ScreenOp::DismissResult, CurrentState::TABLE);
     if (UIController* ui = UIController::Instance()) ui->ResultOut();
 }
 
 void GameController::ChangeCameraViewInRoulette() {
-    if (currentState != CurrentState::ROULETTE) return;
+    if (!currentState.Accepts(ScreenOp::WheelView)) return;
     int others[3];
     int count = 0;
     for (int view = 0; view < 4; ++view)
@@ -343,7 +331,7 @@ plat::Routine GameController::InsufficientCoins(plat::Label* text) {
 
 void GameController::PlaceChip() {
     world().log().write(LogLine("current coin ", totalCoins).view());
-    if (!currentSlot) return;
+    if (!currentSlot || !currentState.Accepts(ScreenOp::TableTouch)) return;
     const int64_t left = WrapSub(totalCoins, actualBet);
     if (left < currentChipValue) {
         InsufficientCoinsFunc(totalCountText);
@@ -455,7 +443,7 @@ plat::Routine GameController::RefreshCurrentBet(bool changeTotalCoins) {
 
 void GameController::Undo() {
     if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
-    if (currentState != CurrentState::TABLE) return;
+    if (!currentState.Accepts(ScreenOp::BetEdit)) return;
     if (StatsWindowShown()) UIController::Instance()->StatsOff();
     if (chipHistory.empty()) return;
     ChipScript* last = chipHistory.back();
@@ -469,7 +457,7 @@ void GameController::Undo() {
 void GameController::ResetBet(bool sound) {
     if (sound)
         if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
-    if (currentState != CurrentState::TABLE) return;
+    if (!currentState.Accepts(ScreenOp::BetEdit)) return;
     if (StatsWindowShown()) UIController::Instance()->StatsOff();
     while (!chipHistory.empty()) {
         chipHistory.back()->object().set_active(false);
@@ -482,8 +470,9 @@ void GameController::ResetBet(bool sound) {
 
 void GameController::RepeatBet() {
     if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+    if (!currentState.Accepts(ScreenOp::BetEdit)) return;
     ResetBet(false);
-    if (currentState != CurrentState::TABLE || lastTable != currentTable) return;
+    if (lastTable != currentTable) return;
     if (totalCoins < lastBet) {
         InsufficientCoinsFunc(totalCountText);
         return;
@@ -513,29 +502,40 @@ void GameController::RepeatBet() {
 
 void GameController::SetChipValue(int32_t value) {
     if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
-    if (totalCoins >= value) {
-        currentChipValue = value;
-        isAllIn = false;
-        RefreshSelector();
-        CheckForChipValuesAvailability();
-    }
-    CloseChipSelection();
+    // A chip button acts on the table and in the chip selection only: anywhere else (a spin, a
+    // result) it would put the table back under a running round.
+    if (!currentState.Accepts(ScreenOp::ChipChoice)) return;
+    SelectChipValue(value);
+    if (currentState == CurrentState::CHIP_SELECT) CloseChipSelection();
+}
+
+void GameController::SelectChipValue(int32_t value) {
+    if (totalCoins < value) return;
+    currentChipValue = value;
+    isAllIn = false;
+    RefreshSelector();
+    CheckForChipValuesAvailability();
 }
 
 void GameController::SetChipAllIn(int32_t value) {
     if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+    if (!currentState.Accepts(ScreenOp::ChipChoice)) return;
     currentChipValue = value;
     isAllIn = true;
     RefreshSelector();
 }
 
 void GameController::RefreshSelector() {
-    // Step down one entry at a time (each SetChipValue runs this again) until the value fits
-    // in what is left, or reaches the smallest chip.
+    // Step down one entry at a time (each step runs this again) until the value fits in what
+    // is left, or reaches the smallest chip. The step-down follows the balance, wherever that
+    // changes (a settled round, a prize, a purchase): it leaves the screen as it is.
     const int64_t left = WrapSub(totalCoins, actualBet);
     if (currentChipValue != kSmallestChip && left < currentChipValue) {
         auto it = std::find(chipValues.begin(), chipValues.end(), currentChipValue);
-        if (it != chipValues.end() && it != chipValues.begin()) SetChipValue(*(it - 1));
+        if (it != chipValues.end() && it != chipValues.begin()) {
+            if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+            SelectChipValue(*(it - 1));
+        }
     }
 
     for (plat::Object* marker : chipSelectors)
@@ -578,8 +578,8 @@ void GameController::CheckForChipValuesAvailability() {
 }
 
 void GameController::OpenChipSelection() {
+    if (!currentState.Enter(ScreenOp::OpenChipSelect, CurrentState::CHIP_SELECT)) return;
     if (chipSelectionScreen) chipSelectionScreen->set_active(true);
-    currentState = CurrentState::CHIP_SELECT;
     for (size_t i = 0; i < chipSelectorsInSmallScreen.size(); ++i)
         if (chipSelectorsInSmallScreen[i])
             chipSelectorsInSmallScreen[i]->set_active(i < chipValues.size() &&
@@ -588,8 +588,8 @@ void GameController::OpenChipSelection() {
 }
 
 void GameController::CloseChipSelection() {
+    if (!currentState.Enter(ScreenOp::CloseChipSelect, CurrentState::TABLE)) return;
     if (chipSelectionScreen) chipSelectionScreen->set_active(false);
-    currentState = CurrentState::TABLE;
 }
 
 // ---------------------------------------------------------------- coin texts

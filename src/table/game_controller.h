@@ -28,6 +28,7 @@
 #include "table/bet_areas.h"
 #include "table/chip_script.h"
 #include "table/current_state.h"
+#include "table/screen_state.h"
 
 namespace plat {
 class Animator;
@@ -105,7 +106,7 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour> {
     std::vector<plat::Object*> poolOfChips;    // every chip made; hidden ones are free
     std::vector<LayoutSlot*> slotsInLayout;    // every slot; each adds itself at start
     std::vector<plat::Object*> highLights;     // every marker a touch can light
-    CurrentState currentState = CurrentState::TABLE;
+    ScreenState currentState;             // the screen in front; changed only through its table
     plat::Object* currentSlot = nullptr;  // the bet area chosen by the finger
     float chipHeight = 0.0f;              // stacking steps between chips, world units
     float chipOffsetX = 0.0f;
@@ -171,6 +172,9 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour> {
     static std::string RebuildStringToShorterForm(int64_t amount);
 
   private:
+    // The chip value `value` becomes the selected one when the balance allows it (the chip
+    // buttons and the step-down both end here).
+    void SelectChipValue(int32_t value);
     // Stops the running bet refresh and starts a new one.
     void RestartBetRefresh(bool changeTotalCoins);
     // The object hit by a ray from gameCamera through a screen pixel, or null.

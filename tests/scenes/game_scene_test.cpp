@@ -315,7 +315,7 @@ TEST_F(GameSceneTap, TheWinningCellStaysLitAfterTheClearingUntilTheNextTouchOnTh
     world->run_for(1.5);
     Tap(OnScreen("Split_29_30"));  // a slot covering the winner, so clearing puts out its markers
     // As the ball would report it (no ball thrown, so nothing else settles the round).
-    game.currentState = CurrentState::ROULETTE;
+    game.currentState.ForceForTest(CurrentState::ROULETTE);
     game.WinningNumber(29);
     plat::Object* cell = world->scene().find("Number29/HighLight");
     ASSERT_NE(cell, nullptr);

@@ -80,7 +80,7 @@ TEST_F(GameScreens, EachShellOperationShowsOrHidesItsScreen) {
 }
 
 TEST_F(GameScreens, TheResultPopupLetsATouchDismissItOnlyNearTheEndOfItsEntry) {
-    game.currentState = CurrentState::RESULT;
+    game.currentState.ForceForTest(CurrentState::RESULT);
     ui.ResultIn(0, 10);
     world->run_for(0.5);
     EXPECT_EQ(game.currentState, CurrentState::RESULT);

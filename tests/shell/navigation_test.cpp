@@ -75,7 +75,7 @@ TEST_F(TableTest, AreYouSureIn_ClosesTheStoreDialogFirst) {
     auto& store = t.scene().create("inApp").add<plat::Animator>();
     t.ui->inAppAnimator = &store;
     t.ui->oldInApp = CurrentState::TABLE;
-    t.game->currentState = CurrentState::IN_APP;
+    t.game->currentState.ForceForTest(CurrentState::IN_APP);
     t.ui->AreYouSureIn();
     EXPECT_EQ(store.fired().back(), "Out");
     EXPECT_EQ(t.game->currentState, CurrentState::ARE_YOU_SURE);
@@ -92,7 +92,7 @@ TEST_F(TableTest, ToSettings_OpensTheSettingsScreen) {
 
 TEST_F(TableTest, CloseLuckySpin_WaitsForTheWheelToStop) {
     t.ui->oldState = CurrentState::TABLE;
-    t.game->currentState = CurrentState::LUCKY_SPIN;
+    t.game->currentState.ForceForTest(CurrentState::LUCKY_SPIN);
     t.ui->_bIsSpinning = true;
     world.input().press_back();
     world.frame(table_test::kFrame);

@@ -147,6 +147,7 @@ TEST_F(ProgressTest, Restart_RestoresBalanceStatisticsLastNumbersAndFlags) {
         t.Run(6.7);  // the result shows and saves
         t.Tap("Number1");
         ASSERT_EQ(t.game->currentState, CurrentState::TABLE);
+        t.ui->OpenRateUs();
         t.ui->CloseRateUs();
         t.Bet("Number2", 50);  // a bet that was never spun is not kept
         world.quit();

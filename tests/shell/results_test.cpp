@@ -76,7 +76,7 @@ TEST_F(TableTest, ResultIn_ShowsTheWinOrTheLossAndSaves) {
 TEST_F(TableTest, RateUs_OpensOnDismissingTheThirdWinningResult) {
     auto win = [&] {
         t.ui->ResultIn(100, 10);
-        t.game->currentState = CurrentState::RESULT_FINAL;
+        t.game->currentState.ForceForTest(CurrentState::RESULT_FINAL);
         t.game->ResetTableAfterWinning();
     };
     win();
@@ -84,7 +84,7 @@ TEST_F(TableTest, RateUs_OpensOnDismissingTheThirdWinningResult) {
     t.ui->ResultIn(100, 10);  // the third win itself opens nothing
     EXPECT_EQ(t.ui->rateUsWinCounter, 3);
     EXPECT_TRUE(t.rateUs->fired().empty());
-    t.game->currentState = CurrentState::RESULT_FINAL;
+    t.game->currentState.ForceForTest(CurrentState::RESULT_FINAL);
     t.game->ResetTableAfterWinning();
     EXPECT_EQ(t.rateUs->fired().back(), "In");
     EXPECT_EQ(t.game->currentState, CurrentState::RATE_US);

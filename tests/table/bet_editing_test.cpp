@@ -61,7 +61,7 @@ TEST_F(TableTest, Undo_TakesTheLastChipOffOrOnlyClicks) {
     EXPECT_EQ(t.game->actualBet, 10);
     EXPECT_EQ(t.ShownChips(), 1);
 
-    t.game->currentState = CurrentState::ROULETTE;
+    t.game->currentState.ForceForTest(CurrentState::ROULETTE);
     t.game->Undo();
     EXPECT_EQ(t.game->chipHistory.size(), 1u);
 }
@@ -85,7 +85,7 @@ void PlayRound(table_test::TableScene& t, int winning) {
     t.game->Spin();
     t.game->WinningNumber(winning);
     t.Run(6.1);
-    t.game->currentState = CurrentState::RESULT_FINAL;
+    t.game->currentState.ForceForTest(CurrentState::RESULT_FINAL);
     t.game->ResetTableAfterWinning();
     t.Run(0.6);
 }

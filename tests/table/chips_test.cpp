@@ -132,7 +132,7 @@ TEST_F(TableTest, HidingAChip_TakesItOffItsArea) {
     t.Bet("Split_1_2", 10, 2);
     t.game->Spin();
     EXPECT_EQ(t.Slot("Split_1_2").valueInSlot, 20);
-    t.game->currentState = CurrentState::TABLE;
+    t.game->currentState.ForceForTest(CurrentState::TABLE);
     t.game->Undo();
     auto& slot = t.Slot("Split_1_2");
     EXPECT_EQ(slot.chipsInSlot.size(), 1u);

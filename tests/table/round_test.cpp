@@ -144,7 +144,7 @@ TEST_F(TableTest, Round_WithNoChipsSettlesAWinOfNothing) {
 }
 
 TEST_F(TableTest, Spin_OnlyLogsOutsideTheTableScreen) {
-    t.game->currentState = CurrentState::SETTINGS;
+    t.game->currentState.ForceForTest(CurrentState::SETTINGS);
     t.game->Spin();
     EXPECT_TRUE(t.log().contains("tukal spin???"));
     EXPECT_EQ(t.game->currentState, CurrentState::SETTINGS);
@@ -156,7 +156,7 @@ TEST_F(TableTest, Spin_TurnsTheLaunchPivotFurtherEachTime) {
     t.game->Spin();
     const float first = angle();
     EXPECT_GT(first, 0.0f);
-    t.game->currentState = CurrentState::TABLE;
+    t.game->currentState.ForceForTest(CurrentState::TABLE);
     t.game->Spin();
     EXPECT_NE(angle(), first);
 }
@@ -204,12 +204,12 @@ TEST_F(TableTest, BackKey_FollowsTheScreenState) {
     // No entry for these states: nothing happens.
     for (CurrentState s :
          {CurrentState::RATE_US, CurrentState::CHIP_SELECT, CurrentState::ROULETTE}) {
-        t.game->currentState = s;
+        t.game->currentState.ForceForTest(s);
         back();
         EXPECT_EQ(t.game->currentState, s);
     }
     t.ui->oldInApp = CurrentState::SETTINGS;
-    t.game->currentState = CurrentState::IN_APP;
+    t.game->currentState.ForceForTest(CurrentState::IN_APP);
     back();
     EXPECT_EQ(t.game->currentState, CurrentState::SETTINGS);
 }
@@ -254,9 +254,9 @@ TEST_F(TableTest, Tap_DownAndUpWithinOneFramePlacesTheChip) {
 }
 
 TEST_F(TableTest, Touch_ThatBeganElsewherePlacesNothing) {
-    t.game->currentState = CurrentState::SETTINGS;
+    t.game->currentState.ForceForTest(CurrentState::SETTINGS);
     t.Down(t.PixelOf(t.Area("Number7")));
-    t.game->currentState = CurrentState::TABLE;
+    t.game->currentState.ForceForTest(CurrentState::TABLE);
     t.Up(t.PixelOf(t.Area("Number7")));
     EXPECT_TRUE(t.game->chipHistory.empty());
     // Nor one that began while the statistics panel was shown.
