@@ -14,7 +14,6 @@
 #include "shell/progress_format.h"
 #include "table/coin_math.h"
 #include "table/coin_text.h"
-#include "table/game_controller.h"
 
 namespace {
 
@@ -86,6 +85,7 @@ UIController::UIController()
 
 UIController::~UIController() {
     if (g_instance == this) g_instance = nullptr;
+    TableShell::Unregister(this);
 }
 
 UIController* UIController::Instance() {
@@ -93,10 +93,19 @@ UIController* UIController::Instance() {
 }
 
 ScreenState& UIController::Screen() {
-    if (GameController* game = GameController::Instance()) return game->currentState;
-    // No table in this world: a state of its own, so the shell's screens still keep their rules.
-    thread_local ScreenState alone;
-    return alone;
+    return RoundTable::Current().Screen();
+}
+
+RoundTable& UIController::Table() {
+    return RoundTable::Current();
+}
+
+void UIController::ButtonClick() {
+    Click();
+}
+
+void UIController::ChipClick() {
+    if (AudioController* audio = AudioController::Instance()) audio->PlayChipClick();
 }
 
 void UIController::FireTrigger(plat::Animator* animator, const char* fire, const char* reset) {
@@ -120,6 +129,7 @@ int UIController::ColorIndexOf(int32_t number) const {
 
 void UIController::awake() {
     g_instance = this;
+    TableShell::Register(this);
     if (auto* own = object().get<plat::Animator>()) _uiAnimator = own;
     LoadProgress();
 
@@ -134,8 +144,7 @@ void UIController::awake() {
 
 void UIController::start() {
     Screen().Reset();
-    if (GameController* game = GameController::Instance())
-        SetText(coinCountCasino, GameController::RebuildStringToShorterForm(game->totalCoins));
+    SetText(coinCountCasino, table::ShortCoinText(Table().TotalCoins()));
     // The strip shows the stored numbers from the first frame, not the scene's placeholders
     // until the first result.
     RefreshLastNumbers(false, 0);
@@ -162,7 +171,7 @@ void UIController::Spin() {
     Click();
     if (!Screen().Accepts(ScreenOp::Spin)) return;
     if (StatsWindowShown()) FireTrigger(_uiAnimator, kToGame);
-    if (GameController* game = GameController::Instance()) game->Spin();
+    Table().Spin();
     FireTrigger(_uiAnimator, kToRoulette);
 }
 
@@ -311,7 +320,7 @@ void UIController::LoadProgress() {
 }
 
 void UIController::SaveProgress() {
-    if (GameController* game = GameController::Instance()) game->SaveProgress();
+    Table().SaveProgress();
     plat::Prefs& prefs = world().prefs();
     prefs.set_int(kWinCountKey, winCount);
     prefs.set_int(kLoseCountKey, loseCount);
@@ -349,32 +358,47 @@ void UIController::WinningNumberOut() {
     FireTrigger(winningAnimator, kOut);
 }
 
-void UIController::ResultIn(int64_t value, int64_t bet) {
+void UIController::RoundSettled(int32_t number, int64_t win, int64_t bet) {
+    RefreshLastNumbers(true, number);
+    WinningNumberIn(number);
+    CountResult(win, bet);
+    resultCounted = true;
+    SaveProgress();
+}
+
+void UIController::CountResult(int64_t value, int64_t bet) {
     const int64_t n = static_cast<int64_t>(winCount) + loseCount;
-    AudioController* audio = AudioController::Instance();
     if (value >= 1) {
         averageWin = WrapAdd(WrapMul(averageWin, n), value) / (n + 1);
         lastWin = value;
-        SetText(winAmount, GameController::RebuildStringNumber(table::DecimalText(value)));
-        FireTrigger(resultAnimator, kWinIn);
         winCount = CountUp(winCount);
-        if (audio) audio->PlayApplause();
-        world().analytics().send(kWinEvent);
         if (!wasRated) ++rateUsWinCounter;
     } else {
         averageWin = WrapSub(WrapMul(averageWin, n), bet) / (n + 1);
         lastWin = WrapSub(0, bet);
-        std::string lost = "-";
-        lost += GameController::RebuildStringNumber(table::DecimalText(bet));
-        SetText(loseAmount, std::move(lost));
-        FireTrigger(resultAnimator, kLoseIn);
         loseCount = CountUp(loseCount);
-        if (audio) audio->PlayFail();
-        GameController* game = GameController::Instance();
-        const bool broke = game && game->totalCoins == 0;
-        world().analytics().send(broke ? kLoseEverythingEvent : kLoseEvent);
     }
     if (highestWin < value) highestWin = value;
+}
+
+void UIController::ResultIn(int64_t value, int64_t bet) {
+    if (!resultCounted) CountResult(value, bet);
+    resultCounted = false;
+    AudioController* audio = AudioController::Instance();
+    if (value >= 1) {
+        SetText(winAmount, table::GroupedCoinText(table::DecimalText(value)));
+        FireTrigger(resultAnimator, kWinIn);
+        if (audio) audio->PlayApplause();
+        world().analytics().send(kWinEvent);
+    } else {
+        std::string lost = "-";
+        lost += table::GroupedCoinText(table::DecimalText(bet));
+        SetText(loseAmount, std::move(lost));
+        FireTrigger(resultAnimator, kLoseIn);
+        if (audio) audio->PlayFail();
+        const bool broke = Table().TotalCoins() == 0;
+        world().analytics().send(broke ? kLoseEverythingEvent : kLoseEvent);
+    }
     SaveProgress();
 }
 
@@ -433,9 +457,9 @@ void UIController::ToStats() {
         const int32_t percent = static_cast<int32_t>(scaled) / 100;
         SetText(winRateText, table::DecimalText(percent) + "%");
     }
-    SetText(averageWinText, GameController::RebuildStringNumber(table::DecimalText(averageWin)));
-    SetText(highestWinText, GameController::RebuildStringNumber(table::DecimalText(highestWin)));
-    SetText(lastSpinText, GameController::RebuildStringNumber(table::DecimalText(lastWin)));
+    SetText(averageWinText, table::GroupedCoinText(table::DecimalText(averageWin)));
+    SetText(highestWinText, table::GroupedCoinText(table::DecimalText(highestWin)));
+    SetText(lastSpinText, table::GroupedCoinText(table::DecimalText(lastWin)));
     SetText(totalSpinsText, table::DecimalText(rounds));
 }
 

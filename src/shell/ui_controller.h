@@ -22,6 +22,7 @@
 #include "platform/scene/behaviour.h"
 #include "table/current_state.h"
 #include "table/screen_state.h"
+#include "table/table_shell.h"
 
 namespace plat {
 class Animator;
@@ -32,7 +33,7 @@ class Object;
 struct Sprite;
 }  // namespace plat
 
-class UIController : public plat::Cloneable<UIController, plat::Behaviour> {
+class UIController : public plat::Cloneable<UIController, plat::Behaviour>, public TableShell {
   public:
     // The purpose of a rewarded advert.
     enum class AdType : int32_t { LUCKY_SPIN = 0, COINS = 1, DOUBLE_DAILY = 2 };
@@ -71,6 +72,8 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour> {
     // The screen state's owner (the round controller's `currentState`). Every screen operation
     // asks it first: `if (!Screen().Enter(ScreenOp::OpenX, CurrentState::X)) return;`.
     static ScreenState& Screen();
+    // The round controller, through what the shell may ask of it.
+    static RoundTable& Table();
 
     // --- screens (scene references) ---
     plat::Animator* _uiAnimator = nullptr;  // the main overlay: the animator on this object
@@ -91,6 +94,7 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour> {
     int64_t lastWin = 0;                   // the last round's payout, or minus its bet
     std::array<int32_t, 6> lastNumbers{};  // last winning numbers, index 0 the newest
     int32_t rateUsWinCounter = 0;          // wins counted toward the rate-us prompt (not stored)
+    bool resultCounted = false;            // the round on show was counted when it settled
     std::vector<int32_t> redNumbersPool;   // the 18 red numbers of the wheel
 
     // --- results and statistics (scene references) ---
@@ -156,17 +160,17 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour> {
     void Spin();
     // The back key, in a state that takes it: TABLE closes the statistics panel or opens the
     // are-you-sure dialog; ARE_YOU_SURE, LUCKY_SPIN and IN_APP close their screen.
-    void BackKey();
+    void BackKey() override;
     void LastNumbersIN();
-    void LastNumbersOut();
+    void LastNumbersOut() override;
     void AreYouSureIn();
     void AreYousureOut();
     void ToSettings();
-    void ToGameFromRoulette();
+    void ToGameFromRoulette() override;
 
     // --- saved progress ---
     void LoadProgress();
-    void SaveProgress();
+    void SaveProgress() override;
     // Applies the selected shop items to the scene: filled by the shop.
     void RefreshMaterials();
     // Derives both countdowns from their stored end moments and the clock, and runs them.
@@ -177,14 +181,18 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour> {
 
     // --- results and statistics ---
     void WinningNumberIn(int32_t number);
-    void WinningNumberOut();
-    // value: the round's payout (stakes of winning bets included); bet: its total bet. Coins.
-    void ResultIn(int64_t value, int64_t bet);
-    void ResultOut();
+    void WinningNumberOut() override;
+    // The settled round: last numbers, badge, statistics, and every key saved at once.
+    void RoundSettled(int32_t number, int64_t win, int64_t bet) override;
+    // Counts a round in the statistics (value: its payout; bet: its total bet. Coins).
+    void CountResult(int64_t value, int64_t bet);
+    // The result popup; it counts the round unless its settlement already did.
+    void ResultIn(int64_t value, int64_t bet) override;
+    void ResultOut() override;
     void CanSkipResult();
     void RefreshLastNumbers(bool add, int32_t value);
     void ToStats();
-    void StatsOff();
+    void StatsOff() override;
 
     // --- dialogs ---
     void CloseLuckySpin();
@@ -197,7 +205,10 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour> {
     // The colour sprite index of a number: 0 green (zero), 1 red, 2 black.
     int ColorIndexOf(int32_t number) const;
     // The statistics panel is shown.
-    bool StatsWindowShown() const;
+    bool StatsWindowShown() const override;
+    int64_t LastWin() const override { return lastWin; }
+    void ButtonClick() override;
+    void ChipClick() override;
 
   private:
     plat::Routine LastNumbersOutDelay();

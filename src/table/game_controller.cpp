@@ -13,8 +13,6 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
-#include "shell/audio_controller.h"
-#include "shell/ui_controller.h"
 #include "table/ball_controller.h"
 #include "table/coin_math.h"
 #include "table/coin_text.h"
@@ -64,6 +62,7 @@ struct LogLine {
 
 GameController::~GameController() {
     if (g_instance == this) g_instance = nullptr;
+    RoundTable::Unregister(this);
 }
 
 GameController* GameController::Instance() {
@@ -75,6 +74,7 @@ GameController* GameController::Instance() {
 void GameController::awake() {
     world().time().set_target_frame_rate(30);
     g_instance = this;
+    RoundTable::Register(this);
     if (chipTemplate) {
         for (int i = 0; i < kInitialPoolSize; ++i) {
             plat::Object& chip =
@@ -111,20 +111,20 @@ void GameController::LoadProgress() {
 }
 
 void GameController::SaveProgress() {
-    world().prefs().set_string(kTotalCoinsKey, table::DecimalText(totalCoins));
+    world().prefs().set_string(kTotalCoinsKey,
+                               table::DecimalText(WrapSub(totalCoins, stakeInPlay)));
 }
 
 bool GameController::StatsWindowShown() const {
-    UIController* ui = UIController::Instance();
-    return ui && ui->StatsWindowShown();
+    return TableShell::Current().StatsWindowShown();
 }
 
 // ---------------------------------------------------------------- input
 
 void GameController::update() {
     plat::Input& input = world().input();
-    UIController* ui = UIController::Instance();
-    if (input.back_pressed() && ui && currentState.Accepts(ScreenOp::Back)) ui->BackKey();
+    if (input.back_pressed() && currentState.Accepts(ScreenOp::Back))
+        TableShell::Current().BackKey();
     // Read again: the back key may have changed the state.
     switch (currentState) {
         case CurrentState::TABLE:
@@ -166,7 +166,7 @@ void GameController::TableTouch() {
         currentSlot = nullptr;
     }
     if (input.pointer_held() && canTouch) {
-        if (UIController* ui = UIController::Instance()) ui->LastNumbersOut();
+        TableShell::Current().LastNumbersOut();
         plat::Object* hit = RayCastTable(input.pointer_position());
         if (!hit) {
             // Nothing under the finger: the area lit last stays chosen.
@@ -244,6 +244,11 @@ void GameController::Spin() {
 
     if (cameraAnimator) cameraAnimator->set_trigger(kToRoulette);
     _iCameraViewInRoulette = 0;
+
+    // The stake leaves the saved balance the moment the ball is thrown.
+    stakeInPlay = actualBet;
+    SaveProgress();
+    world().prefs().flush();
 }
 
 void GameController::WinningNumber(int32_t number) {
@@ -266,22 +271,23 @@ void GameController::WinningNumber(int32_t number) {
             slot->attachedHighLights.back())
             slot->attachedHighLights.back()->set_active(true);
 
-    UIController* ui = UIController::Instance();
-    if (ui) ui->RefreshLastNumbers(true, number);
-    // Settled in one step: the stake never left the balance while it lay on the table.
+    // Settled in one step: the stake never left the balance while it lay on the table. The
+    // settled round is saved at once (the shell counts it and flushes every key).
     totalCoins = WrapSub(WrapAdd(totalCoins, win), actualBet);
-    if (ui) ui->WinningNumberIn(number);
+    stakeInPlay = 0;
+    SaveProgress();
+    TableShell::Current().RoundSettled(number, win, actualBet);
     start_routine(WinningRoutine(actualBet, win));
 }
 
 plat::Routine GameController::WinningRoutine(int64_t bet, int64_t win) {
     co_await plat::WaitSeconds{kResultDelaySeconds};
     currentState.Enter(ScreenOp::ShowResult, CurrentState::RESULT);
-    if (UIController* ui = UIController::Instance()) ui->ToGameFromRoulette();
+    TableShell::Current().ToGameFromRoulette();
     if (cameraAnimator) cameraAnimator->set_trigger(kToGame);
-    if (UIController* ui = UIController::Instance()) ui->WinningNumberOut();
+    TableShell::Current().WinningNumberOut();
     co_await plat::WaitSeconds{kResultDelaySeconds};
-    if (UIController* ui = UIController::Instance()) ui->ResultIn(win, bet);
+    TableShell::Current().ResultIn(win, bet);
 }
 
 void GameController::ResetTableAfterWinning() {
@@ -296,7 +302,7 @@ void GameController::ResetTableAfterWinning() {
     CheckForChipValuesAvailability();
     RefreshSelector();
     currentState.Enter(ScreenOp::DismissResult, CurrentState::TABLE);
-    if (UIController* ui = UIController::Instance()) ui->ResultOut();
+    TableShell::Current().ResultOut();
 }
 
 void GameController::ChangeCameraViewInRoulette() {
@@ -358,7 +364,7 @@ void GameController::PlaceChip() {
     onArea->push_back(chip);
     chip->layoutSlot = slot;
     chip->layoutnumber = cell;
-    if (AudioController* audio = AudioController::Instance()) audio->PlayChipClick();
+    TableShell::Current().ChipClick();
     chipHistory.push_back(chip);
     chipObject->set_active(true);
     currentSlot = nullptr;
@@ -420,10 +426,7 @@ plat::Routine GameController::RefreshCurrentBet(bool changeTotalCoins) {
     int64_t total = 0;
     for (ChipScript* chip : chipHistory) total = WrapAdd(total, chip->value);
     const int64_t step = WrapSub(total, actualBet) / kBetTicks;
-    if (!changeTotalCoins) {
-        UIController* ui = UIController::Instance();
-        if (!ui || ui->lastWin >= 0) changeTotalCoins = true;
-    }
+    if (!changeTotalCoins && TableShell::Current().LastWin() >= 0) changeTotalCoins = true;
     int64_t shown = actualBet;
     actualBet = total;
     co_await plat::WaitSeconds{kBetTickSeconds};
@@ -442,9 +445,9 @@ plat::Routine GameController::RefreshCurrentBet(bool changeTotalCoins) {
 }
 
 void GameController::Undo() {
-    if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+    TableShell::Current().ButtonClick();
     if (!currentState.Accepts(ScreenOp::BetEdit)) return;
-    if (StatsWindowShown()) UIController::Instance()->StatsOff();
+    if (StatsWindowShown()) TableShell::Current().StatsOff();
     if (chipHistory.empty()) return;
     ChipScript* last = chipHistory.back();
     last->object().set_active(false);
@@ -455,10 +458,9 @@ void GameController::Undo() {
 }
 
 void GameController::ResetBet(bool sound) {
-    if (sound)
-        if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+    if (sound) TableShell::Current().ButtonClick();
     if (!currentState.Accepts(ScreenOp::BetEdit)) return;
-    if (StatsWindowShown()) UIController::Instance()->StatsOff();
+    if (StatsWindowShown()) TableShell::Current().StatsOff();
     while (!chipHistory.empty()) {
         chipHistory.back()->object().set_active(false);
         chipHistory.pop_back();
@@ -469,7 +471,7 @@ void GameController::ResetBet(bool sound) {
 }
 
 void GameController::RepeatBet() {
-    if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+    TableShell::Current().ButtonClick();
     if (!currentState.Accepts(ScreenOp::BetEdit)) return;
     ResetBet(false);
     if (lastTable != currentTable) return;
@@ -477,7 +479,7 @@ void GameController::RepeatBet() {
         InsufficientCoinsFunc(totalCountText);
         return;
     }
-    if (StatsWindowShown()) UIController::Instance()->StatsOff();
+    if (StatsWindowShown()) TableShell::Current().StatsOff();
     actualBet = 0;
     for (const ChipData& record : lastChipHistory) {
         plat::Object* chipObject = GetFreeChip(record.value, false);
@@ -501,7 +503,7 @@ void GameController::RepeatBet() {
 // ---------------------------------------------------------------- chip selection
 
 void GameController::SetChipValue(int32_t value) {
-    if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+    TableShell::Current().ButtonClick();
     // A chip button acts on the table and in the chip selection only: anywhere else (a spin, a
     // result) it would put the table back under a running round.
     if (!currentState.Accepts(ScreenOp::ChipChoice)) return;
@@ -518,7 +520,7 @@ void GameController::SelectChipValue(int32_t value) {
 }
 
 void GameController::SetChipAllIn(int32_t value) {
-    if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+    TableShell::Current().ButtonClick();
     if (!currentState.Accepts(ScreenOp::ChipChoice)) return;
     currentChipValue = value;
     isAllIn = true;
@@ -533,7 +535,7 @@ void GameController::RefreshSelector() {
     if (currentChipValue != kSmallestChip && left < currentChipValue) {
         auto it = std::find(chipValues.begin(), chipValues.end(), currentChipValue);
         if (it != chipValues.end() && it != chipValues.begin()) {
-            if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+            TableShell::Current().ButtonClick();
             SelectChipValue(*(it - 1));
         }
     }

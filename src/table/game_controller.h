@@ -29,6 +29,7 @@
 #include "table/chip_script.h"
 #include "table/current_state.h"
 #include "table/screen_state.h"
+#include "table/table_shell.h"
 
 namespace plat {
 class Animator;
@@ -51,7 +52,7 @@ inline constexpr std::array<int32_t, 17> kTableChipValues{
 // The value the all-in button passes to SetChipAllIn: 10 is never stepped down.
 inline constexpr int32_t kAllInButtonValue = 10;
 
-class GameController : public plat::Cloneable<GameController, plat::Behaviour> {
+class GameController : public plat::Cloneable<GameController, plat::Behaviour>, public RoundTable {
   public:
     // Camera keys fired on `cameraAnimator`.
     static constexpr const char* kToRoulette = "ToRoulette";
@@ -116,6 +117,12 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour> {
     int32_t _iCameraViewInRoulette = 0;  // wheel view 0-3
     bool canTouch = false;               // the present touch began on the table screen
 
+    int64_t stakeInPlay = 0;  // the bet of the round in play, from its launch to its settlement
+
+    // --- RoundTable ---
+    ScreenState& Screen() override { return currentState; }
+    int64_t TotalCoins() const override { return totalCoins; }
+
     // --- engine hooks ---
     void awake() override;
     void start() override;
@@ -129,14 +136,16 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour> {
     void ResetTableAfterWinning();
     // Picks one of the three other wheel views at random.
     void ChangeCameraViewInRoulette();
-    // Starts a spin when the state is TABLE (no bet needed).
-    void Spin();
+    // Starts a spin when the state is TABLE (no bet needed). The stake is committed: the saved
+    // balance is the balance less the bet from the launch until the round is settled, so a
+    // round cut short by a quit or a kill loses its stake, as at a real table.
+    void Spin() override;
     void HideHighLights();
     // totalCountText <- short form of totalCoins - actualBet.
     void RefreshTotalCoins();
     // "TotalCoins" <-> totalCoins (the save does not flush; the shell's save does).
     void LoadProgress();
-    void SaveProgress();
+    void SaveProgress() override;
     // Flashes the label red five times in one second.
     void InsufficientCoinsFunc(plat::Label* text);
     plat::Routine WinningRoutine(int64_t bet, int64_t win);

@@ -142,6 +142,40 @@ TEST_F(GameScreens, TheBarButtonsCallTheirOperations) {
     EXPECT_EQ(game.currentChipValue, 100);
 }
 
+// The controls a player can still reach while the ball runs and while the result shows leave
+// the round alone: a chip button neither puts the table back nor changes the stake, and the
+// touch that dismisses the result does not also press the spin button under it.
+TEST_F(GameScreens, ARoundCannotBeDisturbedByTheControlsOnScreen) {
+    game.currentChipValue = 100;
+    const glm::vec2 cell = OnScreen(world->scene().find("Number12")->position());
+    world->input().push_pointer(plat::PointerAction::Down, cell);
+    world->frame(1.0 / 30);
+    world->input().push_pointer(plat::PointerAction::Up, cell);
+    world->run_for(1.0);
+    ASSERT_EQ(game.actualBet, 100);
+    Tap("Spin");
+    ASSERT_EQ(game.currentState, CurrentState::ROULETTE);
+    for (const char* chip : {"chipButtons[1]", "SetChipAllIn(10)", "OpenChipSelection"}) {
+        Tap(chip);
+        EXPECT_EQ(game.currentState, CurrentState::ROULETTE) << chip;
+    }
+    EXPECT_EQ(game.currentChipValue, 100);
+    ASSERT_TRUE(world->run_until([&] { return game.currentState == CurrentState::RESULT; }, 60.0));
+    Tap("chipButtons[1]");
+    EXPECT_EQ(game.currentState, CurrentState::RESULT);
+    ASSERT_TRUE(
+        world->run_until([&] { return game.currentState == CurrentState::RESULT_FINAL; }, 10.0));
+    const int32_t number = ui.lastNumbers[0];
+    const int64_t settled = 5000 - 100 + (number == 12 ? 3600 : 0);
+    EXPECT_EQ(game.totalCoins, settled);
+    Tap("Spin");
+    EXPECT_EQ(game.currentState, CurrentState::TABLE);
+    EXPECT_EQ(ui.winCount + ui.loseCount, 1);
+    EXPECT_EQ(game.lastChipHistory.size(), 1u);  // REPEAT still has the round to restore
+    world->run_for(1.0);
+    EXPECT_EQ(game.totalCoins, settled);
+}
+
 TEST_F(GameScreens, TheAreYouSureDialogsConfirmingButtonAsksTheAppToQuit) {
     ui.AreYouSureIn();
     world->run_for(0.6);

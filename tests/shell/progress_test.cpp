@@ -287,3 +287,48 @@ TEST_F(ProgressTest, Save_AddsTheTimersToTheClockIn32Bits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The saved balance follows the round: the stake leaves it when the ball is thrown, and the
+// settled round (balance, statistics, last numbers) is on disk the moment it is settled, not
+// when the popup comes six seconds later. What a kill leaves behind is read from the file.
+TEST_F(ProgressTest, Round_CommitsTheStakeAtTheLaunchAndSavesTheSettlementAtOnce) {
+    plat::World world(Config());
+    TableScene t(world);
+    t.Bet("Number17", 500);
+    t.ui->Spin();
+    t.Run(3.0);
+    auto rows = Rows();
+    EXPECT_EQ(rows["TotalCoins"].value, "4500");  // a kill now loses the stake
+    EXPECT_EQ(rows.count("winCOunt") ? rows["winCOunt"].value : "0", "0");
+
+    t.game->WinningNumber(17);
+    rows = Rows();
+    EXPECT_EQ(rows["TotalCoins"].value, std::to_string(5000 - 500 + 36 * 500));
+    EXPECT_EQ(rows["winCOunt"].value, "1");
+    EXPECT_EQ(rows["LastNumbers"].value, "17 5 6 2 7 15");
+
+    // The popup shows the round without counting it a second time.
+    t.Run(6.7);
+    EXPECT_EQ(t.ui->winCount, 1);
+    EXPECT_EQ(t.ui->averageWin, 18000);
+    EXPECT_EQ(t.ui->winAmount->text, "18,000");
+}
+
+TEST_F(ProgressTest, Quit_DuringTheSpinLosesTheStakeAndCountsNoRound) {
+    {
+        plat::World world(Config());
+        TableScene t(world);
+        t.Bet("Number17", 500);
+        t.ui->Spin();
+        t.Run(3.0);
+        world.quit();
+    }
+    plat::World world(Config());
+    TableScene t(world);
+    EXPECT_EQ(t.game->totalCoins, 4500);
+    EXPECT_EQ(t.ui->winCount + t.ui->loseCount, 0);
+}
+
+}  // namespace
