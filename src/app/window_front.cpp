@@ -1,4 +1,5 @@
 // The window front end: the game as a player sees it, at the real pace.
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -7,11 +8,24 @@
 #include "platform/audio/openal/openal_audio.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/window.h"
+#include "platform/render/texture.h"
 #include "platform/ui/ui_draw.h"
+#include "scenes/sounds.h"
 
 namespace app {
 
+namespace {
+// Worker threads that paint the scene's pictures while the first frame is prepared.
+int PaintThreads() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 1, 8);
+}
+}  // namespace
+
 int RunWindow(const Options& options) {
+    // The sounds take the longest to make and need nothing else: they start first, so the
+    // music is ready (or nearly) when the scene wakes and starts it.
+    std::jthread sounds([] { scenes::sounds::MakeAll(); });
     plat::WindowConfig wc;
     wc.fullscreen = options.fullscreen;
     std::string error;
@@ -26,6 +40,11 @@ int RunWindow(const Options& options) {
     auto session = MakeSession(
         options, [](plat::Log& log) { return std::make_unique<plat::OpenAlAudio>(&log); }, device);
     if (!session) return 2;
+    // The pictures the scene asked for are painted on worker threads; the first frame's
+    // upload waits only for those it draws that are not done yet.
+    std::jthread painting([pictures = plat::Texture::unpainted()] {
+        plat::paint_textures(pictures, PaintThreads());
+    });
     plat::World& world = *session->world;
     world.wake();
 

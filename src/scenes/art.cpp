@@ -163,11 +163,9 @@ struct FeltCanvas {
     }
 };
 
-std::shared_ptr<plat::Texture> PaintFelt() {
+void PaintFelt(Painter& p) {
     const glm::vec2 size = FeltSize();
-    const int w = static_cast<int>(std::lround(size.x * kFeltPixelsPerMetre));
-    const int h = static_cast<int>(std::lround(size.y * kFeltPixelsPerMetre));
-    Painter p(w, h, kFeltGreen);
+    const int w = p.width(), h = p.height();
     const glm::vec2 wh{static_cast<float>(w), static_cast<float>(h)};
     p.noise({0, 0}, wh, plat::NoiseKind::Felt, 0.09f, 2.5f, 7);
     // A pool of light on the layout and darker cloth towards the rail.
@@ -256,27 +254,40 @@ std::shared_ptr<plat::Texture> PaintFelt() {
     // The house's mark on the cloth beyond the layout, on the croupier's side.
     f.text("ROULETTE  ROYALE", {LayoutBounds().centre().x, LayoutBounds().min.y - 0.058f}, 0.03f,
            {kGoldLine.r, kGoldLine.g, kGoldLine.b, 0.55f}, FontWeight::Regular);
-    return p.to_texture(plat::TextureFilter::Mipmapped);
 }
 
 // Fills a shape with a colour that varies over it: `shape` paints the shape's coverage (any
 // colour) on a clear canvas of the destination's size, `colour` gives the fill at each point
 // (uv 0..1 over the canvas, v down). Gradients thus keep rounded corners.
+// The work stays on the shape's bounds: the shade is computed only where the shape covers,
+// and the layer is laid over those pixels and the one-pixel rim its filtering reaches.
 void ShapeFill(Painter& dst, const std::function<void(Painter&)>& shape,
                const std::function<glm::vec4(glm::vec2)>& colour) {
     const int w = dst.width(), h = dst.height();
     Painter mask(w, h, kClear);
     shape(mask);
+    const std::vector<uint8_t>& m = mask.pixels();
+    glm::ivec2 lo{w, h}, hi{-1, -1};
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = &m[static_cast<size_t>(y) * w * 4];
+        for (int x = 0; x < w; ++x)
+            if (row[x * 4 + 3] != 0) {
+                lo = glm::min(lo, glm::ivec2(x, y));
+                hi = glm::max(hi, glm::ivec2(x, y));
+            }
+    }
+    if (hi.x < 0) return;
     plat::Texture layer(w, h, {0, 0, 0, 0});
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+    for (int y = lo.y; y <= hi.y; ++y)
+        for (int x = lo.x; x <= hi.x; ++x) {
             const float a = mask.pixel(x, y).a;
             if (a <= 0.0f) continue;
             glm::vec4 c = colour({(x + 0.5f) / w, (y + 0.5f) / h});
             c.a *= a;
             layer.set_pixel(x, y, glm::u8vec4(glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f));
         }
-    dst.image(layer, {0, 0}, {static_cast<float>(w), static_cast<float>(h)});
+    dst.image(layer, {0, 0}, {static_cast<float>(w), static_cast<float>(h)}, glm::vec4(1), lo - 1,
+              hi + 2);
 }
 
 // ---------------------------------------------------------------- icons
@@ -293,9 +304,9 @@ void Arrow(Painter& p, glm::vec2 c, float r, float from, float to, float thickne
     p.polygon(pts, ink);
 }
 
-std::shared_ptr<plat::Texture> PaintIcon(const std::string& name) {
-    constexpr int kSize = 128;
-    Painter p(kSize, kSize, kClear);
+constexpr int kIconSize = 128;
+
+void PaintIcon(Painter& p, const std::string& name) {
     const glm::vec2 c{64, 64};
     const glm::vec4 ink{1, 1, 1, 1};
     if (name == "stats") {
@@ -343,14 +354,12 @@ std::shared_ptr<plat::Texture> PaintIcon(const std::string& name) {
             star.push_back(Dial(c + glm::vec2(0, 6), k % 2 ? 24.0f : 58.0f, 36.0f * k));
         p.polygon(star, ink);
     }
-    return p.to_texture(plat::TextureFilter::Linear);
 }
 
 // ---------------------------------------------------------------- boxes
 
-std::shared_ptr<plat::Texture> PaintBox(Look look, glm::ivec2 size) {
+void PaintBox(Painter& p, Look look, glm::ivec2 size) {
     const glm::vec2 s{static_cast<float>(size.x), static_cast<float>(size.y)};
-    Painter p(size.x, size.y, kClear);
     const float pill = 0.5f * std::min(s.x, s.y);
     const glm::vec2 o{0, 0};
     const glm::vec4 gold{0.86f, 0.70f, 0.36f, 1};
@@ -451,7 +460,6 @@ std::shared_ptr<plat::Texture> PaintBox(Look look, glm::ivec2 size) {
             break;
         }
     }
-    return p.to_texture(plat::TextureFilter::Linear);
 }
 
 }  // namespace
@@ -462,7 +470,10 @@ glm::vec2 FeltSize() {
 
 std::shared_ptr<plat::Texture> FeltTexture() {
     return Cached<plat::Texture>("felt", [] {
-        auto t = PaintFelt();
+        const glm::vec2 size = FeltSize();
+        const int w = static_cast<int>(std::lround(size.x * kFeltPixelsPerMetre));
+        const int h = static_cast<int>(std::lround(size.y * kFeltPixelsPerMetre));
+        auto t = plat::paint_later(w, h, kFeltGreen, PaintFelt, plat::TextureFilter::Mipmapped);
         t->name = "felt";
         return t;
     });
@@ -470,10 +481,13 @@ std::shared_ptr<plat::Texture> FeltTexture() {
 
 std::shared_ptr<plat::Texture> WoodTexture() {
     return Cached<plat::Texture>("wood", [] {
-        Painter p(512, 256, {0.34f, 0.15f, 0.07f, 1});
-        p.noise({0, 0}, {512, 256}, plat::NoiseKind::WoodGrain, 0.32f, 6.0f, 3);
-        p.vertical_gradient({0, 0}, {512, 256}, {1, 0.9f, 0.8f, 0.06f}, {0, 0, 0, 0.12f});
-        auto t = p.to_texture(plat::TextureFilter::Mipmapped, plat::TextureWrap::Repeat);
+        auto t = plat::paint_later(
+            512, 256, {0.34f, 0.15f, 0.07f, 1},
+            [](Painter& p) {
+                p.noise({0, 0}, {512, 256}, plat::NoiseKind::WoodGrain, 0.32f, 6.0f, 3);
+                p.vertical_gradient({0, 0}, {512, 256}, {1, 0.9f, 0.8f, 0.06f}, {0, 0, 0, 0.12f});
+            },
+            plat::TextureFilter::Mipmapped, plat::TextureWrap::Repeat);
         t->name = "wood";
         return t;
     });
@@ -481,18 +495,22 @@ std::shared_ptr<plat::Texture> WoodTexture() {
 
 std::shared_ptr<plat::Texture> CarpetTexture() {
     return Cached<plat::Texture>("carpet", [] {
-        constexpr float s = 256.0f;
-        Painter p(256, 256, {0.20f, 0.035f, 0.05f, 1});
-        p.noise({0, 0}, {s, s}, plat::NoiseKind::Grain, 0.10f, 1.0f, 5);
-        const glm::vec4 gold{0.80f, 0.60f, 0.28f, 0.09f};
-        p.line({0, s * 0.5f}, {s * 0.5f, 0}, 3, gold);
-        p.line({s * 0.5f, 0}, {s, s * 0.5f}, 3, gold);
-        p.line({s, s * 0.5f}, {s * 0.5f, s}, 3, gold);
-        p.line({s * 0.5f, s}, {0, s * 0.5f}, 3, gold);
-        p.circle({s * 0.5f, s * 0.5f}, 12, {0.80f, 0.60f, 0.28f, 0.08f});
-        for (glm::vec2 c : {glm::vec2(0, 0), glm::vec2(s, 0), glm::vec2(0, s), glm::vec2(s, s)})
-            p.circle(c, 9, {0.80f, 0.60f, 0.28f, 0.08f});
-        auto t = p.to_texture(plat::TextureFilter::Mipmapped, plat::TextureWrap::Repeat);
+        auto t = plat::paint_later(
+            256, 256, {0.20f, 0.035f, 0.05f, 1},
+            [](Painter& p) {
+                constexpr float s = 256.0f;
+                p.noise({0, 0}, {s, s}, plat::NoiseKind::Grain, 0.10f, 1.0f, 5);
+                const glm::vec4 gold{0.80f, 0.60f, 0.28f, 0.09f};
+                p.line({0, s * 0.5f}, {s * 0.5f, 0}, 3, gold);
+                p.line({s * 0.5f, 0}, {s, s * 0.5f}, 3, gold);
+                p.line({s, s * 0.5f}, {s * 0.5f, s}, 3, gold);
+                p.line({s * 0.5f, s}, {0, s * 0.5f}, 3, gold);
+                p.circle({s * 0.5f, s * 0.5f}, 12, {0.80f, 0.60f, 0.28f, 0.08f});
+                for (glm::vec2 c :
+                     {glm::vec2(0, 0), glm::vec2(s, 0), glm::vec2(0, s), glm::vec2(s, s)})
+                    p.circle(c, 9, {0.80f, 0.60f, 0.28f, 0.08f});
+            },
+            plat::TextureFilter::Mipmapped, plat::TextureWrap::Repeat);
         t->name = "carpet";
         return t;
     });
@@ -500,13 +518,13 @@ std::shared_ptr<plat::Texture> CarpetTexture() {
 
 std::shared_ptr<plat::Texture> MarkerTexture() {
     return Cached<plat::Texture>("marker", [] {
-        constexpr float s = 128.0f;
-        Painter p(128, 128, kClear);
-        p.rounded_rect({0, 0}, {s, s}, 16, {1, 1, 1, 0.30f});
-        for (int k = 0; k < 5; ++k)
-            p.rounded_rect_outline({0, 0}, {s, s}, 16, 3.0f + 3.0f * k, {1, 1, 1, 0.16f});
-        p.rounded_rect_outline({0, 0}, {s, s}, 16, 3.0f, {1, 1, 1, 0.9f});
-        auto t = p.to_texture(plat::TextureFilter::Mipmapped);
+        auto t = plat::paint_later(128, 128, kClear, [](Painter& p) {
+            constexpr float s = 128.0f;
+            p.rounded_rect({0, 0}, {s, s}, 16, {1, 1, 1, 0.30f});
+            for (int k = 0; k < 5; ++k)
+                p.rounded_rect_outline({0, 0}, {s, s}, 16, 3.0f + 3.0f * k, {1, 1, 1, 0.16f});
+            p.rounded_rect_outline({0, 0}, {s, s}, 16, 3.0f, {1, 1, 1, 0.9f});
+        });
         t->name = "marker";
         return t;
     });
@@ -522,19 +540,19 @@ glm::vec4 ChipColor(int i) {
 std::shared_ptr<plat::Texture> ChipTexture(int i) {
     i = ChipIndex(i);
     return Cached<plat::Texture>("chip" + std::to_string(i), [i] {
-        Painter p(512, 256, kClear);
-        PaintChipFace(p, {128, 128}, 127, i);
-        // The edge, once round the chip: the colour with the inserts showing through.
-        const glm::vec4 base = kChips[static_cast<size_t>(i)].color;
-        const bool light = Luma(base) > 0.55f;
-        const glm::vec4 insert = light ? glm::vec4(0.16f, 0.30f, 0.62f, 1) : kCreamInk;
-        p.fill_rect({256, 0}, {512, 256}, Mix(base, kBlack, 0.1f));
-        for (int k = 0; k < 8; ++k) {
-            const float x = 256.0f + 32.0f * k + 16.0f;
-            p.fill_rect({x - 7, 0}, {x + 7, 256}, insert);
-        }
-        p.vertical_gradient({256, 0}, {512, 256}, {1, 1, 1, 0.12f}, {0, 0, 0, 0.2f});
-        auto t = p.to_texture(plat::TextureFilter::Mipmapped);
+        auto t = plat::paint_later(512, 256, kClear, [i](Painter& p) {
+            PaintChipFace(p, {128, 128}, 127, i);
+            // The edge, once round the chip: the colour with the inserts showing through.
+            const glm::vec4 base = kChips[static_cast<size_t>(i)].color;
+            const bool light = Luma(base) > 0.55f;
+            const glm::vec4 insert = light ? glm::vec4(0.16f, 0.30f, 0.62f, 1) : kCreamInk;
+            p.fill_rect({256, 0}, {512, 256}, Mix(base, kBlack, 0.1f));
+            for (int k = 0; k < 8; ++k) {
+                const float x = 256.0f + 32.0f * k + 16.0f;
+                p.fill_rect({x - 7, 0}, {x + 7, 256}, insert);
+            }
+            p.vertical_gradient({256, 0}, {512, 256}, {1, 1, 1, 0.12f}, {0, 0, 0, 0.2f});
+        });
         t->name = "chip " + ChipText(i);
         return t;
     });
@@ -545,18 +563,27 @@ std::shared_ptr<plat::Sprite> BoxSprite(Look look, glm::vec2 size) {
                         std::max(4, static_cast<int>(std::lround(size.y)))};
     const std::string key = "box" + std::to_string(static_cast<int>(look)) + "_" +
                             std::to_string(px.x) + "x" + std::to_string(px.y);
-    return Cached<plat::Sprite>(key, [&] { return SpriteOf(PaintBox(look, px), key); });
+    return Cached<plat::Sprite>(key, [&] {
+        return SpriteOf(plat::paint_later(
+                            px.x, px.y, kClear, [look, px](Painter& p) { PaintBox(p, look, px); },
+                            plat::TextureFilter::Linear),
+                        key);
+    });
 }
 
 std::shared_ptr<plat::Sprite> ChipSprite(int i) {
     i = ChipIndex(i);
     const std::string key = "chipsprite" + std::to_string(i);
     return Cached<plat::Sprite>(key, [&] {
-        Painter p(192, 192, kClear);
-        p.circle({98, 101}, 90, {0, 0, 0, 0.4f});
-        PaintChipFace(p, {96, 96}, 90, i);
-        p.radial_gradient({70, 62}, 80, {1, 1, 1, 0.16f}, {1, 1, 1, 0});
-        return SpriteOf(p.to_texture(plat::TextureFilter::Linear), key);
+        return SpriteOf(plat::paint_later(
+                            192, 192, kClear,
+                            [i](Painter& p) {
+                                p.circle({98, 101}, 90, {0, 0, 0, 0.4f});
+                                PaintChipFace(p, {96, 96}, 90, i);
+                                p.radial_gradient({70, 62}, 80, {1, 1, 1, 0.16f}, {1, 1, 1, 0});
+                            },
+                            plat::TextureFilter::Linear),
+                        key);
     });
 }
 
@@ -564,34 +591,38 @@ std::shared_ptr<plat::Sprite> NumberCircleSprite(int colour) {
     colour = std::clamp(colour, 0, 2);
     const std::string key = "numbercircle" + std::to_string(colour);
     return Cached<plat::Sprite>(key, [&] {
-        const glm::vec4 fills[3] = {kGreenPocket, kRed, glm::vec4(0.10f, 0.10f, 0.11f, 1)};
-        Painter p(256, 256, kClear);
-        const glm::vec2 c{128, 128};
-        p.circle(c + glm::vec2(2, 5), 122, {0, 0, 0, 0.4f});
-        p.circle(c, 124, {0.86f, 0.70f, 0.36f, 1});
-        p.circle(c, 114, {0.55f, 0.40f, 0.15f, 1});
-        const glm::vec4 fill = fills[colour];
-        ShapeFill(
-            p, [&](Painter& m) { m.circle(c, 111, glm::vec4(1)); },
-            [&](glm::vec2 uv) {
-                const float d = glm::length(uv * 256.0f - (c - glm::vec2(0, 40))) / 170.0f;
-                return Mix(Mix(fill, glm::vec4(1), 0.22f), Mix(fill, kBlack, 0.4f),
-                           glm::clamp(d, 0.0f, 1.0f));
-            });
-        p.ring(c, 110, 124, {0.86f, 0.70f, 0.36f, 1});
-        p.ring(c, 108, 111, {0.55f, 0.40f, 0.15f, 1});
-        return SpriteOf(p.to_texture(plat::TextureFilter::Linear), key);
+        auto paint = [colour](Painter& p) {
+            const glm::vec4 fills[3] = {kGreenPocket, kRed, glm::vec4(0.10f, 0.10f, 0.11f, 1)};
+            const glm::vec2 c{128, 128};
+            p.circle(c + glm::vec2(2, 5), 122, {0, 0, 0, 0.4f});
+            p.circle(c, 124, {0.86f, 0.70f, 0.36f, 1});
+            p.circle(c, 114, {0.55f, 0.40f, 0.15f, 1});
+            const glm::vec4 fill = fills[colour];
+            ShapeFill(
+                p, [&](Painter& m) { m.circle(c, 111, glm::vec4(1)); },
+                [&](glm::vec2 uv) {
+                    const float d = glm::length(uv * 256.0f - (c - glm::vec2(0, 40))) / 170.0f;
+                    return Mix(Mix(fill, glm::vec4(1), 0.22f), Mix(fill, kBlack, 0.4f),
+                               glm::clamp(d, 0.0f, 1.0f));
+                });
+            p.ring(c, 110, 124, {0.86f, 0.70f, 0.36f, 1});
+            p.ring(c, 108, 111, {0.55f, 0.40f, 0.15f, 1});
+        };
+        return SpriteOf(plat::paint_later(256, 256, kClear, paint, plat::TextureFilter::Linear),
+                        key);
     });
 }
 
 std::shared_ptr<plat::Sprite> RingSprite() {
     return Cached<plat::Sprite>("ring", [] {
-        Painter p(160, 160, kClear);
-        const glm::vec2 c{80, 80};
-        for (int k = 0; k < 5; ++k)
-            p.ring(c, 62.0f - 2 * k, 70.0f + 2 * k, {1.0f, 0.85f, 0.45f, 0.12f});
-        p.ring(c, 64, 69, {1.0f, 0.88f, 0.52f, 1});
-        return SpriteOf(p.to_texture(plat::TextureFilter::Linear), "ring");
+        auto paint = [](Painter& p) {
+            const glm::vec2 c{80, 80};
+            for (int k = 0; k < 5; ++k)
+                p.ring(c, 62.0f - 2 * k, 70.0f + 2 * k, {1.0f, 0.85f, 0.45f, 0.12f});
+            p.ring(c, 64, 69, {1.0f, 0.88f, 0.52f, 1});
+        };
+        return SpriteOf(plat::paint_later(160, 160, kClear, paint, plat::TextureFilter::Linear),
+                        "ring");
     });
 }
 
@@ -603,8 +634,13 @@ std::shared_ptr<plat::Sprite> WhiteSprite() {
 }
 
 std::shared_ptr<plat::Sprite> IconSprite(const std::string& name) {
-    return Cached<plat::Sprite>("icon_" + name,
-                                [&] { return SpriteOf(PaintIcon(name), "icon_" + name); });
+    return Cached<plat::Sprite>("icon_" + name, [&] {
+        return SpriteOf(
+            plat::paint_later(
+                kIconSize, kIconSize, kClear, [name](Painter& p) { PaintIcon(p, name); },
+                plat::TextureFilter::Linear),
+            "icon_" + name);
+    });
 }
 
 }  // namespace scenes::art

@@ -2,9 +2,9 @@
 // the scene gives it the music and the sources' settings.
 
 #include "platform/audio/audio_source.h"
-#include "platform/audio/synth.h"
 #include "platform/scene/scene.h"
 #include "scenes/scene_parts.h"
+#include "scenes/sounds.h"
 #include "shell/audio_controller.h"
 
 namespace scenes {
@@ -12,11 +12,11 @@ namespace {
 
 // Made once per program: the music takes a tenth of a second to make.
 const plat::AudioClipPtr& Music() {
-    static const plat::AudioClipPtr clip = plat::synth::music();
+    static const plat::AudioClipPtr clip = sounds::music();
     return clip;
 }
 const plat::AudioClipPtr& LuckySpin() {
-    static const plat::AudioClipPtr clip = plat::synth::lucky_spin();
+    static const plat::AudioClipPtr clip = sounds::lucky_spin();
     return clip;
 }
 

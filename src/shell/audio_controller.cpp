@@ -1,10 +1,10 @@
 #include "shell/audio_controller.h"
 
 #include "platform/audio/audio_source.h"
-#include "platform/audio/synth.h"
 #include "platform/loop/world.h"
 #include "platform/scene/object.h"
 #include "platform/ui/controls.h"
+#include "scenes/sounds.h"
 
 namespace {
 
@@ -12,15 +12,15 @@ thread_local AudioController* g_instance = nullptr;
 
 // The game's own sounds, made once per process: clips never change, so every world shares them.
 struct SynthClips {
-    plat::AudioClipPtr ballFall = plat::synth::ball_fall();
-    plat::AudioClipPtr chip = plat::synth::chip_click();
-    plat::AudioClipPtr button = plat::synth::button_click();
-    plat::AudioClipPtr applause = plat::synth::applause();
-    plat::AudioClipPtr jackPot = plat::synth::jackpot_applause();
-    plat::AudioClipPtr fail = plat::synth::fail();
-    plat::AudioClipPtr ballRolling = plat::synth::ball_rolling();
-    plat::AudioClipPtr numberIn = plat::synth::number_in();
-    plat::AudioClipPtr insufficient = plat::synth::insufficient();
+    plat::AudioClipPtr ballFall = scenes::sounds::ball_fall();
+    plat::AudioClipPtr chip = scenes::sounds::chip_click();
+    plat::AudioClipPtr button = scenes::sounds::button_click();
+    plat::AudioClipPtr applause = scenes::sounds::applause();
+    plat::AudioClipPtr jackPot = scenes::sounds::jackpot_applause();
+    plat::AudioClipPtr fail = scenes::sounds::fail();
+    plat::AudioClipPtr ballRolling = scenes::sounds::ball_rolling();
+    plat::AudioClipPtr numberIn = scenes::sounds::number_in();
+    plat::AudioClipPtr insufficient = scenes::sounds::insufficient();
 };
 
 const SynthClips& Clips() {

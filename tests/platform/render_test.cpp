@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "platform/render/painter.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/png.h"
+#include "platform/render/quality.h"
 #include "platform/render/text.h"
 #include "platform/scene/scene.h"
 
@@ -287,6 +289,59 @@ TEST(Painter, TextDrawsCentredOnItsAnchorAndTurnsByQuarters) {
                                  style)
                   .x,
               plat::measure_text("ab", style).x);
+}
+
+// A deferred texture paints on first need, once however many threads ask, gives the same
+// picture as painting at once, and paints again only after its copy was dropped.
+TEST(Texture, DeferredPaintsOnFirstNeedOnceAndAgainAfterRelease) {
+    auto paint = [](plat::Painter& p) {
+        p.circle({16, 16}, 12, {0.9f, 0.2f, 0.1f, 1});
+        p.rounded_rect({2, 20}, {30, 30}, 4, {0.1f, 0.3f, 0.9f, 0.6f});
+    };
+    plat::Painter now(32, 32, glm::vec4(0));
+    paint(now);
+    std::atomic<int> paints{0};
+    std::vector<std::shared_ptr<plat::Texture>> later;
+    for (int i = 0; i < 6; ++i)
+        later.push_back(plat::paint_later(32, 32, glm::vec4(0), [&](plat::Painter& p) {
+            ++paints;
+            paint(p);
+        }));
+    EXPECT_EQ(paints, 0);
+    EXPECT_FALSE(later[0]->has_pixels());
+    EXPECT_TRUE(later[0]->pixels.empty());
+    EXPECT_EQ(later[0]->width(), 32);
+    // Twice each, on four threads: every texture is still painted once.
+    std::vector<std::shared_ptr<plat::Texture>> twice = later;
+    twice.insert(twice.end(), later.begin(), later.end());
+    plat::paint_textures(twice, 4);
+    EXPECT_EQ(paints, 6);
+    for (const auto& t : later) EXPECT_EQ(t->pixels, now.pixels());
+    for (const auto& t : plat::Texture::unpainted())
+        EXPECT_EQ(std::find(later.begin(), later.end(), t), later.end());
+    later[0]->release_pixels();
+    EXPECT_TRUE(later[0]->pixels.empty());
+    EXPECT_EQ(later[0]->pixel(16, 16), glm::u8vec4(now.pixel(16, 16) * 255.0f + 0.5f));
+    EXPECT_EQ(paints, 7);
+}
+
+// Drawing a picture only over part of the canvas changes exactly that part.
+TEST(Painter, ImageLimitedToARegionMatchesTheWholeDrawThere) {
+    plat::Painter src(20, 20, glm::vec4(0));
+    src.circle({10, 10}, 6, {1, 0.5f, 0.2f, 1});
+    const auto layer = src.to_texture(plat::TextureFilter::Linear);
+    plat::Painter whole(20, 20, {0, 0, 0.3f, 1}), part(20, 20, {0, 0, 0.3f, 1});
+    whole.image(*layer, {0, 0}, {20, 20});
+    part.image(*layer, {0, 0}, {20, 20}, glm::vec4(1), {3, 3}, {17, 17});
+    EXPECT_EQ(whole.pixels(), part.pixels());
+}
+
+TEST(SoftwareRenderer, IsToldByTheRendererName) {
+    EXPECT_TRUE(plat::is_software_renderer("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(plat::is_software_renderer("softpipe"));
+    EXPECT_TRUE(plat::is_software_renderer("Mesa X11 SWRAST"));
+    EXPECT_FALSE(plat::is_software_renderer("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+    EXPECT_FALSE(plat::is_software_renderer(""));
 }
 
 TEST(Text, MalformedUtf8BecomesReplacementCharacters) {

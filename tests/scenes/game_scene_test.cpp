@@ -9,12 +9,15 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
+#include "platform/render/texture.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "scenes/art.h"
 #include "scenes/camera_views.h"
 #include "scenes/layout_coverage.h"
+#include "scenes/sounds.h"
 #include "shell/ui_controller.h"
 #include "table/game_controller.h"
 #include "table/layout.h"
@@ -57,6 +60,17 @@ plat::World* GameScene::world_ = nullptr;
 
 std::string Indexed(const std::string& field, int i) {
     return field + "[" + std::to_string(i) + "]";
+}
+
+// Without a window or a sound device nothing asks for pixels or samples: a headless world
+// starts without painting a picture or making a sound.
+TEST_F(GameScene, AHeadlessWorldPaintsNoPictureAndMakesNoSound) {
+    EXPECT_FALSE(scenes::art::FeltTexture()->has_pixels());
+    EXPECT_FALSE(scenes::art::ChipTexture(3)->has_pixels());
+    EXPECT_FALSE(
+        scenes::art::BoxSprite(scenes::art::Look::Panel, {400, 300})->texture->has_pixels());
+    for (const scenes::sounds::Sound& s : scenes::sounds::All())
+        EXPECT_FALSE(s.clip()->has_samples()) << s.name;
 }
 
 TEST_F(GameScene, EveryNameTheAutomationUsesIsFoundOnce) {

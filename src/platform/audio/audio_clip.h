@@ -1,29 +1,63 @@
 #pragma once
 // AudioClip: a sound held in memory, mono 16-bit PCM. Clips are shared (shared_ptr) and never
 // change once made, so a back end may upload one once and reuse it.
+//
+// A clip can be made later: AudioClip::deferred() takes its length and a function that makes
+// the samples, which runs the first time someone asks for them (samples()). A run without a
+// sound device only needs the lengths and so never makes them. A back end that copied the
+// samples away may drop the clip's own copy (release_samples()); they are made again if needed.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace plat {
 
-struct AudioClip {
-    std::string name;              // for logs and test assertions, e.g. "chip_click"
-    int sample_rate = 44100;       // samples per second
-    std::vector<int16_t> samples;  // mono
+class AudioClip {
+  public:
+    // Makes a deferred clip's samples: exactly the promised number, mono.
+    using MakeFn = std::function<std::vector<int16_t>()>;
 
+    AudioClip() = default;
+    AudioClip(std::string name, int sample_rate, std::vector<int16_t> samples);
+    // A clip of `frames` samples that `make` makes on first need (on any thread, once).
+    static std::shared_ptr<AudioClip> deferred(std::string name, int sample_rate, size_t frames,
+                                               MakeFn make);
+
+    std::string name;         // for logs and test assertions, e.g. "chip_click"
+    int sample_rate = 44100;  // samples per second
+
+    // The samples, made first for a deferred clip (waits while another thread makes them).
+    const std::vector<int16_t>& samples() const;
+    // Samples in the clip, known without making them.
+    size_t frames() const { return frames_; }
     // Length in seconds at pitch 1.
     double duration() const {
-        return sample_rate > 0 ? static_cast<double>(samples.size()) / sample_rate : 0.0;
+        return sample_rate > 0 ? static_cast<double>(frames_) / sample_rate : 0.0;
     }
-    bool empty() const { return samples.empty(); }
+    bool empty() const { return frames_ == 0; }
+    bool is_deferred() const { return static_cast<bool>(make_); }
+    // True when the samples are in memory (always, for an ordinary clip).
+    bool has_samples() const;
+    // Drops a deferred clip's samples from memory; no-op for an ordinary clip.
+    void release_samples() const;
 
     // A clip from float samples in [-1, 1]; values beyond are clamped.
     static std::shared_ptr<AudioClip> from_float(std::string name, int sample_rate,
                                                  std::span<const float> samples);
+    // The 16-bit samples of float samples in [-1, 1], as from_float() stores them.
+    static std::vector<int16_t> to_pcm(std::span<const float> samples);
+
+  private:
+    size_t frames_ = 0;
+    MakeFn make_;
+    mutable std::mutex mutex_;
+    mutable bool made_ = true;
+    mutable std::vector<int16_t> samples_;
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

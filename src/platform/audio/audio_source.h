@@ -6,7 +6,7 @@
 // stops it, one-shots included; showing it again starts the clip from its beginning when
 // play_on_enable is set. play() on a source that is not live does nothing.
 //
-//   auto& music = object.add<AudioSource>(AudioSourceDef{.clip = synth::music(), .volume = 0.8f,
+//   auto& music = object.add<AudioSource>(AudioSourceDef{.clip = music_clip, .volume = 0.8f,
 //                                                        .loop = true, .play_on_enable = true});
 //   sound.play_one_shot(click);   // on top of whatever the source plays
 

@@ -1,8 +1,8 @@
 #pragma once
-// Procedural sound: every clip the game plays is made here in code, at 44.1 kHz mono, from
-// a few building blocks (oscillators, noise, envelopes, filters, a small reverb).
+// Procedural sound: the building blocks (oscillators, noise, envelopes, filters, a small
+// reverb) from which a game makes its clips in code, at 44.1 kHz mono.
 // Every function is deterministic: no clock and no shared random source, so the same samples
-// on every run. The effects take a few milliseconds to make; music() about 0.2 s.
+// on every run.
 
 #include <cmath>
 #include <cstdint>
@@ -143,21 +143,5 @@ void make_loop(Buffer& buf, double overlap);
 void start_loop_at_zero(Buffer& buf, double search);
 // A clip from a buffer.
 std::shared_ptr<AudioClip> to_clip(std::string name, const Buffer& buf);
-
-// ---- The game's sounds ----
-// Each is made on its first call and then shared (thread-safe); the clip's name is the
-// function's name.
-
-AudioClipPtr button_click();      // short soft tick
-AudioClipPtr chip_click();        // two ceramic chips clacking together
-AudioClipPtr ball_rolling();      // 1 s loop: a small ball rolling on wood
-AudioClipPtr ball_fall();         // the ball hitting a fret: hard click, a little ring
-AudioClipPtr applause();          // a crowd clapping, 2.5 s, fading out
-AudioClipPtr jackpot_applause();  // 4.5 s: a bigger crowd, cheering, a bright arpeggio
-AudioClipPtr fail();              // falling two-tone "wah wah", 0.8 s
-AudioClipPtr number_in();         // bright two-note chime
-AudioClipPtr insufficient();      // low short buzz
-AudioClipPtr lucky_spin();        // 1 s loop of a prize wheel's ratchet, 16 ticks
-AudioClipPtr music();             // lounge loop: 8 bars of swing at 90 bpm, 21.3 s
 
 }  // namespace plat::synth

@@ -425,12 +425,18 @@ glm::vec2 Painter::text(std::string_view utf8, glm::vec2 anchor, const TextStyle
 }
 
 void Painter::image(const Texture& src, glm::vec2 min, glm::vec2 max, glm::vec4 tint) {
+    image(src, min, max, tint, {0, 0}, {width_, height_});
+}
+
+void Painter::image(const Texture& src, glm::vec2 min, glm::vec2 max, glm::vec4 tint,
+                    glm::ivec2 only_min, glm::ivec2 only_max) {
     const glm::vec2 size = max - min;
     if (size.x <= 0 || size.y <= 0) return;
-    const int x0 = std::max(0, static_cast<int>(std::floor(min.x)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(min.y)));
-    const int x1 = std::min(width_ - 1, static_cast<int>(std::ceil(max.x)) - 1);
-    const int y1 = std::min(height_ - 1, static_cast<int>(std::ceil(max.y)) - 1);
+    src.ensure_pixels();
+    const int x0 = std::max({0, only_min.x, static_cast<int>(std::floor(min.x))});
+    const int y0 = std::max({0, only_min.y, static_cast<int>(std::floor(min.y))});
+    const int x1 = std::min({width_ - 1, only_max.x - 1, static_cast<int>(std::ceil(max.x)) - 1});
+    const int y1 = std::min({height_ - 1, only_max.y - 1, static_cast<int>(std::ceil(max.y)) - 1});
     auto texel = [&](int x, int y) {
         const glm::u8vec4 p =
             src.pixel(std::clamp(x, 0, src.width() - 1), std::clamp(y, 0, src.height() - 1));
@@ -466,6 +472,19 @@ std::shared_ptr<Texture> Painter::to_texture(TextureFilter filter, TextureWrap w
     t->filter = filter;
     t->wrap = wrap;
     return t;
+}
+
+std::shared_ptr<Texture> paint_later(int width, int height, glm::vec4 background,
+                                     std::function<void(Painter&)> paint, TextureFilter filter,
+                                     TextureWrap wrap) {
+    return Texture::deferred(
+        width, height,
+        [width, height, background, paint = std::move(paint)] {
+            Painter p(width, height, background);
+            paint(p);
+            return std::move(p).take_pixels();
+        },
+        filter, wrap);
 }
 
 bool Painter::copy_to(Texture& texture) const {

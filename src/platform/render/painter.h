@@ -7,6 +7,7 @@
 // antialiased edges. Angles are degrees clockwise from straight up (12 o'clock), as on a dial.
 
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <span>
@@ -71,12 +72,18 @@ class Painter {
                    float rotation_degrees = 0.0f);
     // Draws a texture scaled into a rectangle, multiplied by `tint`.
     void image(const Texture& source, glm::vec2 min, glm::vec2 max, glm::vec4 tint = glm::vec4(1));
+    // The same, touching only the canvas pixels in [only_min, only_max) (a caller that knows
+    // the picture is clear elsewhere saves the rest of the work).
+    void image(const Texture& source, glm::vec2 min, glm::vec2 max, glm::vec4 tint,
+               glm::ivec2 only_min, glm::ivec2 only_max);
 
     glm::vec4 pixel(int x, int y) const;
     // width * height * 4 bytes, rows top first.
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     std::shared_ptr<Texture> to_texture(TextureFilter filter = TextureFilter::Mipmapped,
                                         TextureWrap wrap = TextureWrap::Clamp) const;
+    // Hands the pixels over, leaving the canvas empty (for a deferred texture's paint).
+    std::vector<uint8_t> take_pixels() && { return std::move(pixels_); }
     // Copies the pixels into a texture of the same size and marks it changed; false if the
     // sizes differ.
     bool copy_to(Texture& texture) const;
@@ -92,5 +99,12 @@ class Painter {
     int height_;
     std::vector<uint8_t> pixels_;
 };
+
+// A texture painted on first need: `paint` draws on a canvas of this size filled with
+// `background`. The picture is the same as painting at once and calling to_texture().
+std::shared_ptr<Texture> paint_later(int width, int height, glm::vec4 background,
+                                     std::function<void(Painter&)> paint,
+                                     TextureFilter filter = TextureFilter::Mipmapped,
+                                     TextureWrap wrap = TextureWrap::Clamp);
 
 }  // namespace plat

@@ -1,10 +1,20 @@
 #include "platform/render/texture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "platform/render/resource_id.h"
 
 namespace plat {
+namespace {
+// The deferred textures made so far, for the background painter.
+std::mutex g_deferred_mutex;
+std::vector<std::weak_ptr<Texture>>& deferred_list() {
+    static std::vector<std::weak_ptr<Texture>> list;
+    return list;
+}
+}  // namespace
 
 Texture::Texture(int width, int height, glm::u8vec4 fill)
     : width_(std::max(1, width)), height_(std::max(1, height)), id_(next_render_resource_id()) {
@@ -17,14 +27,69 @@ Texture::Texture(int width, int height, glm::u8vec4 fill)
     }
 }
 
+Texture::Texture(DeferTag, int width, int height, PaintFn paint)
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      id_(next_render_resource_id()),
+      paint_(std::move(paint)),
+      painted_(false) {}
+
+std::shared_ptr<Texture> Texture::deferred(int width, int height, PaintFn paint,
+                                           TextureFilter filter, TextureWrap wrap) {
+    auto t = std::shared_ptr<Texture>(new Texture(DeferTag{}, width, height, std::move(paint)));
+    t->filter = filter;
+    t->wrap = wrap;
+    std::lock_guard lock(g_deferred_mutex);
+    auto& list = deferred_list();
+    std::erase_if(list, [](const std::weak_ptr<Texture>& w) { return w.expired(); });
+    list.push_back(t);
+    return t;
+}
+
+std::vector<std::shared_ptr<Texture>> Texture::unpainted() {
+    std::vector<std::shared_ptr<Texture>> out;
+    std::lock_guard lock(g_deferred_mutex);
+    for (const auto& w : deferred_list())
+        if (auto t = w.lock(); t && !t->has_pixels()) out.push_back(std::move(t));
+    return out;
+}
+
+void Texture::ensure_pixels() const {
+    if (!paint_) return;
+    std::lock_guard lock(paint_mutex_);
+    if (painted_) return;
+    // Painting fills the texture's own pixels; the texture is shared but never truly const.
+    auto* self = const_cast<Texture*>(this);
+    self->pixels = paint_();
+    const size_t need = static_cast<size_t>(width_) * height_ * 4;
+    // A painter that gave the wrong size would make the upload read past the end.
+    if (self->pixels.size() != need) self->pixels.resize(need, 255);
+    self->painted_ = true;
+}
+
+bool Texture::has_pixels() const {
+    if (!paint_) return true;
+    std::lock_guard lock(paint_mutex_);
+    return painted_;
+}
+
+void Texture::release_pixels() {
+    if (!paint_) return;
+    std::lock_guard lock(paint_mutex_);
+    pixels = {};
+    painted_ = false;
+}
+
 glm::u8vec4 Texture::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+    ensure_pixels();
     const uint8_t* p = &pixels[(static_cast<size_t>(y) * width_ + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
 void Texture::set_pixel(int x, int y, glm::u8vec4 rgba) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    ensure_pixels();
     uint8_t* p = &pixels[(static_cast<size_t>(y) * width_ + x) * 4];
     p[0] = rgba.r;
     p[1] = rgba.g;
@@ -40,6 +105,27 @@ std::shared_ptr<Texture> Texture::white() {
         return t;
     }();
     return tex;
+}
+
+void paint_textures(const std::vector<std::shared_ptr<Texture>>& textures, int threads) {
+    std::vector<Texture*> todo;
+    for (const auto& t : textures)
+        if (t && !t->has_pixels()) todo.push_back(t.get());
+    // The largest first, so one big picture does not start last and finish alone.
+    std::sort(todo.begin(), todo.end(), [](const Texture* a, const Texture* b) {
+        return static_cast<size_t>(a->width()) * a->height() >
+               static_cast<size_t>(b->width()) * b->height();
+    });
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < todo.size(); i = next++) todo[i]->ensure_pixels();
+    };
+    const int helpers =
+        std::clamp(threads, 1, static_cast<int>(std::max<size_t>(todo.size(), 1))) - 1;
+    std::vector<std::jthread> pool;
+    pool.reserve(static_cast<size_t>(helpers));
+    for (int i = 0; i < helpers; ++i) pool.emplace_back(work);
+    work();
 }
 
 }  // namespace plat

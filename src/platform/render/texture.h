@@ -3,10 +3,18 @@
 // (std::shared_ptr<Texture>). Row 0 is the top of the picture.
 //
 // Edit `pixels`, then call mark_changed() so the renderer uploads it again.
+//
+// A texture can also be painted later: Texture::deferred() takes its size and a function that
+// paints it, and the pixels are made the first time someone needs them (ensure_pixels(): the
+// renderer's upload, pixel(), or a background painter). A run without a window never needs
+// them and so never paints. Once uploaded, a deferred texture's CPU copy can be dropped
+// (release_pixels()): it is painted again if it is ever needed again.
 
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,16 +30,35 @@ enum class TextureWrap { Clamp, Repeat };
 
 class Texture {
   public:
+    // Paints a deferred texture: returns width * height * 4 bytes (rows top first).
+    using PaintFn = std::function<std::vector<uint8_t>()>;
+
     Texture(int width, int height, glm::u8vec4 fill = {255, 255, 255, 255});
+    // A texture of this size whose pixels `paint` makes on first need. `paint` may run on any
+    // thread, at most once at a time, and must give the same pixels every time.
+    static std::shared_ptr<Texture> deferred(int width, int height, PaintFn paint,
+                                             TextureFilter filter = TextureFilter::Mipmapped,
+                                             TextureWrap wrap = TextureWrap::Clamp);
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // width * height * 4 bytes, rows top first, sRGB colour with straight alpha.
+    // width * height * 4 bytes, rows top first, sRGB colour with straight alpha. Empty for a
+    // deferred texture until ensure_pixels() (and again after release_pixels()).
     std::vector<uint8_t> pixels;
     TextureFilter filter = TextureFilter::Mipmapped;
     TextureWrap wrap = TextureWrap::Clamp;
     std::string name;  // for logs and dumps
 
+    // Paints a deferred texture whose pixels are not in memory; waits while another thread
+    // paints it. Does nothing for an ordinary texture. Safe from any thread.
+    void ensure_pixels() const;
+    // True when `pixels` holds the picture (always, for an ordinary texture).
+    bool has_pixels() const;
+    bool is_deferred() const { return static_cast<bool>(paint_); }
+    // Drops the CPU copy of a deferred texture (after its upload); no-op for an ordinary one.
+    void release_pixels();
+
+    // Both paint a deferred texture first.
     glm::u8vec4 pixel(int x, int y) const;
     void set_pixel(int x, int y, glm::u8vec4 rgba);
 
@@ -42,12 +69,24 @@ class Texture {
 
     // A 1 x 1 white texture, shared; the stand-in for "no texture".
     static std::shared_ptr<Texture> white();
+    // Every live deferred texture whose pixels are not in memory, oldest first.
+    static std::vector<std::shared_ptr<Texture>> unpainted();
 
   private:
+    struct DeferTag {};
+    Texture(DeferTag, int width, int height, PaintFn paint);
+
     int width_;
     int height_;
     uint64_t id_;
     uint64_t version_ = 1;
+    PaintFn paint_;
+    mutable std::mutex paint_mutex_;
+    bool painted_ = true;
 };
+
+// Paints every deferred texture in `textures` that is not painted yet, on up to `threads`
+// threads at once (the calling thread included), largest first. Returns when all are done.
+void paint_textures(const std::vector<std::shared_ptr<Texture>>& textures, int threads);
 
 }  // namespace plat

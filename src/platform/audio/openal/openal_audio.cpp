@@ -71,13 +71,15 @@ struct OpenAlAudio::Impl {
         ALuint id = 0;
         alGenBuffers(1, &id);
         if (!check("alGenBuffers")) return 0;
-        alBufferData(id, AL_FORMAT_MONO16, clip->samples.data(),
-                     static_cast<ALsizei>(clip->samples.size() * sizeof(int16_t)),
-                     clip->sample_rate);
+        const std::vector<int16_t>& samples = clip->samples();
+        alBufferData(id, AL_FORMAT_MONO16, samples.data(),
+                     static_cast<ALsizei>(samples.size() * sizeof(int16_t)), clip->sample_rate);
         if (!check("alBufferData")) {
             alDeleteBuffers(1, &id);
             return 0;
         }
+        // OpenAL keeps its own copy: the music is then held once, not twice.
+        clip->release_samples();
         buffers[clip.get()] = {clip, id};
         return id;
     }

@@ -120,7 +120,8 @@ unsigned GlResources::texture(const std::shared_ptr<Texture>& t) {
     return e.name;
 }
 
-void GlResources::upload(TextureEntry& e, const Texture& t) {
+void GlResources::upload(TextureEntry& e, Texture& t) {
+    t.ensure_pixels();
     if (!e.name) glGenTextures(1, &e.name);
     glBindTexture(GL_TEXTURE_2D, e.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -174,6 +175,8 @@ void GlResources::upload(TextureEntry& e, const Texture& t) {
     }
     e.anisotropy = 1.0f;
     if (max_anisotropy_ > 1.0f) glTexParameterf(GL_TEXTURE_2D, kMaxAnisotropy, 1.0f);
+    // The GPU holds the picture now; a deferred texture can paint it again if ever needed.
+    t.release_pixels();
 }
 
 void GlResources::collect() {

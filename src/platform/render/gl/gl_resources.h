@@ -48,7 +48,7 @@ class GlResources {
         float anisotropy = 1.0f;
     };
     void upload(MeshEntry& e, const Mesh& m);
-    void upload(TextureEntry& e, const Texture& t);
+    void upload(TextureEntry& e, Texture& t);
 
     std::unordered_map<uint64_t, MeshEntry> meshes_;
     std::unordered_map<uint64_t, TextureEntry> textures_;

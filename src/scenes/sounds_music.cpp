@@ -6,8 +6,12 @@
 #include <cmath>
 
 #include "platform/audio/synth.h"
+#include "scenes/sounds.h"
 
-namespace plat::synth {
+namespace scenes::sounds {
+using namespace plat::synth;
+using plat::AudioClip;
+using plat::AudioClipPtr;
 namespace {
 
 constexpr double kBeat = 60.0 / 90.0;  // seconds: 90 beats a minute
@@ -136,7 +140,7 @@ void filter_loop(Buffer& buf, Biquad filter) {
     for (float& s : buf) s = filter.process(s);
 }
 
-std::shared_ptr<AudioClip> make_music() {
+std::shared_ptr<AudioClip> make_music_now() {
     const size_t n = frames(kBars * 4 * kBeat);
     Buffer piano(n), vibes(n), bass(n), kit(n);
     Noise noise(81);
@@ -228,9 +232,8 @@ std::shared_ptr<AudioClip> make_music() {
 
 }  // namespace
 
-AudioClipPtr music() {
-    static const AudioClipPtr clip = make_music();
-    return clip;
+std::shared_ptr<AudioClip> make_music() {
+    return make_music_now();
 }
 
-}  // namespace plat::synth
+}  // namespace scenes::sounds
