@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/loop/world.h"
+#include "platform/render/quality.h"
 #include "platform/ui/graphic.h"
 
 namespace {
@@ -44,6 +45,8 @@ QualityMode QualitySettingController::QualityForGpu(std::string_view gpuName) {
         return QualityMode::HIGH;
     }
     if (Has(name, "powervr")) return QualityMode::LOW;
+    // A renderer that draws on the CPU is the weakest of all.
+    if (plat::is_software_renderer(name)) return QualityMode::LOW;
     return QualityMode::HIGH;
 }
 

@@ -2,10 +2,11 @@
 // QualitySettingController: picks the graphics preset and the frame-rate target from the GPU's
 // name, once, when the scene wakes it.
 //
-// Known weak GPUs of three families (some Adreno, Mali and every PowerVR) get the low preset
-// at 30 frames a second; every other device, and a device with no name, the high preset at 60.
-// The round controller also sets 30 at its wake; the game scene wakes this behaviour after it,
-// so the choice made here is the one in force.
+// Known weak GPUs of three families (some Adreno, Mali and every PowerVR) and the software
+// renderers (llvmpipe, softpipe, swrast) get the low preset at 30 frames a second; every other
+// device, and a device with no name, the high preset at 60. The round controller also sets 30 at
+// its wake; the game scene wakes this behaviour after it, so the choice made here is the one in
+// force.
 
 #include <cstdint>
 #include <string_view>

@@ -35,6 +35,10 @@ TEST(QualityForGpu, FollowsTheTableOfWeakGpus) {
         {"powervr", QualityMode::LOW},
         {"NVIDIA GeForce RTX 3060/PCIe/SSE2", QualityMode::HIGH},
         {"AMD Radeon RX 6600 (radeonsi, navi23)", QualityMode::HIGH},
+        // Renderers that draw on the CPU are a weak family of their own.
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", QualityMode::LOW},
+        {"Softpipe", QualityMode::LOW},
+        {"Mesa Offscreen SWRAST", QualityMode::LOW},
         {"", QualityMode::HIGH},
     };
     for (const GpuCase& c : cases)

@@ -2,6 +2,8 @@
 // Render quality presets, chosen by index through world.device().quality_preset.
 // The game picks 0 (low) on weak GPUs and 2 (high) elsewhere; 1 sits between them.
 
+#include <string_view>
+
 namespace plat {
 
 struct RenderQuality {
@@ -15,5 +17,10 @@ inline constexpr int kRenderQualityCount = 3;
 
 // The preset at `index`, clamped into [0, kRenderQualityCount).
 const RenderQuality& render_quality(int index);
+
+// True when a GL_RENDERER string (any letter case) names a renderer that draws on the CPU:
+// Mesa's llvmpipe, softpipe and swrast. They are as weak as the weakest GPUs: multisampling
+// and high frame rates cost whole cores there.
+bool is_software_renderer(std::string_view gl_renderer);
 
 }  // namespace plat
