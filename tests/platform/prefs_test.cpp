@@ -102,9 +102,10 @@ TEST_F(PrefsFile, MissingKeysAndKeysOfAnotherKindReadAsTheDefault) {
         p.set_string("TotalCoins", "5000");
         ASSERT_TRUE(p.flush());
     }
-    plat::Prefs p(file.string());
+    plat::Prefs p(file.string(), &log);
     EXPECT_EQ(p.get_int("winCOunt", 0), 0);
     EXPECT_EQ(p.get_int("wincount", -3), -3);  // keys are case-sensitive
+    EXPECT_TRUE(log.lines().empty()) << "an absent key is no fault";
     EXPECT_EQ(p.get_float("SoundVolume", 0.8f), 0.8f);
     EXPECT_EQ(p.get_string("LastNumbers", "5 6 2 7 15 0"), "5 6 2 7 15 0");
     EXPECT_EQ(p.get_float("WasRated", 0.5f), 0.5f);
@@ -112,6 +113,8 @@ TEST_F(PrefsFile, MissingKeysAndKeysOfAnotherKindReadAsTheDefault) {
     EXPECT_EQ(p.get_int("MusicVolume", 9), 9);
     EXPECT_EQ(p.get_int("TotalCoins", 9), 9);
     EXPECT_EQ(p.get_float("TotalCoins", 9.0f), 9.0f);
+    EXPECT_TRUE(logged("prefs: TotalCoins is not stored as an int; reading the default"));
+    EXPECT_TRUE(logged("prefs: WasRated is not stored as a string; reading the default"));
     // A write of another kind replaces the value and its kind.
     p.set_string("WasRated", "yes");
     EXPECT_EQ(p.get_int("WasRated", 0), 0);
@@ -202,6 +205,33 @@ const BrokenFile kBrokenFiles[] = {
     {"text", [](const fs::path& f) { write_bytes(f, "this is not a database, just text\n"); }},
     {"other program's database",
      [](const fs::path& f) { RawDb(f).exec("CREATE TABLE scores(name TEXT, points INT)"); }},
+    // Anything beside the table and its index would run, or be kept, with every flush.
+    {"a trigger",
+     [](const fs::path& f) {
+         RawDb raw(f);
+         raw.exec(
+             "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "
+             "('int','float','string')), value NOT NULL)");
+         raw.exec(
+             "CREATE TRIGGER stall AFTER UPDATE ON prefs BEGIN "
+             "UPDATE prefs SET value = value WHERE key = new.key; END");
+     }},
+    {"a view",
+     [](const fs::path& f) {
+         RawDb raw(f);
+         raw.exec(
+             "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "
+             "('int','float','string')), value NOT NULL)");
+         raw.exec("CREATE VIEW coins AS SELECT value FROM prefs WHERE key = 'TotalCoins'");
+     }},
+    {"a second table",
+     [](const fs::path& f) {
+         RawDb raw(f);
+         raw.exec(
+             "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "
+             "('int','float','string')), value NOT NULL)");
+         raw.exec("CREATE TABLE extra(x)");
+     }},
     {"prefs table of other columns",
      [](const fs::path& f) {
          RawDb(f).exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT)");
@@ -304,6 +334,19 @@ TEST_F(PrefsFile, AFlushedValueSurvivesAKillRightAfterTheFlush) {
     EXPECT_EQ(p.get_int("A", 0), 1);
     EXPECT_FALSE(p.has("B"));
     EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(PrefsFile, TheLogStaysSmallHoweverManyFlushesASessionMakes) {
+    plat::Prefs p(file.string(), &log);
+    for (int i = 0; i < 400; ++i) {
+        for (int k = 0; k < 17; ++k) p.set_string(key("k", k), std::to_string(i * 1000 + k));
+        ASSERT_TRUE(p.flush()) << "flush " << i;
+    }
+    const fs::path wal = file.string() + "-wal";
+    EXPECT_LE(fs::exists(wal) ? fs::file_size(wal) : 0, 64u * 1024);
+    EXPECT_LE(fs::file_size(file), 16u * 1024);
+    plat::Prefs again(file.string());
+    EXPECT_EQ(again.get_string("k3", ""), "399003");
 }
 
 TEST(Prefs, AMemoryStoreReadsWritesAndFlushes) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -28,6 +29,13 @@ constexpr const char* kSelectAll = "SELECT key, kind, value FROM prefs";
 constexpr const char* kTableColumns =
     "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info('prefs') ORDER BY cid";
 constexpr const char* kCountObjects = "SELECT count(*) FROM sqlite_master";
+// Objects of the file other than the table and its key's index: a trigger or a view would run
+// with every flush, so a file holding one is not ours.
+constexpr const char* kCountForeignObjects =
+    "SELECT count(*) FROM sqlite_master WHERE NOT ((type = 'table' AND name = 'prefs') OR "
+    "(type = 'index' AND name = 'sqlite_autoindex_prefs_1' AND tbl_name = 'prefs'))";
+// After a checkpoint the log is cut back to this size, however many saves a session makes.
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=65536";
 // A connection busy in another process (a second copy of the game) gets this long to finish.
 constexpr int kBusyTimeoutMs = 2000;
 // Sidecar files of the database that go with it when it is moved aside.
@@ -55,6 +63,17 @@ bool is_broken_code(int rc) {
 }
 
 }  // namespace
+
+// How a connection reads the file.
+enum class OpenMode {
+    // Read and write in WAL mode; a new file gets the table.
+    Write,
+    // Read only what is stored, when the write side cannot be had (a full disk, a read-only
+    // folder): exclusive locking keeps the log's index in memory, so no -shm file is needed.
+    Snapshot,
+    // Last resort of a read: the main file alone, as it is (a log that cannot be read is left).
+    Immutable,
+};
 
 struct Prefs::Db {
     sqlite3* conn = nullptr;
@@ -85,31 +104,71 @@ struct Prefs::Db {
     bool run(const char* sql) {
         return run(sql, [](sqlite3_stmt*) {});
     }
+    int count(const char* sql) {
+        int n = -1;
+        if (!run(sql, [&](sqlite3_stmt* s) { n = sqlite3_column_int(s, 0); })) return -1;
+        return n;
+    }
 
-    // Opens the file, checks that it is a prefs store (creating the table in a new file) and
-    // reads every stored value into `values`.
-    std::optional<OpenError> open(const std::string& path, Log* log,
+    // Opens the file, checks that it is a prefs store (creating the table in a new file when
+    // writing) and reads every stored value into `values`.
+    std::optional<OpenError> open(const std::string& path, OpenMode mode, Log* log,
                                   std::map<std::string, Value, std::less<>>& values);
 };
 
-std::optional<OpenError> Prefs::Db::open(const std::string& path, Log* log,
+namespace {
+
+// A file name as a "file:" address: every byte but the plain ones percent-encoded, so that
+// "?", "#" and "%" in a folder name stay part of the name.
+std::string file_uri(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<OpenError> Prefs::Db::open(const std::string& path, OpenMode mode, Log* log,
                                          std::map<std::string, Value, std::less<>>& values) {
     Db& db = *this;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(path.c_str(), &db.conn, flags, nullptr) != SQLITE_OK) {
+    int rc;
+    if (mode == OpenMode::Immutable) {
+        rc = sqlite3_open_v2((file_uri(path) + "?immutable=1").c_str(), &db.conn,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    } else {
+        const int flags = mode == OpenMode::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                                  : SQLITE_OPEN_READWRITE;
+        rc = sqlite3_open_v2(path.c_str(), &db.conn, flags, nullptr);
+    }
+    if (rc != SQLITE_OK) {
         if (!db.conn) return OpenError{"out of memory", false};
         return db.error("open");
     }
     sqlite3_extended_result_codes(db.conn, 1);
     sqlite3_busy_timeout(db.conn, kBusyTimeoutMs);
 
-    // Write-ahead log with synchronous=FULL: a commit returns only after its frames are fsynced
-    // to the log, so a flushed value survives a kill or a power cut right after flush(), and a
-    // crash mid-commit leaves the previous state whole (an unfinished log tail is ignored on
-    // the next open). It also makes a flush a single fsync of one appended file, where the
-    // rollback journal needs several. ":memory:" answers "memory" and stays in memory.
-    if (!db.run("PRAGMA journal_mode=WAL")) return db.error("journal mode");
-    if (!db.run("PRAGMA synchronous=FULL")) return db.error("synchronous");
+    if (mode == OpenMode::Write) {
+        // Write-ahead log with synchronous=FULL: a commit returns only after its frames are
+        // fsynced to the log, so a flushed value survives a kill or a power cut right after
+        // flush(), and a crash mid-commit leaves the previous state whole (an unfinished log
+        // tail is ignored on the next open). It also makes a flush a single fsync of one
+        // appended file, where the rollback journal needs several. ":memory:" answers "memory"
+        // and stays in memory.
+        if (!db.run("PRAGMA journal_mode=WAL")) return db.error("journal mode");
+        if (!db.run("PRAGMA synchronous=FULL")) return db.error("synchronous");
+        if (!db.run(kJournalSizeLimit)) return db.error("journal size");
+    } else if (mode == OpenMode::Snapshot) {
+        if (!db.run("PRAGMA locking_mode=EXCLUSIVE")) return db.error("locking mode");
+    }
 
     std::string check;
     if (!db.run("PRAGMA quick_check", [&](sqlite3_stmt* s) {
@@ -129,11 +188,12 @@ std::optional<OpenError> Prefs::Db::open(const std::string& path, Log* log,
         }))
         return db.error("schema");
     if (columns.empty()) {
-        int objects = 0;
-        if (!db.run(kCountObjects, [&](sqlite3_stmt* s) { objects = sqlite3_column_int(s, 0); }))
-            return db.error("schema");
+        const int objects = db.count(kCountObjects);
+        if (objects < 0) return db.error("schema");
         // Another program's database at our path is not ours to add to.
         if (objects != 0) return OpenError{"schema: no prefs table", true};
+        // An empty file read without writing is an empty store.
+        if (mode != OpenMode::Write) return std::nullopt;
         if (!db.run(kCreateTable)) return db.error("create table");
     } else {
         const bool ours = columns.size() == 3 && columns[0].name == "key" &&
@@ -142,6 +202,10 @@ std::optional<OpenError> Prefs::Db::open(const std::string& path, Log* log,
                           columns[1].not_null == 1 && columns[2].name == "value" &&
                           columns[2].type.empty() && columns[2].not_null == 1;
         if (!ours) return OpenError{"schema: prefs table has other columns", true};
+        const int foreign = db.count(kCountForeignObjects);
+        if (foreign < 0) return db.error("schema");
+        if (foreign != 0)
+            return OpenError{"schema: the file holds more than the prefs table", true};
     }
 
     int skipped = 0;
@@ -168,6 +232,7 @@ std::optional<OpenError> Prefs::Db::open(const std::string& path, Log* log,
     if (skipped != 0 && log)
         log->error("prefs: skipped " + std::to_string(skipped) + " unreadable entries in " + path);
 
+    if (mode != OpenMode::Write) return std::nullopt;
     if (sqlite3_prepare_v2(db.conn, kUpsert, -1, &db.upsert, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db.conn, kDelete, -1, &db.erase, nullptr) != SQLITE_OK)
         return db.error("prepare");
@@ -203,33 +268,71 @@ std::string move_aside(const std::string& path) {
 
 }  // namespace
 
-Prefs::Prefs(std::string path, Log* log) : path_(std::move(path)), log_(log) {
+std::optional<std::string> Prefs::open_write_side(
+    std::map<std::string, Value, std::less<>>& values) {
     auto db = std::make_unique<Db>();
-    auto failed = db->open(path_, log_, values_);
+    auto failed = db->open(path_, OpenMode::Write, log_, values);
     if (failed && failed->broken && !in_memory(path_)) {
         db.reset();
-        values_.clear();
+        values.clear();
         const std::string moved = move_aside(path_);
         if (moved.empty()) {
-            if (log_)
-                log_->error("prefs: " + path_ + " is unreadable (" + failed->reason +
-                            ") and could not be moved aside; progress will not be saved");
-        } else {
-            if (log_)
-                log_->error("prefs: " + path_ + " is unreadable (" + failed->reason +
-                            "); moved to " + moved + ", starting empty");
-            db = std::make_unique<Db>();
-            failed = db->open(path_, log_, values_);
+            broken_ = true;
+            return "unreadable (" + failed->reason + ") and could not be moved aside";
         }
+        if (log_)
+            log_->error("prefs: " + path_ + " is unreadable (" + failed->reason + "); moved to " +
+                        moved + ", starting empty");
+        db = std::make_unique<Db>();
+        failed = db->open(path_, OpenMode::Write, log_, values);
     }
     if (failed) {
-        if (db && log_)
-            log_->error("prefs: cannot use " + path_ + " (" + failed->reason +
-                        "); progress will not be saved");
-        db.reset();
-        values_.clear();
+        values.clear();
+        return failed->reason;
     }
     db_ = std::move(db);
+    return std::nullopt;
+}
+
+Prefs::Prefs(std::string path, Log* log) : path_(std::move(path)), log_(log) {
+    auto failed = open_write_side(values_);
+    if (!failed) return;
+    if (broken_ || in_memory(path_)) {
+        if (log_)
+            log_->error("prefs: cannot use " + path_ + " (" + *failed +
+                        "); progress will not be saved");
+        return;
+    }
+    // The file cannot be written now (a full disk, a read-only folder, an I/O error): the
+    // session plays on with what it holds, and every save point tries the write side again.
+    for (OpenMode mode : {OpenMode::Snapshot, OpenMode::Immutable}) {
+        Db snapshot;
+        if (!snapshot.open(path_, mode, log_, values_)) {
+            retry_ = true;
+            break;
+        }
+        values_.clear();
+    }
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!retry_ && fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) > 0) {
+        // What is stored could not be read either: it is left as it is, not overwritten by a
+        // session that started without it.
+        if (log_)
+            log_->error("prefs: cannot use " + path_ + " (" + *failed +
+                        "); progress will not be saved");
+        return;
+    }
+    retry_ = !fs::is_directory(path_, ec);
+    if (log_) {
+        if (retry_)
+            log_->error("prefs: cannot write " + path_ + " (" + *failed + "); playing on with " +
+                        std::to_string(values_.size()) +
+                        " stored values, saving is tried again at the next save point");
+        else
+            log_->error("prefs: cannot use " + path_ + " (" + *failed +
+                        "); progress will not be saved");
+    }
 }
 
 Prefs::~Prefs() = default;
@@ -251,24 +354,29 @@ std::vector<std::string> Prefs::keys() const {
     return out;
 }
 
-int32_t Prefs::get_int(std::string_view key, int32_t fallback) const {
+template <typename T>
+const T* Prefs::typed(std::string_view key, const char* kind) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    auto* v = std::get_if<int32_t>(&it->second);
+    if (it == values_.end()) return nullptr;
+    const T* v = std::get_if<T>(&it->second);
+    if (!v && log_)
+        log_->error("prefs: " + std::string(key) + " is not stored as " + kind +
+                    "; reading the default");
+    return v;
+}
+
+int32_t Prefs::get_int(std::string_view key, int32_t fallback) const {
+    const auto* v = typed<int32_t>(key, "an int");
     return v ? *v : fallback;
 }
 
 float Prefs::get_float(std::string_view key, float fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    auto* v = std::get_if<float>(&it->second);
+    const auto* v = typed<float>(key, "a float");
     return v ? *v : fallback;
 }
 
 std::string Prefs::get_string(std::string_view key, std::string_view fallback) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return std::string(fallback);
-    auto* v = std::get_if<std::string>(&it->second);
+    const auto* v = typed<std::string>(key, "a string");
     return v ? *v : std::string(fallback);
 }
 
@@ -305,20 +413,30 @@ void Prefs::remove(std::string_view key) {
     values_.erase(it);
 }
 
+bool Prefs::failed(const std::string& reason) {
+    // One line a streak of failures of one kind, not one a save point.
+    if (reason != last_failure_ && log_)
+        log_->error("prefs: flush of " + path_ + " failed (" + reason + "); " +
+                    std::to_string(pending_.size()) + " changes kept");
+    last_failure_ = reason;
+    return false;
+}
+
 bool Prefs::flush() {
     if (pending_.empty()) return true;
-    if (!db_) {
-        if (log_) log_->error("prefs: flush of " + path_ + " failed: no usable file");
-        return false;
+    if (!db_ && retry_) {
+        std::map<std::string, Value, std::less<>> stored;
+        if (auto why = open_write_side(stored)) {
+            if (broken_) retry_ = false;
+            return failed("reopen: " + *why);
+        }
     }
+    if (!db_) return failed("no usable file");
     sqlite3* conn = db_->conn;
     auto fail = [&](std::string_view what) {
         const std::string reason = sqlite3_errmsg(conn);
         if (!sqlite3_get_autocommit(conn)) db_->run("ROLLBACK");
-        if (log_)
-            log_->error("prefs: flush of " + path_ + " failed (" + std::string(what) + ": " +
-                        reason + "); " + std::to_string(pending_.size()) + " changes kept");
-        return false;
+        return failed(std::string(what) + ": " + reason);
     };
 
     if (!db_->run("BEGIN IMMEDIATE")) return fail("begin");
@@ -344,6 +462,12 @@ bool Prefs::flush() {
     }
     if (!db_->run("COMMIT")) return fail("commit");
     pending_.clear();
+    // Copy the log back into the file and start it over, so it stays a few pages long instead
+    // of growing with every save until the disk is full. The commit is durable already; a
+    // checkpoint that fails (a busy reader) is done by a later one.
+    db_->run("PRAGMA wal_checkpoint(RESTART)");
+    if (!last_failure_.empty() && log_) log_->write("prefs: saving to " + path_ + " works again");
+    last_failure_.clear();
     return true;
 }
 
