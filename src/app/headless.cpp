@@ -14,9 +14,10 @@ int RunHeadless(const Options& options) {
     plat::DeviceInfo device;
     device.screen_size = {1280, 720};
     device.gpu_name = options.gpu_name;
-    auto session = MakeSession(
-        options, [](plat::Log&) { return std::make_unique<plat::RecordingAudio>(); }, device);
-    if (!session) return 2;
+    int status = 0;
+    auto folder = ClaimDataFolder(options, status);
+    if (!folder) return status;
+    auto session = MakeSession(options, std::move(*folder), HeadlessAudio, device);
     plat::World& world = *session->world;
     world.wake();
 
@@ -25,7 +26,7 @@ int RunHeadless(const Options& options) {
         world.frame(1.0 / world.time().target_frame_rate());
         if (g_stop_requested.load()) world.quit();
     };
-    const int status = RunScript(options.script, world, std::move(host));
+    status = RunScript(options.script, world, std::move(host));
     // Whatever the script did, leaving runs the quit hooks, which save the progress.
     world.quit();
     return status;

@@ -1,10 +1,28 @@
 // roulette: the game in a window, headless for automation, the spin simulator, the layout dump.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <iostream>
 
 #include "app/session.h"
 #include "app/sim.h"
 #include "table/layout.h"
+
+namespace {
+
+// A seed is a plain decimal number of 64 bits: "-1" or a longer number would otherwise turn
+// into 2^64 - 1 without a word.
+const CLI::Validator kSeed(
+    [](std::string& text) -> std::string {
+        uint64_t value = 0;
+        const char* end = text.data() + text.size();
+        auto [ptr, ec] = std::from_chars(text.data(), end, value);
+        if (text.empty() || ptr != end || ec != std::errc())
+            return "a seed is a whole number from 0 to 18446744073709551615, not '" + text + "'";
+        return {};
+    },
+    "SEED");
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Roulette: a 3D single-zero roulette game played for virtual coins."};
@@ -18,7 +36,8 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.data_dir,
                    "Folder of the saved progress, log and analytics");
     auto* seed_opt = cli.add_option("--seed", options.seed,
-                                    "Seed of every random draw (default: from the clock)");
+                                    "Seed of every random draw (default: from the clock)")
+                         ->check(kSeed);
     double clock = 0;
     auto* clock_opt =
         cli.add_option("--clock", clock, "Start the device clock at these clock seconds");
@@ -30,9 +49,15 @@ int main(int argc, char** argv) {
     app::SimOptions sim;
     CLI::App* sim_cmd =
         cli.add_subcommand("sim", "Spin the real wheel many times and report its fairness");
-    sim_cmd->add_option("--spins", sim.spins, "Number of spins")->required();
-    sim_cmd->add_option("--seed", sim.seed, "Seed of the launches");
-    sim_cmd->add_option("--jobs", sim.jobs, "Worlds spinning in parallel, one per core");
+    sim_cmd->add_option("--spins", sim.spins, "Number of spins")
+        ->required()
+        ->check(CLI::NonNegativeNumber);
+    sim_cmd->add_option("--seed", sim.seed, "Seed of the launches")->check(kSeed);
+    sim_cmd
+        ->add_option("--jobs", sim.jobs,
+                     "Worlds spinning in parallel, one per core (at most " +
+                         std::to_string(app::MaxSimJobs()) + ")")
+        ->check(CLI::PositiveNumber);
     sim_cmd->add_flag("--json", sim.json, "Print the report as JSON");
 
     CLI::App* layout_cmd =
@@ -48,7 +73,14 @@ int main(int argc, char** argv) {
         table::PrintLayoutJson(std::cout);
         return 0;
     }
-    if (*sim_cmd) return app::RunSim(sim, std::cout);
+    if (*sim_cmd) {
+        if (sim.jobs > app::MaxSimJobs()) {
+            std::cerr << "roulette sim: --jobs " << sim.jobs << " is more worlds than this machine "
+                      << "can run at once; using " << app::MaxSimJobs() << "\n";
+            sim.jobs = app::MaxSimJobs();
+        }
+        return app::RunSim(sim, std::cout);
+    }
 
     app::InstallStopSignals();
     return options.headless ? app::RunHeadless(options) : app::RunWindow(options);

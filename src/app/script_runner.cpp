@@ -28,6 +28,34 @@ bool parse_number(const std::string& text, double& out) {
     return ec == std::errc() && ptr == last && std::isfinite(out);
 }
 
+// The longest script line read; a longer one (a file that is not a script) stops the run.
+constexpr size_t kMaxLineLength = 4096;
+// The longest wait a line may ask for: a day of game time.
+constexpr double kMaxWaitSeconds = 86400.0;
+
+// Reads one line of at most kMaxLineLength characters. False at the end of the input; `too_long`
+// when the line goes on beyond the limit.
+bool read_line(std::istream& in, std::string& line, bool& too_long) {
+    line.clear();
+    too_long = false;
+    std::istream::sentry ok(in, true);
+    if (!ok) return false;
+    std::streambuf* buf = in.rdbuf();
+    for (;;) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return !line.empty();
+        }
+        if (c == '\n') return true;
+        if (line.size() == kMaxLineLength) {
+            too_long = true;
+            return true;
+        }
+        line += static_cast<char>(c);
+    }
+}
+
 // Frames a drag takes between its press and its release.
 constexpr int kDragFrames = 8;
 // Game seconds `wait-state` waits when the script gives no limit.
@@ -47,8 +75,13 @@ ScriptRunner::ScriptRunner(plat::World& world, ScriptHost host, std::ostream& ou
 int ScriptRunner::run(std::istream& script, std::ostream& err) {
     std::string line;
     int number = 0;
-    while (std::getline(script, line)) {
+    bool too_long = false;
+    while (read_line(script, line, too_long)) {
         ++number;
+        if (too_long) {
+            err << "line " << number << ": longer than " << kMaxLineLength << " characters\n";
+            return 1;
+        }
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         if (split_words(line).empty()) continue;
         if (auto error = execute(line)) {
@@ -56,6 +89,10 @@ int ScriptRunner::run(std::istream& script, std::ostream& err) {
             return 1;
         }
         if (world_.quitting()) return 0;
+    }
+    if (script.bad()) {
+        err << "line " << number + 1 << ": the script could not be read\n";
+        return 1;
     }
     return 0;
 }
@@ -85,6 +122,7 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
     if (cmd == "wait") {
         double s;
         if (!args_are(1, 1) || !parse_number(w[1], s) || s < 0) return usage("wait SECONDS");
+        if (s > kMaxWaitSeconds) return std::string("wait: at most 86400 seconds (a day)");
         wait_game_seconds(s);
         return std::nullopt;
     }
@@ -92,6 +130,8 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
         double limit = kDefaultStateLimit;
         if (!args_are(1, 2) || (w.size() == 3 && (!parse_number(w[2], limit) || limit < 0)))
             return usage("wait-state STATE [SECONDS]");
+        if (limit > kMaxWaitSeconds)
+            return std::string("wait-state: at most 86400 seconds (a day)");
         if (!host_.state) return std::string("wait-state: the game has no screen state yet");
         // The limit is game time; while the game is paused real time counts, so a paused game
         // that never reaches the state fails the line instead of hanging the script.
@@ -253,7 +293,9 @@ std::string ScriptRunner::dump() {
             events.push_back({{"name", e.name}, {"params", params}});
         }
     j["analytics"] = events;
-    return j.dump();
+    // A log line may quote a path or a stored value that is not UTF-8: such bytes are written
+    // as U+FFFD instead of ending the run.
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace app

@@ -1,6 +1,11 @@
 #include "app/session.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -18,6 +23,9 @@ namespace app {
 std::atomic<bool> g_stop_requested{false};
 
 namespace {
+// Log lines and events kept for the next `dump` at most; older ones are dropped first.
+constexpr size_t kDumpBacklog = 10000;
+
 void on_stop_signal(int) {
     g_stop_requested.store(true);
 }
@@ -36,26 +44,48 @@ void TeeAnalytics::send(std::string_view name, const plat::AnalyticsParams& para
     recorded_.send(name, params);
 }
 
-std::unique_ptr<Session> MakeSession(const Options& options, const AudioFactory& audio,
-                                     plat::DeviceInfo device) {
+std::optional<DataFolder> ClaimDataFolder(const Options& options, int& status) {
     std::string error;
     const auto dir = plat::prepare_data_dir(options.data_dir, &error);
     if (dir.empty()) {
         std::cerr << "roulette: no data folder for the saved progress: " << error << "\n";
-        return nullptr;
+        status = 2;
+        return std::nullopt;
     }
+    auto lock = plat::DataDirLock::acquire(dir);
+    if (lock.status() == plat::DataDirLock::Status::InUse) {
+        // Two games on one folder would each save over the other's coins.
+        std::cerr << "roulette: the data folder " << dir.string()
+                  << " is in use by another copy of the game"
+                  << (lock.detail().empty() ? "" : " (process " + lock.detail() + ")")
+                  << "; close it first, or give this one its own --data-dir\n";
+        status = kExitFolderInUse;
+        return std::nullopt;
+    }
+    return DataFolder{dir.string(), std::move(lock)};
+}
+
+std::unique_ptr<plat::AudioBackend> HeadlessAudio(plat::Log&) {
+    return std::make_unique<plat::RecordingAudio>(/*keep_calls=*/false);
+}
+
+std::unique_ptr<Session> MakeSession(const Options& options, DataFolder folder,
+                                     const AudioFactory& audio, plat::DeviceInfo device) {
+    const std::filesystem::path dir = folder.dir;
     auto session = std::make_unique<Session>();
-    session->data_dir = dir.string();
+    session->data_dir = folder.dir;
+    session->lock.emplace(std::move(folder.lock));
 
     plat::WorldConfig config;
     config.device = std::move(device);
     config.seed = options.seed;
-    auto recording = std::make_unique<plat::RecordingLog>();
+    // Only what the next `dump` prints is kept, so a long script without dumps stays small.
+    auto recording = std::make_unique<plat::RecordingLog>(kDumpBacklog);
     session->log = recording.get();
     auto log = std::make_unique<plat::TeeLog>(std::make_unique<plat::FileLog>(dir / plat::kLogFile),
                                               std::move(recording));
     auto analytics = std::make_unique<TeeAnalytics>(
-        std::make_unique<plat::FileAnalytics>(dir / plat::kAnalyticsFile, log.get()));
+        std::make_unique<plat::FileAnalytics>(dir / plat::kAnalyticsFile, log.get()), kDumpBacklog);
     session->analytics = analytics.get();
     // The device clock starts at --clock, or at the wall clock, and runs with the world's real
     // time, so `clock +SECONDS` can move it and a headless run repeats exactly.
@@ -70,6 +100,9 @@ std::unique_ptr<Session> MakeSession(const Options& options, const AudioFactory&
     config.analytics = std::move(analytics);
     config.clock = std::move(clock);
 
+    if (session->lock->status() == plat::DataDirLock::Status::Unavailable)
+        config.log->error("data folder: not locked against a second copy (" +
+                          session->lock->detail() + ")");
     session->world = std::make_unique<plat::World>(std::move(config));
     session->clock->set_running_source(session->world->real_time_source());
     scenes::BuildGameScene(*session->world);
@@ -101,6 +134,17 @@ int RunScript(const std::string& script, plat::World& world, ScriptHost host) {
     host.frame();
     ScriptRunner runner(world, std::move(host), std::cout);
     if (script == "-") return runner.run(std::cin, std::cerr);
+    // A file or a pipe; a folder or a device (/dev/zero) is no script.
+    struct stat st {};
+    if (::stat(script.c_str(), &st) != 0) {
+        std::cerr << "roulette: cannot read the script " << script << ": " << std::strerror(errno)
+                  << "\n";
+        return 2;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+        std::cerr << "roulette: the script " << script << " is not a file\n";
+        return 2;
+    }
     std::ifstream in(script);
     if (!in) {
         std::cerr << "roulette: cannot read the script " << script << "\n";

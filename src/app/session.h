@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/script_runner.h"
+#include "platform/device/data_dir.h"
 #include "platform/loop/world.h"
 
 namespace app {
@@ -27,10 +28,24 @@ struct Options {
 extern std::atomic<bool> g_stop_requested;
 void InstallStopSignals();
 
+// Exit status of a game that found its data folder in use by another copy.
+inline constexpr int kExitFolderInUse = 3;
+
+// The data folder of a run, held against a second copy of the game for the life of the object.
+struct DataFolder {
+    std::string dir;
+    plat::DataDirLock lock;
+};
+// Makes the folder and takes its lock. Nullopt after printing the reason (the folder cannot be
+// made, or another copy holds it: then `status` is kExitFolderInUse, else 2).
+std::optional<DataFolder> ClaimDataFolder(const Options& options, int& status);
+
 // Keeps the events sent since the last `dump`, while passing them on.
 class TeeAnalytics : public plat::Analytics {
   public:
-    explicit TeeAnalytics(std::unique_ptr<plat::Analytics> inner) : inner_(std::move(inner)) {}
+    // Keeps at most `backlog` events for the next take_new().
+    TeeAnalytics(std::unique_ptr<plat::Analytics> inner, size_t backlog)
+        : inner_(std::move(inner)), recorded_(backlog) {}
     void send(std::string_view name, const plat::AnalyticsParams& params) override;
     std::vector<plat::AnalyticsEvent> take_new() { return recorded_.take_new(); }
 
@@ -41,6 +56,8 @@ class TeeAnalytics : public plat::Analytics {
 
 // The world of a real run, with its saves in the data folder and its services.
 struct Session {
+    // Declared first, so that it is let go last, after the world has saved.
+    std::optional<plat::DataDirLock> lock;
     std::unique_ptr<plat::World> world;
     plat::RecordingLog* log = nullptr;  // what the log wrote, for `dump`
     TeeAnalytics* analytics = nullptr;
@@ -48,12 +65,15 @@ struct Session {
     std::string data_dir;
 };
 
-// Makes the world and builds the game scene in it; the front end gives the sound back end (made
-// once the log exists) and the device description. Returns null and prints the reason when the
-// data folder cannot be used.
+// Makes the world and builds the game scene in it, on a claimed data folder; the front end
+// gives the sound back end (made once the log exists) and the device description.
 using AudioFactory = std::function<std::unique_ptr<plat::AudioBackend>(plat::Log&)>;
-std::unique_ptr<Session> MakeSession(const Options& options, const AudioFactory& audio,
-                                     plat::DeviceInfo device);
+std::unique_ptr<Session> MakeSession(const Options& options, DataFolder folder,
+                                     const AudioFactory& audio, plat::DeviceInfo device);
+
+// The sound of a headless run: voice states only, no record of calls that would grow a long
+// run's memory round by round.
+std::unique_ptr<plat::AudioBackend> HeadlessAudio(plat::Log& log);
 
 // The game's side of the automation host (state, balance, bet, log, analytics, clock).
 ScriptHost GameScriptHost(Session& session);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <ctime>
 #include <iomanip>
+#include <iostream>
 #include <nlohmann/json.hpp>
+#include <system_error>
 #include <thread>
 
 #include "platform/loop/world.h"
@@ -222,16 +224,26 @@ double ChiSquarePValue(double chiSquare, double dof) {
     return UpperGamma(dof / 2, chiSquare / 2);
 }
 
+int MaxSimJobs() {
+    return static_cast<int>(std::max(64u, 4 * std::thread::hardware_concurrency()));
+}
+
 SimResult Simulate(const SimOptions& o) {
-    const int jobs = std::max(1, o.jobs);
+    const int jobs = std::clamp(o.jobs, 1, MaxSimJobs());
     const int spins = std::max(0, o.spins);
     SimResult result;
     result.worlds.resize(jobs);
     const std::clock_t cpu0 = std::clock();
     std::vector<std::thread> threads;
-    for (int j = 0; j < jobs; ++j) {
-        const int mine = spins / jobs + (j < spins % jobs ? 1 : 0);
-        threads.emplace_back([&, j, mine] { result.worlds[j] = RunWorld(o, j, mine); });
+    try {
+        for (int j = 0; j < jobs; ++j) {
+            const int mine = spins / jobs + (j < spins % jobs ? 1 : 0);
+            threads.emplace_back([&, j, mine] { result.worlds[j] = RunWorld(o, j, mine); });
+        }
+    } catch (...) {
+        // The system refused a thread: the ones running finish before the error goes on.
+        for (auto& t : threads) t.join();
+        throw;
     }
     for (auto& t : threads) t.join();
     result.cpuSeconds = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
@@ -239,9 +251,17 @@ SimResult Simulate(const SimOptions& o) {
 }
 
 int RunSim(const SimOptions& o, std::ostream& out) {
-    const SimResult r = Simulate(o);
+    SimResult r;
+    try {
+        r = Simulate(o);
+    } catch (const std::system_error& e) {
+        std::cerr << "roulette sim: cannot start " << o.jobs << " worlds: " << e.what() << "\n";
+        return 2;
+    }
     const Report rep = Analyse(r);
     const double msPerSpin = rep.spins ? 1000.0 * r.cpuSeconds / rep.spins : 0;
+    const bool settled = rep.spins > rep.unsettled;
+    const int jobs = static_cast<int>(r.worlds.size());
     if (o.json) {
         nlohmann::json outcomes = nlohmann::json::array();
         for (const auto& world : r.worlds)
@@ -259,8 +279,8 @@ int RunSim(const SimOptions& o, std::ostream& out) {
             {"revolutions_before_drop", {{"min", rep.revsMin}, {"median", rep.revsMedian}}},
             {"cpu_seconds", r.cpuSeconds},
             {"cpu_ms_per_spin", msPerSpin},
-            {"chi_square", rep.chiSquare},
-            {"p_value", rep.pValue},
+            {"chi_square", settled ? nlohmann::json(rep.chiSquare) : nlohmann::json()},
+            {"p_value", settled ? nlohmann::json(rep.pValue) : nlohmann::json()},
             {"serial",
              {{"pairs_chi_square", rep.pairsChiSquare},
               {"pairs_dof", rep.pairsDof},
@@ -268,20 +288,23 @@ int RunSim(const SimOptions& o, std::ostream& out) {
               {"slot_step_chi_square", rep.stepChiSquare},
               {"slot_step_p_value", rep.stepPValue}}},
             {"seed", o.seed},
-            {"jobs", std::max(1, o.jobs)},
+            {"jobs", jobs},
         };
         out << j.dump() << "\n";
     } else {
         out << std::fixed << std::setprecision(3);
-        out << "spins " << rep.spins << " on " << std::max(1, o.jobs) << " worlds, seed " << o.seed
-            << "\n";
+        out << "spins " << rep.spins << " on " << jobs << " worlds, seed " << o.seed << "\n";
         out << "counts";
         for (int n = 0; n < 37; ++n)
             out << (n % 10 == 0 ? "\n  " : " ") << n << ":" << rep.counts[n];
         out << "\n";
-        out << "chi-square " << rep.chiSquare << " (36 dof), p " << rep.pValue
-            << (rep.pValue < 0.01 ? "  UNFAIR at the 99% level" : "  fair at the 99% level")
-            << "\n";
+        // No settled spin, no evidence either way.
+        if (!settled)
+            out << "chi-square: no settled spins, no verdict\n";
+        else
+            out << "chi-square " << rep.chiSquare << " (36 dof), p " << rep.pValue
+                << (rep.pValue < 0.01 ? "  UNFAIR at the 99% level" : "  fair at the 99% level")
+                << "\n";
         out << "serial: pairs chi-square " << rep.pairsChiSquare << " ("
             << static_cast<int>(rep.pairsDof) << " dof), p " << rep.pairsPValue
             << "; pocket step chi-square " << rep.stepChiSquare << " (36 dof), p " << rep.stepPValue

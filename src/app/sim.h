@@ -42,6 +42,9 @@ struct SimResult {
     double cpuSeconds = 0;
 };
 
+// The most worlds a run spins at once: a few per core, at least 64; more are capped to it.
+int MaxSimJobs();
+
 // Runs the spins; no output.
 SimResult Simulate(const SimOptions& options);
 // Writes the report (JSON with options.json, else a text summary); returns the exit status.

@@ -23,6 +23,10 @@ int PaintThreads() {
 }  // namespace
 
 int RunWindow(const Options& options) {
+    // Claimed before the window opens, so a second copy says so without flashing a window.
+    int status = 0;
+    auto folder = ClaimDataFolder(options, status);
+    if (!folder) return status;
     // The sounds take the longest to make and need nothing else: they start first, so the
     // music is ready (or nearly) when the scene wakes and starts it.
     std::jthread sounds([] { scenes::sounds::MakeAll(); });
@@ -38,8 +42,8 @@ int RunWindow(const Options& options) {
     window->describe(device);
     if (!options.gpu_name.empty()) device.gpu_name = options.gpu_name;
     auto session = MakeSession(
-        options, [](plat::Log& log) { return std::make_unique<plat::OpenAlAudio>(&log); }, device);
-    if (!session) return 2;
+        options, std::move(*folder),
+        [](plat::Log& log) { return std::make_unique<plat::OpenAlAudio>(&log); }, device);
     // The pictures the scene asked for are painted on worker threads; the first frame's
     // upload waits only for those it draws that are not done yet.
     std::jthread painting([pictures = plat::Texture::unpainted()] {
@@ -69,7 +73,6 @@ int RunWindow(const Options& options) {
         std::this_thread::sleep_until(begun + std::chrono::duration_cast<clock::duration>(budget));
     };
 
-    int status = 0;
     if (!options.script.empty()) {
         ScriptHost host = GameScriptHost(*session);
         host.frame = frame;

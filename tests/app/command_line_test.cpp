@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +35,39 @@ std::string RunHeadless(const std::string& bin, const std::string& args,
     return out;
 }
 
+// A fresh folder, removed at the end of the test.
+struct Folder {
+    fs::path path;
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "roulette-cli-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~Folder() { fs::remove_all(path); }
+    std::string file(const std::string& name, const std::string& text) const {
+        std::ofstream(path / name) << text;
+        return (path / name).string();
+    }
+};
+
+struct Outcome {
+    int status = -1;     // the exit status, -1 when it did not exit
+    std::string output;  // standard output and error together
+};
+
+// Runs the game binary with the arguments (a shell word list), standard input from `input`.
+Outcome Roulette(const std::string& args, const std::string& input = "/dev/null") {
+    const std::string command = "ALSOFT_DRIVERS=null '" + std::string(ROULETTE_BINARY) + "' " +
+                                args + " <'" + input + "' 2>&1";
+    Outcome o;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) o.output.append(buf, n);
+        const int status = pclose(p);
+        if (WIFEXITED(status)) o.status = WEXITSTATUS(status);
+    }
+    return o;
+}
+
 std::string WinningNumber(const std::string& out) {
     std::smatch m;
     return std::regex_search(out, m, std::regex("winningNumberIs (\\d+)")) ? m[1].str() : "";
@@ -46,6 +82,101 @@ TEST(CommandLine, ASeedOfZeroRepeatsItsGameLikeAnyOtherSeed) {
     // One in 37 that a fresh draw lands on the same number; three runs make a fluke rarer.
     for (int run = 0; run < 2; ++run)
         EXPECT_EQ(WinningNumber(RunHeadless(bin, "--seed 0 --clock 1700000000", spin)), first);
+}
+
+TEST(CommandLine, ASecondCopyOnAFolderInUseSaysSoAndExitsNonZero) {
+    Folder dir;
+    const std::string script = dir.file("s.txt", "wait 600\n");
+    const std::string args =
+        "--headless --data-dir '" + dir.path.string() + "' --script '" + script + "'";
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        execl("/bin/sh", "sh", "-c",
+              ("exec '" + std::string(ROULETTE_BINARY) + "' " + args + " >/dev/null 2>&1").c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The first copy holds the folder once its log file is there.
+    for (int i = 0; i < 200 && !fs::exists(dir.path / "roulette.log"); ++i) usleep(10000);
+    const Outcome second = Roulette(args);
+    EXPECT_EQ(second.status, 3);
+    EXPECT_NE(second.output.find("is in use by another copy of the game (process " +
+                                 std::to_string(first) + ")"),
+              std::string::npos)
+        << second.output;
+    // Killed, the first copy leaves no lock behind: the next one starts at once.
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+    const std::string quick = dir.file("q.txt", "dump\nquit\n");
+    const Outcome third =
+        Roulette("--headless --data-dir '" + dir.path.string() + "' --script '" + quick + "'");
+    EXPECT_EQ(third.status, 0) << third.output;
+}
+
+struct BadArguments {
+    const char* args;
+    const char* says;
+};
+
+TEST(CommandLine, RefusesWhatItCannotDoWithAClearReason) {
+    Folder dir;
+    const std::string data = "--headless --data-dir '" + dir.path.string() + "' ";
+    const std::string wait = dir.file("wait.txt", "wait 1e308\n");
+    const std::string waitState = dir.file("ws.txt", "wait-state RESULT 100000\n");
+    const std::string longLine = dir.file("long.txt", std::string(5000, 'x') + "\n");
+    const BadArguments cases[] = {
+        {"--seed -1 --headless --script x", "a seed is a whole number"},
+        {"--seed 18446744073709551616 --headless --script x", "a seed is a whole number"},
+        {"--seed 12ab --headless --script x", "a seed is a whole number"},
+        {"sim --spins 1 --seed -1", "a seed is a whole number"},
+        {"sim --spins -5", "--spins"},
+        {"sim --spins 5 --jobs 0", "--jobs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = Roulette(c.args);
+        EXPECT_NE(o.status, 0);
+        EXPECT_NE(o.output.find(c.says), std::string::npos) << o.output;
+    }
+    const BadArguments scripts[] = {
+        {"--script /dev/zero", "is not a file"},
+        {"--script .", "is not a file"},
+        {"--script no-such-script.txt", "cannot read the script"},
+    };
+    for (const auto& c : scripts) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = Roulette(data + c.args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.output.find(c.says), std::string::npos) << o.output;
+    }
+    const BadArguments lines[] = {
+        {wait.c_str(), "line 1: wait: at most 86400 seconds (a day)"},
+        {waitState.c_str(), "line 1: wait-state: at most 86400 seconds (a day)"},
+        {longLine.c_str(), "line 1: longer than 4096 characters"},
+    };
+    for (const auto& c : lines) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = Roulette(data + "--script '" + c.args + "'");
+        EXPECT_EQ(o.status, 1);
+        EXPECT_NE(o.output.find(c.says), std::string::npos) << o.output;
+    }
+    // Endless input on standard input is cut at its first line too.
+    const Outcome zeros = Roulette(data + "--script -", "/dev/zero");
+    EXPECT_EQ(zeros.status, 1);
+    EXPECT_NE(zeros.output.find("longer than 4096 characters"), std::string::npos);
+}
+
+TEST(CommandLine, SimCapsItsWorldsAndGivesNoVerdictWithoutSpins) {
+    const Outcome none = Roulette("sim --spins 0");
+    EXPECT_EQ(none.status, 0);
+    EXPECT_NE(none.output.find("no settled spins, no verdict"), std::string::npos) << none.output;
+    EXPECT_EQ(none.output.find("fair at the 99% level"), std::string::npos);
+
+    const Outcome many = Roulette("sim --spins 2 --jobs 100000");
+    EXPECT_EQ(many.status, 0) << many.output;
+    EXPECT_NE(many.output.find("--jobs 100000 is more worlds than"), std::string::npos)
+        << many.output;
 }
 
 }  // namespace

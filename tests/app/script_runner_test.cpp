@@ -40,4 +40,17 @@ TEST_F(PausedGame, WaitStateGivesUpAfterItsLimitInRealTimeWhileGameTimeStands) {
     EXPECT_EQ(frames, 10);
 }
 
+TEST(ScriptDump, WritesALogLineThatIsNotUtf8WithReplacementCharacters) {
+    plat::World world;
+    std::ostringstream out;
+    app::ScriptHost host;
+    host.frame = [&world] { world.frame(1.0 / 30); };
+    host.take_log = [] { return std::vector<std::string>{"data folder /tmp/caf\xFF\xFE"}; };
+    app::ScriptRunner runner(world, std::move(host), out);
+    ASSERT_EQ(runner.execute("dump"), std::nullopt);
+    EXPECT_NE(out.str().find("\"log\":[\"data folder /tmp/caf\xEF\xBF\xBD\xEF\xBF\xBD\"]"),
+              std::string::npos)
+        << out.str();
+}
+
 }  // namespace

@@ -23,7 +23,14 @@ class Analytics {
 
 class RecordingAnalytics : public Analytics {
   public:
+    RecordingAnalytics() = default;
+    // A backlog for a stream reader: take_new() forgets what it hands out, and of the events not
+    // taken yet at most about `backlog` are kept, the oldest dropped first.
+    explicit RecordingAnalytics(size_t backlog) : backlog_(backlog) {}
+
     void send(std::string_view name, const AnalyticsParams& params = {}) override {
+        if (backlog_ && events_.size() >= backlog_)
+            events_.erase(events_.begin(), events_.begin() + static_cast<long>(backlog_ / 2));
         events_.push_back({std::string(name), params});
     }
     const std::vector<AnalyticsEvent>& events() const { return events_; }
@@ -33,6 +40,7 @@ class RecordingAnalytics : public Analytics {
         return n;
     }
     std::vector<AnalyticsEvent> take_new() {
+        if (backlog_) return std::exchange(events_, {});
         std::vector<AnalyticsEvent> out(events_.begin() + static_cast<long>(taken_), events_.end());
         taken_ = events_.size();
         return out;
@@ -41,6 +49,7 @@ class RecordingAnalytics : public Analytics {
   private:
     std::vector<AnalyticsEvent> events_;
     size_t taken_ = 0;
+    size_t backlog_ = 0;  // 0: keep everything
 };
 
 }  // namespace plat

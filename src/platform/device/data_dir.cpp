@@ -1,6 +1,9 @@
 #include "platform/device/data_dir.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -47,6 +50,44 @@ std::filesystem::path prepare_data_dir(std::string_view explicit_dir, std::strin
     }
     if (!fs::is_directory(dir, ec)) return fail(dir.string() + " is not a folder");
     return dir;
+}
+
+DataDirLock DataDirLock::acquire(const std::filesystem::path& dir) {
+    const std::filesystem::path file = dir / kLockFile;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // A read-only folder still lets two copies agree through a lock file that is already there.
+    if (fd < 0 && (errno == EROFS || errno == EACCES))
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return DataDirLock(Status::Unavailable, -1, file.string() + ": " + std::strerror(errno));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        std::string holder;
+        if (err == EWOULDBLOCK) {
+            char buf[32] = {};
+            const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+            for (ssize_t i = 0; i < n && buf[i] >= '0' && buf[i] <= '9'; ++i) holder += buf[i];
+        }
+        ::close(fd);
+        if (err == EWOULDBLOCK) return DataDirLock(Status::InUse, -1, holder);
+        return DataDirLock(Status::Unavailable, -1, file.string() + ": " + std::strerror(err));
+    }
+    // The holder's id, for the message of the copy that finds the folder taken.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    // On a full disk the id may not be written; the lock holds all the same.
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
+    }
+    return DataDirLock(Status::Held, fd, {});
+}
+
+DataDirLock::DataDirLock(DataDirLock&& other) noexcept
+    : status_(other.status_), fd_(other.fd_), detail_(std::move(other.detail_)) {
+    other.fd_ = -1;
+}
+
+DataDirLock::~DataDirLock() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace plat

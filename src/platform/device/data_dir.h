@@ -11,6 +11,8 @@ namespace plat {
 inline constexpr std::string_view kProgressFile = "progress.db";
 inline constexpr std::string_view kLogFile = "roulette.log";
 inline constexpr std::string_view kAnalyticsFile = "analytics.jsonl";
+// Locked while a game uses the folder; holds that game's process id.
+inline constexpr std::string_view kLockFile = "roulette.lock";
 
 // The folder to use: `explicit_dir` when given (the --data-dir option), else
 // XDG_DATA_HOME/roulette when that is an absolute path, else HOME/.local/share/roulette.
@@ -22,5 +24,33 @@ std::filesystem::path choose_data_dir(std::string_view explicit_dir, const char*
 // parents (new folders private to the user) when missing. Empty on failure, with the reason in
 // `error`.
 std::filesystem::path prepare_data_dir(std::string_view explicit_dir, std::string* error = nullptr);
+
+// An advisory lock (flock) on the folder's lock file, held while the object lives. The kernel
+// lets go when the process ends, however it ends, so a killed game never blocks the next one.
+class DataDirLock {
+  public:
+    enum class Status {
+        Held,         // this process holds the folder
+        InUse,        // another process holds it
+        Unavailable,  // the lock file cannot be made (a read-only folder): not held
+    };
+    // Tries once, without waiting. `detail`: the other process's id for InUse, the reason for
+    // Unavailable.
+    static DataDirLock acquire(const std::filesystem::path& dir);
+
+    DataDirLock(DataDirLock&& other) noexcept;
+    DataDirLock& operator=(DataDirLock&&) = delete;
+    ~DataDirLock();
+
+    Status status() const { return status_; }
+    const std::string& detail() const { return detail_; }
+
+  private:
+    DataDirLock(Status status, int fd, std::string detail)
+        : status_(status), fd_(fd), detail_(std::move(detail)) {}
+    Status status_;
+    int fd_;
+    std::string detail_;
+};
 
 }  // namespace plat

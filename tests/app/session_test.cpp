@@ -1,0 +1,53 @@
+#include "app/session.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "platform/audio/audio_backend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(HeadlessSession, KeepsNoGrowingRecordOfSoundsOrLogLinesRoundAfterRound) {
+    std::string pattern = (fs::temp_directory_path() / "roulette-session-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    app::Options options;
+    options.headless = true;
+    options.data_dir = pattern;
+    options.seed = 3;
+    options.clock = 1700000000.0;
+    int status = 0;
+    auto folder = app::ClaimDataFolder(options, status);
+    ASSERT_TRUE(folder);
+    plat::DeviceInfo device;
+    device.screen_size = {1280, 720};
+    auto session = app::MakeSession(options, std::move(*folder), app::HeadlessAudio, device);
+    plat::World& world = *session->world;
+    world.wake();
+    app::ScriptHost host = app::GameScriptHost(*session);
+    host.frame = [&world] { world.frame(1.0 / 30); };
+    std::ostringstream out;
+    app::ScriptRunner runner(world, std::move(host), out);
+    std::istringstream rounds(
+        "wait 1\ntap AgreePrivacyPolicy\n"
+        "tap chipButtons[0]\ntap Red\ntap Spin\nwait-state RESULT_FINAL 60\ntap Number5\nwait 1\n"
+        "tap chipButtons[0]\ntap Black\ntap Spin\nwait-state RESULT_FINAL 60\ntap Number5\n");
+    std::ostringstream err;
+    ASSERT_EQ(runner.run(rounds, err), 0) << err.str();
+
+    auto& audio = static_cast<plat::RecordingAudio&>(world.audio());
+    EXPECT_TRUE(audio.calls().empty());
+    ASSERT_FALSE(session->log->lines().empty()) << "the rounds wrote to the log";
+    ASSERT_EQ(runner.execute("dump"), std::nullopt);
+    // What the dump printed is let go.
+    EXPECT_TRUE(session->log->lines().empty());
+    EXPECT_TRUE(session->analytics->take_new().empty());
+    session.reset();
+    fs::remove_all(pattern);
+}
+
+}  // namespace
