@@ -251,13 +251,15 @@ void LogMalformed(plat::World& world, const char* key) {
     world.log().write(std::string("stored ") + key + " is malformed; keeping its default");
 }
 
-int64_t ReadAmount(plat::World& world, const char* key) {
+int64_t ReadAmount(plat::World& world, const char* key, int64_t least = INT64_MIN) {
     auto value = table::ParseInt64(world.prefs().get_string(key, kAmountDefault));
-    if (!value) LogMalformed(world, key);
-    return value.value_or(0);
+    if (value && *value >= least) return *value;
+    LogMalformed(world, key);
+    return 0;
 }
 
-// A count of rounds is never negative; a negative one would also break the running average.
+// A count (of rounds, spins, held spins) is never negative; a negative round count would also
+// break the running average.
 int32_t ReadCount(plat::World& world, const char* key) {
     const int32_t value = world.prefs().get_int(key, 0);
     if (value >= 0) return value;
@@ -292,7 +294,8 @@ void UIController::LoadProgress() {
 
     auto numbers = progress::ParseNumberList(prefs.get_string(kLastNumbersKey, kLastNumbersDefault),
                                              lastNumbers.size());
-    if (!numbers) {
+    auto isPocket = [](int32_t n) { return n >= 0 && n <= 36; };
+    if (!numbers || !std::all_of(numbers->begin(), numbers->end(), isPocket)) {
         LogMalformed(w, kLastNumbersKey);
         numbers = progress::ParseNumberList(kLastNumbersDefault, lastNumbers.size());
     }
@@ -301,9 +304,9 @@ void UIController::LoadProgress() {
     winCount = ReadCount(w, kWinCountKey);
     loseCount = ReadCount(w, kLoseCountKey);
     averageWin = ReadAmount(w, kAverageWinKey);
-    highestWin = ReadAmount(w, kHighestWinKey);
+    highestWin = ReadAmount(w, kHighestWinKey, 0);
     lastWin = ReadAmount(w, kLastWinKey);
-    freeGoldenSpins = prefs.get_int(kFreeGoldenSpinsKey, 0);
+    freeGoldenSpins = ReadCount(w, kFreeGoldenSpinsKey);
 
     showPrivacyPolicy = prefs.get_int(kPrivacyPolicyKey, 1) == 1;
     if (privacyPolicyObject) privacyPolicyObject->set_active(showPrivacyPolicy);
@@ -312,7 +315,7 @@ void UIController::LoadProgress() {
     ReadOwnership(w, kTurretsKey, turretCosts, _iCurrentTurret);
     ReadOwnership(w, kTablesKey, tableCosts, _iCurrentTable);
 
-    numberOfSpins = prefs.get_int(kNumberOfSpinsKey, 0);
+    numberOfSpins = ReadCount(w, kNumberOfSpinsKey);
     wasRated = prefs.get_int(kWasRatedKey, 0) != 0;
 
     RefreshMaterials();

@@ -102,7 +102,8 @@ void GameController::on_quit() {
 void GameController::LoadProgress() {
     const std::string stored = world().prefs().get_string(kTotalCoinsKey, kTotalCoinsDefault);
     auto coins = table::ParseInt64(stored);
-    if (!coins) {
+    // No round or purchase takes more than the balance: a negative one was written by hand.
+    if (!coins || *coins < 0) {
         world().log().write(std::string("stored ") + kTotalCoinsKey +
                             " is malformed; keeping its default");
         coins = table::ParseInt64(kTotalCoinsDefault);
@@ -260,9 +261,9 @@ void GameController::WinningNumber(int32_t number) {
     }
     LayoutNumber& cell = *layoutNumbers[static_cast<size_t>(number)];
 
-    int64_t win = WrapMul(36, cell.valueInSlot);
+    int64_t win = SatMul(36, cell.valueInSlot);
     for (LayoutSlot* slot : cell.neighboringSlots)
-        if (slot) win = WrapAdd(win, WrapMul(slot->valueInSlot, slot->multiplier));
+        if (slot) win = SatAdd(win, SatMul(slot->valueInSlot, slot->multiplier));
     world().log().write(LogLine("you win ", win, " coins").view());
 
     if (cell.highLight) cell.highLight->set_active(true);
@@ -273,7 +274,7 @@ void GameController::WinningNumber(int32_t number) {
 
     // Settled in one step: the stake never left the balance while it lay on the table. The
     // settled round is saved at once (the shell counts it and flushes every key).
-    totalCoins = WrapSub(WrapAdd(totalCoins, win), actualBet);
+    totalCoins = SatAdd(totalCoins, SatSub(win, actualBet));
     stakeInPlay = 0;
     SaveProgress();
     TableShell::Current().RoundSettled(number, win, actualBet);

@@ -210,6 +210,10 @@ TEST_F(ProgressTest, Load_KeepsTheDefaultOfAMalformedValueAndSaysWhich) {
         {"TotalCoins", "+5"},
         {"TotalCoins", ""},
         {"TotalCoins", "99999999999999999999"},
+        {"TotalCoins", "-1"},
+        {"highestWin", "-5"},
+        {"LastNumbers", "5 6 2 7 15 37"},
+        {"LastNumbers", "-1"},
         {"averageWin", "1.5"},
         {"lastWin", "-"},
         {"LastNumbers", "1 2 x"},
@@ -247,6 +251,56 @@ TEST_F(ProgressTest, Load_KeepsTheDefaultOfAMalformedValueAndSaysWhich) {
         for (const auto& line : t.log().lines())
             EXPECT_EQ(line.find("malformed"), std::string::npos);
     }
+}
+
+TEST_F(ProgressTest, Load_TreatsANegativeCountOfSpinsAsMalformed) {
+    for (const char* key : {"NumberOfSpins", "FreeGoldenSpins"}) {
+        SCOPED_TRACE(key);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Store([&](plat::Prefs& p) { p.set_int(key, -3); });
+        plat::World world(Config());
+        TableScene t(world);
+        EXPECT_EQ(t.ui->numberOfSpins, 0);
+        EXPECT_EQ(t.ui->freeGoldenSpins, 0);
+        EXPECT_TRUE(
+            t.log().contains(std::string("stored ") + key + " is malformed; keeping its default"));
+    }
+}
+
+TEST_F(ProgressTest, Load_SaysSoWhenAValueIsStoredAsAnotherKind) {
+    Store([](plat::Prefs& p) {
+        p.set_int("TotalCoins", 123456);
+        p.set_string("winCOunt", "4");
+    });
+    plat::WorldConfig config = Config();
+    auto log = std::make_unique<plat::RecordingLog>();
+    config.prefs = std::make_unique<plat::Prefs>(file.string(), log.get());
+    config.log = std::move(log);
+    plat::World world(std::move(config));
+    TableScene t(world);
+    EXPECT_EQ(t.game->totalCoins, 5000);
+    EXPECT_EQ(t.ui->winCount, 0);
+    auto mentions = [&](const std::string& key) {
+        for (const auto& line : t.log().lines())
+            if (line.find(key + " is not stored as") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(mentions("TotalCoins"));
+    EXPECT_TRUE(mentions("winCOunt"));
+}
+
+TEST_F(ProgressTest, Settlement_StopsAtTheLimitInsteadOfWrappingNegative) {
+    Store([](plat::Prefs& p) { p.set_string("TotalCoins", "9223372036854775000"); });
+    plat::World world(Config());
+    TableScene t(world);
+    ASSERT_EQ(t.game->totalCoins, INT64_C(9223372036854775000));
+    t.Bet("Number17", 100);  // pays 3,600: past the limit
+    t.ui->Spin();
+    t.game->WinningNumber(17);
+    EXPECT_EQ(t.game->totalCoins, INT64_MAX);
+    t.ui->SaveProgress();
+    EXPECT_EQ(Rows().at("TotalCoins").value, "9223372036854775807");
 }
 
 TEST_F(ProgressTest, Load_TreatsANegativeCountOfRoundsAsMalformed) {
