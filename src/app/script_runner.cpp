@@ -197,7 +197,9 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
         auto* s = o->get<plat::Slider>();
         if (!s) return "slider " + w[1] + ": not a slider";
         if (!o->active_in_hierarchy()) return "slider " + w[1] + ": not shown";
+        // One whole move, as a player's drag that lets go at the value.
         s->set_value(static_cast<float>(v));
+        s->end_drag();
         host_.frame();
         return std::nullopt;
     }

@@ -348,6 +348,26 @@ void PaintIcon(Painter& p, const std::string& name) {
         std::vector<glm::vec2> star;
         for (int k = 0; k < 10; ++k) star.push_back(Dial(c, k % 2 ? 12.0f : 28.0f, 36.0f * k));
         p.polygon(star, {0.62f, 0.42f, 0.12f, 1});
+    } else if (name == "settings") {
+        p.ring(c, 17, 38, ink);
+        for (int k = 0; k < 8; ++k) {
+            const float a = 45.0f * k;
+            const glm::vec2 tooth[4] = {Dial(c, 34, a - 14), Dial(c, 52, a - 9), Dial(c, 52, a + 9),
+                                        Dial(c, 34, a + 14)};
+            p.polygon(tooth, ink);
+        }
+    } else if (name == "music") {
+        p.circle({44, 92}, 15, ink);
+        p.circle({90, 82}, 15, ink);
+        p.line({57, 92}, {57, 30}, 7, ink);
+        p.line({103, 82}, {103, 20}, 7, ink);
+        p.line({57, 32}, {103, 22}, 12, ink);
+    } else if (name == "sound") {
+        p.rounded_rect({18, 50}, {42, 78}, 3, ink);
+        const glm::vec2 cone[4] = {{40, 50}, {66, 26}, {66, 102}, {40, 78}};
+        p.polygon(cone, ink);
+        p.ring_sector({66, 64}, 18, 26, 45, 135, ink);
+        p.ring_sector({66, 64}, 36, 44, 45, 135, ink);
     } else if (name == "star") {
         std::vector<glm::vec2> star;
         for (int k = 0; k < 10; ++k)

@@ -59,7 +59,7 @@ std::shared_ptr<plat::Sprite> RingSprite();
 // Plain white; the image colour tints it (shades behind dialogs, dividers).
 std::shared_ptr<plat::Sprite> WhiteSprite();
 // Icons, white on clear, tinted by the image colour: "stats", "undo", "clear", "repeat",
-// "more", "history", "close", "coin", "star".
+// "more", "history", "close", "coin", "star", "settings", "music", "sound".
 std::shared_ptr<plat::Sprite> IconSprite(const std::string& name);
 
 }  // namespace scenes::art

@@ -4,6 +4,7 @@
 #include "platform/loop/world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/graphic.h"
 #include "scenes/scene_parts.h"
 #include "shell/audio_controller.h"
 #include "shell/quality_setting_controller.h"
@@ -31,7 +32,9 @@ void BuildGameScene(plat::World& world, const GameSceneOptions& options) {
     BuildAudio(ctx);
     BuildScreens(ctx);
     // Last, so it wakes after the round controller: its frame rate (30 or 60) is the one kept.
-    scene.create("QualitySettingController").add<QualitySettingController>();
+    auto& quality = scene.create("QualitySettingController").add<QualitySettingController>();
+    if (plat::Object* text = scene.find("qualityText"))
+        quality.qualityText = text->get<plat::Label>();
 }
 
 std::unique_ptr<plat::World> MakeHeadlessGameWorld(const HeadlessGameOptions& options) {

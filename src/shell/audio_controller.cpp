@@ -139,9 +139,16 @@ void AudioController::SetSoundVolume(float volume) {
     for (plat::AudioSource* source : {soundSource, ballSource, luckySpinSource})
         if (source) source->set_volume(volume);
     world().prefs().set_float(kSoundVolumeKey, volume);
+    volumesUnflushed_ = true;
 }
 
 void AudioController::SetMusicVolume(float volume) {
     if (musicSource) musicSource->set_volume(volume);
     world().prefs().set_float(kMusicVolumeKey, volume);
+    volumesUnflushed_ = true;
+}
+
+void AudioController::FlushVolumes() {
+    // A failed flush keeps the changes in memory; the next move or save point tries again.
+    if (volumesUnflushed_ && world().prefs().flush()) volumesUnflushed_ = false;
 }

@@ -3,8 +3,9 @@
 //
 // The music volume applies to musicSource alone; the sound volume to soundSource, ballSource
 // and luckySpinSource together. Both are kept in the preferences store ("MusicVolume",
-// "SoundVolume", default 0.8) and written on every slider change. Effects are played once on
-// top of whatever their source plays, so several sound together.
+// "SoundVolume", default 0.8) and written on every slider change, and flushed to the file when
+// a slider's move ends. Effects are played once on top of whatever their source plays, so
+// several sound together.
 //
 // One per game scene; `Instance()` answers for the world of the calling thread. It is the
 // ball's BallSounds.
@@ -74,10 +75,15 @@ class AudioController : public plat::Cloneable<AudioController, plat::Behaviour>
     // On: shows the prize wheel's source object (which sets it sounding) at pitch 1; off: hides it.
     void LuckySpinSource(bool on);
     void SetPitchOfLuckySpin(float pitch);
-    // Volume 0 to 1, applied at once and stored.
+    // Volume 0 to 1, applied at once and stored (written to the file at the next flush).
     void SetSoundVolume(float volume);
     void SetMusicVolume(float volume);
+    // Writes volumes stored since the last call to the file: at the end of a slider's move and
+    // when the settings close, so a kill after the player let go of a slider loses nothing.
+    void FlushVolumes();
 
   private:
     void PlayOnce(plat::AudioSource* source, const plat::AudioClipPtr& clip);
+
+    bool volumesUnflushed_ = false;
 };

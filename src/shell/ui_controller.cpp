@@ -346,6 +346,8 @@ void UIController::SaveProgress() {
 
 void UIController::RefreshMaterials() {}
 
+void UIController::ChangeTextInCasino() {}
+
 // ---------------------------------------------------------------- results and statistics
 
 void UIController::WinningNumberIn(int32_t number) {

@@ -43,6 +43,11 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     static constexpr const char* kToGame = "ToGame";
     static constexpr const char* kToSettings = "ToSettings";
     static constexpr const char* kToStats = "ToStats";
+    // Camera views of the shop, reset when the table view comes back.
+    static constexpr const char* kCameraToWheel = "ToWheel";
+    static constexpr const char* kCameraToTurret = "ToTurret";
+    static constexpr const char* kCameraToTable = "ToTable";
+    static constexpr const char* kCameraToBall = "ToBall";
     // Triggers of the dialogs, the strip, the badge and the result popup.
     static constexpr const char* kIn = "In";
     static constexpr const char* kOut = "Out";
@@ -150,6 +155,17 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     // The game's page in the app store, opened by the rate button (a setting of the game).
     std::string storePageUrl;
 
+    // --- settings: the outside pages (settings of the game; empty: no address set) ---
+    static constexpr const char* kPrivacyPolicyEvent = "PrivacyPolicy";
+    // Named after the analytics service in use: the game's own, which writes analytics.jsonl.
+    static constexpr const char* kAnalyticsOptOutEvent = "FileAnalytics";
+    static constexpr const char* kInstagramEvent = "Instagram";
+    static constexpr const char* kFacebookEvent = "Facebook";
+    std::string privacyPolicyUrl;
+    std::string analyticsOptOutUrl;
+    std::string instagramUrl;
+    std::string facebookUrl;
+
     // --- engine hooks ---
     void awake() override;
     void start() override;
@@ -166,6 +182,9 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     void AreYouSureIn();
     void AreYousureOut();
     void ToSettings();
+    // The back button of the settings and of the shop: the table view, the camera on the
+    // table, state TABLE; anything only previewed in the shop returns to the selection.
+    void ToGame();
     void ToGameFromRoulette() override;
 
     // --- saved progress ---
@@ -173,6 +192,8 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     void SaveProgress() override;
     // Applies the selected shop items to the scene: filled by the shop.
     void RefreshMaterials();
+    // Refreshes the shop's item name, price and buttons: filled by the shop.
+    void ChangeTextInCasino();
     // Derives both countdowns from their stored end moments and the clock, and runs them.
     void LoadTimer();
     // The countdowns, one tick per real second (time: seconds to count down).
@@ -201,6 +222,11 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     void RateUs();
     void CloseRateUs();
     void AgreePrivacyPolicy();
+    // Each sends its event, then opens its outside page.
+    void PrivacyPolicyButton();
+    void AnalyticsOptOutButton();
+    void InstagramButton();
+    void FacebookButton();
 
     // The colour sprite index of a number: 0 green (zero), 1 red, 2 black.
     int ColorIndexOf(int32_t number) const;
@@ -213,6 +239,8 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
   private:
     plat::Routine LastNumbersOutDelay();
     void FireTrigger(plat::Animator* animator, const char* fire, const char* reset = nullptr);
+    // Sends the event, then opens the address, or logs that the page has none.
+    void OpenOutsidePage(const char* event, const char* page, const std::string& url);
 };
 
 // ResultSkip: on the result popup; its entry animation calls CanSkipResult through an event.

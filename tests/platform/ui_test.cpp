@@ -99,6 +99,44 @@ TEST_F(Ui, SlidersFollowThePointerAndReportChanges) {
     EXPECT_NEAR(reported, 0.25f, 0.01f);
 }
 
+TEST_F(Ui, SlidersEndAMoveOnReleaseAndStepByATenthFromTheNearestStep) {
+    plat::Object& s = element("slider", {0, 0}, {300, 40});
+    auto& slider = s.add<plat::Slider>();
+    int changes = 0, ends = 0;
+    slider.on_value_changed = [&](float) { ++changes; };
+    slider.on_end_drag = [&] { ++ends; };
+    const auto c = s.get<plat::RectTransform>()->corners();
+    const glm::vec2 left = canvas.to_screen(c[0], {1280, 720});
+    const glm::vec2 right = canvas.to_screen(c[2], {1280, 720});
+    const float y = (left.y + right.y) / 2;
+    world.input().push_pointer(plat::PointerAction::Down, {left.x + 10, y});
+    world.frame(1.0 / 30);
+    for (int i = 1; i <= 4; ++i) {
+        world.input().push_pointer(plat::PointerAction::Move, {left.x + 10 + 30 * i, y});
+        world.frame(1.0 / 30);
+    }
+    EXPECT_EQ(ends, 0);
+    world.input().push_pointer(plat::PointerAction::Up, {left.x + 130, y});
+    world.frame(1.0 / 30);
+    EXPECT_EQ(changes, 5);
+    EXPECT_EQ(ends, 1);
+
+    struct Step {
+        float from;
+        int direction;
+        float to;
+    };
+    const Step steps[] = {{0.8f, 1, 0.9f},   {0.8f, -1, 0.7f}, {0.73f, 1, 0.8f},
+                          {0.73f, -1, 0.7f}, {1.0f, 1, 1.0f},  {0.0f, -1, 0.0f}};
+    for (const Step& st : steps) {
+        slider.set_value(st.from, false);
+        ends = 0;
+        slider.step(st.direction);
+        EXPECT_NEAR(slider.value(), st.to, 1e-5f) << st.from << " " << st.direction;
+        EXPECT_EQ(ends, 1);
+    }
+}
+
 }  // namespace
 
 namespace {

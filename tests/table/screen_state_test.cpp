@@ -104,6 +104,7 @@ TEST_F(TableTest, ScreenOperations_MoveTheStateOnlyWhereTheTableAcceptsThem) {
         {"AreYousureOut", Op::CloseAreYouSure, [](auto& t) { t.ui->AreYousureOut(); }, S::TABLE},
         {"ToStats", Op::OpenStats, [](auto& t) { t.ui->ToStats(); }, S::TABLE},
         {"ToSettings", Op::OpenSettings, [](auto& t) { t.ui->ToSettings(); }, S::SETTINGS},
+        {"ToGame", Op::CloseToTable, [](auto& t) { t.ui->ToGame(); }, S::TABLE},
         {"CanSkipResult", Op::SkipResult, [](auto& t) { t.ui->CanSkipResult(); }, S::RESULT_FINAL},
         {"ResetTableAfterWinning", Op::DismissResult,
          [](auto& t) { t.game->ResetTableAfterWinning(); }, S::TABLE},

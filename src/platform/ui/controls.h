@@ -11,6 +11,7 @@ namespace plat {
 
 class RectTransform;
 class Graphic;
+class Label;
 
 class Button : public Cloneable<Button> {
   public:
@@ -32,14 +33,27 @@ class Slider : public Cloneable<Slider> {
   public:
     float min_value = 0.0f;
     float max_value = 1.0f;
+    // Share of the range one keyboard step moves.
+    static constexpr float kStepShare = 0.1f;
     // The fill bar (its width follows the value) and the handle (placed at the value); optional.
     RectTransform* fill = nullptr;
     RectTransform* handle = nullptr;
+    // Optional: shows the value as a whole percentage of the range ("80%").
+    Label* percent_label = nullptr;
+    // Every change of the value, during a drag too.
     std::function<void(float)> on_value_changed;
+    // The end of one move: the pointer let go, or one keyboard step was made.
+    std::function<void()> on_end_drag;
 
     float value() const { return value_; }
     // Sets the value (clamped) and calls on_value_changed when it changed and notify is set.
     void set_value(float v, bool notify = true);
+    // Ends a move (calls on_end_drag).
+    void end_drag() {
+        if (on_end_drag) on_end_drag();
+    }
+    // One keyboard step up (+1) or down (-1), a whole move: the change, then its end.
+    void step(int direction);
     void remap(const CloneMap& map) override;
 
   private:

@@ -100,6 +100,15 @@ void EventSystem::press(Object* hit) {
     }
 }
 
+void EventSystem::follow(Slider& slider, glm::vec2 pixel) {
+    auto* rt = slider.object().get<RectTransform>();
+    Canvas* c = rt ? rt->canvas() : nullptr;
+    if (!c) return;
+    const float x = rt->to_local(c->from_screen(pixel, world_.screen_size())).x;
+    const float u = rt->size.x > 0 ? std::clamp(x / rt->size.x, 0.0f, 1.0f) : 0.0f;
+    slider.set_value(slider.min_value + u * (slider.max_value - slider.min_value));
+}
+
 void EventSystem::process() {
     Input& in = world_.input();
     const glm::vec2 pixel = in.pointer_position();
@@ -120,15 +129,7 @@ void EventSystem::process() {
             }
             handoff_ = nullptr;
         }
-        if (auto* s = pressed_->get<Slider>(); s && s->active_and_enabled()) {
-            if (auto* rt = pressed_->get<RectTransform>()) {
-                if (Canvas* c = rt->canvas()) {
-                    const float x = rt->to_local(c->from_screen(pixel, world_.screen_size())).x;
-                    const float u = rt->size.x > 0 ? std::clamp(x / rt->size.x, 0.0f, 1.0f) : 0.0f;
-                    s->set_value(s->min_value + u * (s->max_value - s->min_value));
-                }
-            }
-        }
+        if (auto* s = pressed_->get<Slider>(); s && s->active_and_enabled()) follow(*s, pixel);
         if (auto* sv = pressed_->get<ScrollView>(); sv && sv->active_and_enabled() && sv->content) {
             if (!sv->dragging_ && glm::length(pixel - press_pixel_) >= kDragThreshold) {
                 sv->dragging_ = true;
@@ -157,6 +158,11 @@ void EventSystem::process() {
             Graphic* g = hit_test(pixel);
             if (g && control_above<Button>(&g->object()) == b && b->active_and_enabled())
                 b->click();
+        }
+        // A press and release within one frame still moves the slider to where it was.
+        if (auto* s = released->get<Slider>(); s && s->active_and_enabled()) {
+            follow(*s, pixel);
+            s->end_drag();
         }
         if (auto* sv = released->get<ScrollView>(); sv && sv->dragging_) {
             sv->dragging_ = false;

@@ -3,9 +3,9 @@
 //
 // On press it hit-tests the shown graphics, topmost first, and gives the press to the nearest
 // button, slider or scroll view at or above the graphic hit. A button clicks when released over
-// itself; a slider follows the pointer; a scroll view starts dragging once the pointer moved a
-// few pixels, then coasts on its velocity. A press on a button inside a scroll view that moves
-// that far becomes a drag of the view, and the button does not click.
+// itself; a slider follows the pointer and ends its move on release; a scroll view starts dragging
+// once the pointer moved a few pixels, then coasts on its velocity. A press on a button inside a
+// scroll view that moves that far becomes a drag of the view, and the button does not click.
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -17,6 +17,7 @@ class Object;
 class Graphic;
 class Canvas;
 class ScrollView;
+class Slider;
 
 class EventSystem {
   public:
@@ -37,6 +38,8 @@ class EventSystem {
 
   private:
     void press(Object* hit);
+    // Moves a pressed slider to the value under the pointer.
+    void follow(Slider& slider, glm::vec2 pixel);
 
     World& world_;
     Object* pressed_ = nullptr;  // object holding the pressed control

@@ -34,12 +34,32 @@ void BuildOverlayStates(SceneContext& ctx, const Overlay& overlay) {
         clip.tracks.push_back(HideAt(stats, 0.2f));
     };
 
+    // Each screen of its own comes in with the state of its trigger and leaves with any other.
+    auto screens = [&](plat::AnimClip& clip, const std::string& trigger) {
+        for (const OverlayScreen& sc : overlay.screens) {
+            const glm::vec2 low = sc.home + glm::vec2(0, -40);
+            if (sc.trigger == trigger) {
+                clip.tracks.push_back(ShowAt(*sc.object));
+                clip.tracks.push_back(Hold(*sc.object, plat::AnimProperty::Alpha,
+                                           glm::vec4(kFaintAlpha), 0.0f, glm::vec4(1.0f),
+                                           kFadeSeconds));
+                clip.tracks.push_back(
+                    SlideTo(*sc.panel, sc.home, 0.0f, kSlideSeconds, plat::Ease::Out));
+            } else {
+                clip.tracks.push_back(FadeTo(*sc.object, 0.0f, 0.0f, 0.2f));
+                clip.tracks.push_back(SlideTo(*sc.panel, low, 0.0f, 0.2f, plat::Ease::In));
+                clip.tracks.push_back(HideAt(*sc.object, 0.2f));
+            }
+        }
+    };
+
     // The table view; leaving the statistics, the settings or the shop comes back here.
     plat::AnimClip game;
     SlideAll(game, overlay.betControls, true);
     SlideAll(game, overlay.topButtons, true);
     game.tracks.push_back(FadeTo(hint, 0.0f, 0.0f, kFadeSeconds));
     statsAway(game);
+    screens(game, UIController::kToGame);
     // While the ball runs: the bet controls leave, a hint says how to change the view.
     plat::AnimClip roulette;
     SlideAll(roulette, overlay.betControls, false);
@@ -47,6 +67,7 @@ void BuildOverlayStates(SceneContext& ctx, const Overlay& overlay) {
     roulette.tracks.push_back(
         Hold(hint, plat::AnimProperty::Alpha, glm::vec4(0), 0.6f, glm::vec4(1), 1.0f));
     statsAway(roulette);
+    screens(roulette, UIController::kToRoulette);
     // The statistics over the table view.
     plat::AnimClip statsIn;
     SlideAll(statsIn, overlay.betControls, true);
@@ -56,21 +77,24 @@ void BuildOverlayStates(SceneContext& ctx, const Overlay& overlay) {
                                   glm::vec4(1.0f), kFadeSeconds));
     statsIn.tracks.push_back(
         SlideTo(stats, overlay.statsHome, 0.0f, kSlideSeconds, plat::Ease::Out));
+    screens(statsIn, UIController::kToStats);
     // Settings and shop: the table's controls make room for their screens.
-    auto aside = [&] {
+    auto aside = [&](const std::string& trigger) {
         plat::AnimClip clip;
         SlideAll(clip, overlay.betControls, false);
         SlideAll(clip, overlay.topButtons, false);
         clip.tracks.push_back(FadeTo(hint, 0.0f, 0.0f, kFadeSeconds));
         statsAway(clip);
+        screens(clip, trigger);
         return clip;
     };
 
     AddScreenState(animator, "Game", UIController::kToGame, std::move(game), /*reenter=*/true);
     AddScreenState(animator, "Roulette", UIController::kToRoulette, std::move(roulette), true);
     AddScreenState(animator, "Stats", UIController::kToStats, std::move(statsIn), true);
-    AddScreenState(animator, "Settings", UIController::kToSettings, aside(), true);
-    AddScreenState(animator, "Casino", kToCasino, aside(), true);
+    AddScreenState(animator, "Settings", UIController::kToSettings,
+                   aside(UIController::kToSettings), true);
+    AddScreenState(animator, "Casino", kToCasino, aside(kToCasino), true);
 }
 
 }  // namespace scenes::screens
@@ -93,6 +117,7 @@ void BuildScreens(SceneContext& ctx) {
     screens::BuildWinningBadge(ctx);
     screens::BuildStats(ctx, overlay);
     screens::BuildResultPopup(ctx);
+    screens::BuildSettings(ctx, overlay);
     screens::BuildChipSelection(ctx);
     screens::BuildDialogs(ctx);
     screens::BuildOverlayStates(ctx, overlay);

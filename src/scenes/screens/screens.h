@@ -20,6 +20,15 @@ struct Slide {
     glm::vec2 away{0.0f};
 };
 
+// A screen of its own over the dimmed table: shown in the overlay state its trigger enters,
+// hidden in every other. The object fades; its panel rises to `home` as it comes in.
+struct OverlayScreen {
+    plat::Object* object = nullptr;
+    plat::Object* panel = nullptr;
+    glm::vec2 home{0.0f};
+    std::string trigger;
+};
+
 // What the main overlay (UIController::_uiAnimator) switches.
 struct Overlay {
     std::vector<Slide> betControls;  // chip bar, bet buttons, spin: away while the ball runs
@@ -27,6 +36,7 @@ struct Overlay {
     plat::Object* rouletteHint = nullptr;
     plat::Object* statsWindow = nullptr;
     glm::vec2 statsHome{0.0f};
+    std::vector<OverlayScreen> screens;  // the settings (and the shop's own screen)
 };
 
 // Centre of the part of the canvas the table view leaves to the felt (x), canvas units.
@@ -68,6 +78,7 @@ void BuildStats(SceneContext& ctx, Overlay& overlay);
 void BuildWinningBadge(SceneContext& ctx);
 void BuildResultPopup(SceneContext& ctx);
 void BuildChipSelection(SceneContext& ctx);
+void BuildSettings(SceneContext& ctx, Overlay& overlay);
 void BuildDialogs(SceneContext& ctx);
 void BuildOverlayStates(SceneContext& ctx, const Overlay& overlay);
 

@@ -49,12 +49,19 @@ void BuildTableView(SceneContext& ctx, Overlay& overlay) {
                     "history", [ui] { ui->LastNumbersIN(); });
     overlay.topButtons.push_back({&last.object(), lastAt, lastAt + glm::vec2(0, kAwayUp)});
 
-    // Screen buttons, top right; settings, shop, prizes and store will stand to the left.
+    // Screen buttons, top right: statistics, settings; shop, prizes and store will stand to the
+    // left.
     const glm::vec2 statsAt{-24, -20};
     plat::Button& stats =
         RoundButton(s, Call("ToStats"), canvas, {statsAt, {104, 104}, kTopRight, kTopRight},
                     "stats", [ui] { ui->ToStats(); });
     overlay.topButtons.push_back({&stats.object(), statsAt, statsAt + glm::vec2(0, kAwayUp)});
+    const glm::vec2 settingsAt{-144, -20};
+    plat::Button& settings =
+        RoundButton(s, Call("ToSettings"), canvas, {settingsAt, {104, 104}, kTopRight, kTopRight},
+                    "settings", [ui] { ui->ToSettings(); });
+    overlay.topButtons.push_back(
+        {&settings.object(), settingsAt, settingsAt + glm::vec2(0, kAwayUp)});
 
     // Bet editing, bottom left.
     const glm::vec2 betAt{24, 20};
