@@ -40,13 +40,15 @@ std::string JoinNumbers(std::span<const int32_t> numbers) {
     return out;
 }
 
-std::optional<std::vector<char>> ParseOwnershipList(std::string_view text, size_t item_count) {
-    const auto tokens = Tokens(text);
-    if (tokens.size() > item_count) return std::nullopt;
-    std::vector<char> out;
-    for (auto token : tokens) {
-        if (token != "0" && token != "1" && token != "2") return std::nullopt;
-        out.push_back(token[0]);
+OwnershipMarks ReadOwnershipList(std::string_view text, size_t item_count) {
+    OwnershipMarks out;
+    for (auto token : Tokens(text)) {
+        const bool known = token == "0" || token == "1" || token == "2";
+        if (!known || out.marks.size() >= item_count) {
+            ++out.strays;
+            if (out.marks.size() >= item_count) continue;
+        }
+        out.marks.push_back(known ? token[0] : '1');
     }
     return out;
 }

@@ -269,18 +269,17 @@ int32_t ReadCount(plat::World& world, const char* key) {
 
 void ReadOwnership(plat::World& world, const char* key, std::vector<int32_t>& costs,
                    int32_t& selected) {
-    auto tokens = progress::ParseOwnershipList(world.prefs().get_string(key, kOwnershipDefault),
-                                               costs.size());
-    if (!tokens) {
-        LogMalformed(world, key);
-        tokens = progress::ParseOwnershipList(kOwnershipDefault, costs.size());
-    }
-    for (size_t i = 0; i < tokens->size(); ++i) {
-        const char token = (*tokens)[i];
-        if (token == '2') {
+    const auto list =
+        progress::ReadOwnershipList(world.prefs().get_string(key, kOwnershipDefault), costs.size());
+    if (list.strays > 0)
+        world.log().write(std::string("stored ") + key +
+                          " has tokens that name no item's state; they change nothing");
+    for (size_t i = 0; i < list.marks.size(); ++i) {
+        const char mark = list.marks[i];
+        if (mark == '2') {
             costs[i] = 0;
             selected = static_cast<int32_t>(i);
-        } else if (token == '0') {
+        } else if (mark == '0') {
             costs[i] = 0;
         }
     }

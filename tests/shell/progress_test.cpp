@@ -219,9 +219,6 @@ TEST_F(ProgressTest, Load_KeepsTheDefaultOfAMalformedValueAndSaysWhich) {
         {"LastNumbers", "1 2 x"},
         {"LastNumbers", "1 2 3 4 5 6 7"},
         {"LastNumbers", "1  2"},
-        {"Roulletes", "2 9"},
-        {"Roulletes", "0 1 1 1 1 1 1 1 1 1 2"},
-        {"Tables", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = '" + c.stored + "'");
@@ -301,6 +298,47 @@ TEST_F(ProgressTest, Settlement_StopsAtTheLimitInsteadOfWrappingNegative) {
     EXPECT_EQ(t.game->totalCoins, INT64_MAX);
     t.ui->SaveProgress();
     EXPECT_EQ(Rows().at("TotalCoins").value, "9223372036854775807");
+}
+
+// Each token of an ownership list is read on its own: a stray token costs no purchase.
+struct OwnershipCase {
+    const char* stored;
+    int32_t selected;
+    std::vector<int> owned;  // wheels with cost 0 after loading
+    const char* saved;
+    bool strays;
+};
+
+TEST_F(ProgressTest, Load_ReadsEachOwnershipTokenOnItsOwn) {
+    const OwnershipCase cases[] = {
+        {"0 3 2", 2, {0, 2}, "0 1 2 1 1 1 1 1 1 1", true},
+        {"0 1 2 ", 2, {0, 2}, "0 1 2 1 1 1 1 1 1 1", true},  // a trailing blank: an empty token
+        {"2 9", 0, {0}, "2 1 1 1 1 1 1 1 1 1", true},
+        {"0 1  0", 0, {0, 3}, "2 1 1 0 1 1 1 1 1 1", true},
+        {"0 1 1 1 1 1 1 1 1 0 2", 0, {0, 9}, "2 1 1 1 1 1 1 1 1 0", true},  // past the last wheel
+        {"", 0, {0}, "2 1 1 1 1 1 1 1 1 1", true},
+        {"0 0 1 1 2", 4, {0, 1, 4}, "0 0 1 1 2 1 1 1 1 1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("Roulletes = '") + c.stored + "'");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Store([&](plat::Prefs& p) { p.set_string("Roulletes", c.stored); });
+        {
+            plat::World world(Config());
+            TableScene t(world);
+            EXPECT_EQ(t.ui->_iCurrentWheel, c.selected);
+            std::vector<int> owned;
+            for (size_t i = 0; i < t.ui->rouletteCosts.size(); ++i)
+                if (t.ui->rouletteCosts[i] == 0) owned.push_back(static_cast<int>(i));
+            EXPECT_EQ(owned, c.owned);
+            EXPECT_EQ(t.log().contains("stored Roulletes has tokens that name no item's state; "
+                                       "they change nothing"),
+                      c.strays);
+            t.ui->SaveProgress();
+        }
+        EXPECT_EQ(Rows().at("Roulletes").value, c.saved);
+    }
 }
 
 TEST_F(ProgressTest, Load_TreatsANegativeCountOfRoundsAsMalformed) {
