@@ -318,10 +318,15 @@ void GameController::ChangeCameraViewInRoulette() {
 
 void GameController::InsufficientCoinsFunc(plat::Label* text) {
     if (!text) return;
+    // A flash cut short gives its label back its own colour (the balance is gold, not white)
+    // before the new one reads it.
     if (insufficientCoinRoutine) {
         stop_routine(insufficientCoinRoutine);
-        text->set_color(kWhite);
+        insufficientCoinRoutine = {};
+        if (flashLabel) flashLabel->set_color(flashRestColor);
     }
+    flashLabel = text;
+    flashRestColor = text->color;
     insufficientCoinRoutine = start_routine(InsufficientCoins(text));
 }
 
@@ -332,6 +337,7 @@ plat::Routine GameController::InsufficientCoins(plat::Label* text) {
         co_await plat::WaitSeconds{kFlashStepSeconds};
     }
     text->set_color(startColor);
+    insufficientCoinRoutine = {};
 }
 
 // ---------------------------------------------------------------- chips

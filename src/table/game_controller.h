@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -113,9 +114,11 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour>, 
     float chipOffsetX = 0.0f;
     float chipOffsetZ = 0.0f;
     plat::RoutineHandle refreshBetRoutine;
-    plat::RoutineHandle insufficientCoinRoutine;
-    int32_t _iCameraViewInRoulette = 0;  // wheel view 0-3
-    bool canTouch = false;               // the present touch began on the table screen
+    plat::RoutineHandle insufficientCoinRoutine;  // the running warning flash, or none
+    plat::Label* flashLabel = nullptr;            // the label it flashes
+    glm::vec4 flashRestColor{1.0f};               // that label's own colour, restored after
+    int32_t _iCameraViewInRoulette = 0;           // wheel view 0-3
+    bool canTouch = false;                        // the present touch began on the table screen
 
     int64_t stakeInPlay = 0;  // the bet of the round in play, from its launch to its settlement
 
@@ -146,7 +149,7 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour>, 
     // "TotalCoins" <-> totalCoins (the save does not flush; the shell's save does).
     void LoadProgress();
     void SaveProgress() override;
-    // Flashes the label red five times in one second.
+    // Flashes the label red five times in one second; it ends in the label's own colour.
     void InsufficientCoinsFunc(plat::Label* text);
     plat::Routine WinningRoutine(int64_t bet, int64_t win);
     plat::Routine InsufficientCoins(plat::Label* text);

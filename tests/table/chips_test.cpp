@@ -91,6 +91,27 @@ TEST_F(TableTest, PlaceChip_FlashesTheBalanceRedWhenItCannotPay) {
     EXPECT_EQ(label.color, kWhite);
 }
 
+// The balance label of the scene is gold: every flash, the first, a later one and one that cuts
+// another short, hands it back gold.
+TEST_F(TableTest, PlaceChip_TheWarningFlashEndsInTheLabelsOwnColour) {
+    const glm::vec4 gold{1.0f, 0.8f, 0.3f, 1.0f};
+    plat::Label& label = *t.game->totalCountText;
+    label.set_color(gold);
+    t.game->totalCoins = 40;
+    t.Bet("Number1", 50);
+    t.Run(1.2);
+    EXPECT_EQ(label.color, gold);
+    t.Tap("Number1");
+    t.Run(0.2);
+    ASSERT_EQ(label.color, kRed);
+    t.Tap("Number1");
+    t.Run(1.2);
+    EXPECT_EQ(label.color, gold);
+    t.Tap("Number1");
+    t.Run(1.2);
+    EXPECT_EQ(label.color, gold);
+}
+
 TEST_F(TableTest, PlaceChip_WithNothingLeftAndAZeroChipDoesNothing) {
     t.game->totalCoins = 0;
     t.Bet("Number1", 0);
