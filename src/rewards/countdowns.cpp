@@ -9,6 +9,7 @@
 #include "platform/scene/object.h"
 #include "platform/ui/graphic.h"
 #include "shell/ui_controller.h"
+#include "table/coin_math.h"
 
 namespace rewards {
 
@@ -39,12 +40,12 @@ void UIController::LoadTimer() {
     const int32_t a = prefs.get_int(rewards::kDailyTimerKey, 0);
     log.write("pice " + std::to_string(now.day_of_year) + "  " + std::to_string(now.hour) +
               " month " + std::to_string(now.month) + "  " + std::to_string(now.year));
-    const int32_t d = static_cast<int32_t>(now.local_seconds);
+    const int32_t d = plat::Clock::to_clock_seconds(now.local_seconds);
     log.write("Fromprefs : " + std::to_string(a));
     log.write("Current : " + std::to_string(d));
 
     if (a > d) {
-        _iTimer = a - d;
+        _iTimer = SatSub32(a, d);
         Show(freeLuckySpinAnnouncement, false);
         ShowLabel(freeLuckySpinCountDownText, true);
         stop_routine(FreeSpinLoadingRoutine);
@@ -57,12 +58,12 @@ void UIController::LoadTimer() {
     }
 
     const int32_t offerDefault =
-        winCount > 0 ? 0 : world().clock().clock_seconds() + rewards::kWelcomeOfferPeriod;
+        winCount > 0 ? 0 : SatAdd32(world().clock().clock_seconds(), rewards::kWelcomeOfferPeriod);
     const int32_t e = prefs.get_int(rewards::kWelcomeOfferCountDownKey, offerDefault);
     if (e > d) {
         Show(welcomeOfferIconAnnounce, true);
         Show(welcomeOfferScreen, true);
-        _iWelcomeOfferTimer = e - d;
+        _iWelcomeOfferTimer = SatSub32(e, d);
         ShowLabel(welcomeOferrCountDownText, true);
         stop_routine(WelcomeOfferRoutine);
         WelcomeOfferRoutine = start_routine(WelcomeOfferCountDownRoutine(_iWelcomeOfferTimer));

@@ -334,9 +334,10 @@ void UIController::SaveProgress() {
     prefs.set_string(kRoulettesKey, progress::BuildOwnershipList(rouletteCosts, _iCurrentWheel));
     prefs.set_string(kTurretsKey, progress::BuildOwnershipList(turretCosts, _iCurrentTurret));
     prefs.set_string(kTablesKey, progress::BuildOwnershipList(tableCosts, _iCurrentTable));
-    prefs.set_int(rewards::kDailyTimerKey, WrapAdd32(world().clock().clock_seconds(), _iTimer));
+    // A moment past the end of the clock's range stays at its end (2038 on), never wraps.
+    prefs.set_int(rewards::kDailyTimerKey, SatAdd32(world().clock().clock_seconds(), _iTimer));
     prefs.set_int(rewards::kWelcomeOfferCountDownKey,
-                  WrapAdd32(world().clock().clock_seconds(), _iWelcomeOfferTimer));
+                  SatAdd32(world().clock().clock_seconds(), _iWelcomeOfferTimer));
     prefs.set_int(kNumberOfSpinsKey, numberOfSpins);
     prefs.set_int(kWasRatedKey, wasRated ? 1 : 0);
     prefs.set_int(kFreeGoldenSpinsKey, freeGoldenSpins);

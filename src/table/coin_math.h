@@ -31,6 +31,14 @@ inline int64_t SatMul(int64_t a, int64_t b) {
     if (!__builtin_mul_overflow(a, b, &r)) return r;
     return (a < 0) == (b < 0) ? INT64_MAX : INT64_MIN;
 }
-inline int32_t WrapAdd32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+
+// 32-bit sums and differences that stay at the nearest end of the range instead of wrapping:
+// moments of the clock (clock seconds) and the countdowns taken from them.
+inline int32_t SatAdd32(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
+}
+inline int32_t SatSub32(int32_t a, int32_t b) {
+    const int64_t diff = static_cast<int64_t>(a) - b;
+    return diff > INT32_MAX ? INT32_MAX : diff < INT32_MIN ? INT32_MIN : static_cast<int32_t>(diff);
 }

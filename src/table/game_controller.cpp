@@ -52,7 +52,8 @@ struct LogLine {
         std::memcpy(buf, prefix.data(), prefix.size());
         len = prefix.size();
         len = static_cast<size_t>(std::to_chars(buf + len, buf + sizeof buf, number).ptr - buf);
-        std::memcpy(buf + len, suffix.data(), suffix.size());
+        // An empty view may hold no pointer at all, and memcpy from null is undefined.
+        if (!suffix.empty()) std::memcpy(buf + len, suffix.data(), suffix.size());
         len += suffix.size();
     }
     std::string_view view() const { return {buf, len}; }

@@ -369,13 +369,53 @@ TEST_F(ProgressTest, SavePoints_FocusLostAndQuitFlushEverything) {
     EXPECT_EQ(t.analytics().events().back().name, "SessionEnded");
 }
 
-TEST_F(ProgressTest, Save_AddsTheTimersToTheClockIn32Bits) {
-    plat::World world(Config());
+// The stored moments are clock seconds in 32 bits: past the end of the range (2038 on, or a
+// clock moved far ahead) they stay at its end instead of wrapping to a moment before 1970.
+struct TimerCase {
+    double clock;
+    int32_t timer;
+    int32_t savedDaily;
+};
+
+TEST_F(ProgressTest, Save_AddsTheTimersToTheClockAndStaysWithinItsRange) {
+    const TimerCase cases[] = {
+        {kNow, 100, static_cast<int32_t>(kNow) + 100},
+        {kNow, INT32_MAX, INT32_MAX},
+        {3000000000.0, 0, INT32_MAX},
+        {3000000000.0, 5000, INT32_MAX},
+        {-3000000000.0, -5, INT32_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.clock) + " + " + std::to_string(c.timer));
+        plat::WorldConfig config = Config();
+        config.clock = std::make_unique<plat::VirtualClock>(c.clock);
+        plat::World world(std::move(config));
+        TableScene t(world);
+        t.ui->_iTimer = c.timer;
+        t.ui->SaveProgress();
+        EXPECT_EQ(Rows().at("DailyTimer").value, std::to_string(c.savedDaily));
+    }
+}
+
+// A clock past 2038 reads as the last moment of the range: a countdown stored earlier has run
+// out, and a new one is neither negative nor longer than the time between the two moments.
+TEST_F(ProgressTest, LoadTimer_ReadsAClockBeyondTheRangeAsItsEnd) {
+    Store([](plat::Prefs& p) {
+        p.set_int("DailyTimer", 2000000000);
+        p.set_int("WelcomeOfferCountDown", INT32_MAX);
+    });
+    plat::WorldConfig config = Config();
+    config.clock = std::make_unique<plat::VirtualClock>(3000000000.0);
+    plat::World world(std::move(config));
     TableScene t(world);
-    t.ui->_iTimer = INT32_MAX;
-    t.ui->SaveProgress();
-    const int32_t wrapped = static_cast<int32_t>(static_cast<uint32_t>(kNow) + INT32_MAX);
-    EXPECT_EQ(Rows().at("DailyTimer").value, std::to_string(wrapped));
+    EXPECT_EQ(t.ui->_iTimer, 0);
+    EXPECT_EQ(t.ui->_iWelcomeOfferTimer, 0);
+    Store([](plat::Prefs& p) { p.set_int("DailyTimer", INT32_MAX); });
+    plat::WorldConfig early = Config();
+    early.clock = std::make_unique<plat::VirtualClock>(-3000000000.0);
+    plat::World before1902(std::move(early));
+    TableScene b(before1902);
+    EXPECT_GE(b.ui->_iTimer, INT32_MAX - 1);  // not the wrapped difference (one tick run)
 }
 
 }  // namespace

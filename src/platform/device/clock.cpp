@@ -17,7 +17,12 @@ int32_t Clock::to_clock_seconds(double local_seconds) {
 LocalTime Clock::from_local_seconds(double local_seconds) {
     LocalTime t;
     t.local_seconds = local_seconds;
-    const time_t whole = static_cast<time_t>(std::floor(local_seconds));
+    // Far beyond any calendar (a clock moved by 1e19 s): the conversion to time_t would be
+    // undefined, so the fields describe the nearest moment the calendar still holds.
+    constexpr double kCalendarEnd = 6.7e16;  // about two billion years
+    const double within =
+        std::isnan(local_seconds) ? 0.0 : std::clamp(local_seconds, -kCalendarEnd, kCalendarEnd);
+    const time_t whole = static_cast<time_t>(std::floor(within));
     std::tm tm{};
     gmtime_r(&whole, &tm);  // the value already holds local time, so no zone applies
     t.year = tm.tm_year + 1900;
