@@ -25,7 +25,8 @@ const CLI::Validator kSeed(
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Roulette: a 3D single-zero roulette game played for virtual coins."};
+    CLI::App cli{std::string(ROULETTE_NAME) +
+                 ": a 3D single-zero roulette game played for virtual coins."};
     cli.set_version_flag("--version", std::string("roulette ") + ROULETTE_VERSION);
 
     app::Options options;

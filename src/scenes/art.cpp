@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -252,7 +253,7 @@ void PaintFelt(Painter& p) {
     border.max += glm::vec2(0.008f);
     f.outline(border, 0.0015f, Mix(kGoldLine, kFeltGreen, 0.3f));
     // The house's mark on the cloth beyond the layout, on the croupier's side.
-    f.text("ROULETTE  ROYALE", {LayoutBounds().centre().x, LayoutBounds().min.y - 0.058f}, 0.03f,
+    f.text(FeltWordmark(), {LayoutBounds().centre().x, LayoutBounds().min.y - 0.058f}, 0.03f,
            {kGoldLine.r, kGoldLine.g, kGoldLine.b, 0.55f}, FontWeight::Regular);
 }
 
@@ -486,6 +487,12 @@ void PaintBox(Painter& p, Look look, glm::ivec2 size) {
 
 glm::vec2 FeltSize() {
     return LayoutBounds().size() + 2.0f * kFeltMargin;
+}
+
+std::string FeltWordmark() {
+    std::string mark = ROULETTE_NAME;
+    for (char& c : mark) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return mark;
 }
 
 std::shared_ptr<plat::Texture> FeltTexture() {

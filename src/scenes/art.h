@@ -22,6 +22,8 @@ namespace scenes::art {
 // The felt with the printed single-zero layout; it covers FeltSize() metres centred on the
 // layout's centre, its top row at the far side (-z).
 std::shared_ptr<plat::Texture> FeltTexture();
+// The mark printed on the cloth: the game's own name (the window's and the package's), in capitals.
+std::string FeltWordmark();
 glm::vec2 FeltSize();
 // Polished wood for the rail and the body; a carpet for the floor (repeats).
 std::shared_ptr<plat::Texture> WoodTexture();

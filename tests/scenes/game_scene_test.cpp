@@ -73,6 +73,13 @@ TEST_F(GameScene, AHeadlessWorldPaintsNoPictureAndMakesNoSound) {
         EXPECT_FALSE(s.clip()->has_samples()) << s.name;
 }
 
+// The cloth carries the game's own name, the one its window and its package show, and no
+// casino product's.
+TEST(FeltArt, TheWordmarkIsTheGamesOwnName) {
+    EXPECT_EQ(scenes::art::FeltWordmark(), "ROULETTE");
+    EXPECT_EQ(std::string(ROULETTE_NAME), "Roulette");
+}
+
 TEST_F(GameScene, EveryNameTheAutomationUsesIsFoundOnce) {
     std::vector<std::string> names = {"GameController",
                                       "_uiAnimator",

@@ -41,7 +41,7 @@ class World;
 struct DeviceInfo;
 
 struct WindowConfig {
-    std::string title = "Roulette";
+    std::string title = ROULETTE_NAME;
     glm::ivec2 size{1280, 720};  // window size in screen coordinates
     bool fullscreen = false;     // desktop-sized, without a border
     bool resizable = true;
