@@ -5,6 +5,7 @@
 
 #include "app/session.h"
 #include "app/sim.h"
+#include "shell/keyboard_controller.h"
 #include "table/layout.h"
 
 namespace {
@@ -28,6 +29,13 @@ int main(int argc, char** argv) {
     CLI::App cli{std::string(ROULETTE_NAME) +
                  ": a 3D single-zero roulette game played for virtual coins."};
     cli.set_version_flag("--version", std::string("roulette ") + ROULETTE_VERSION);
+    std::string keys = "Keys:\n";
+    for (const auto& k : KeyboardController::KeysList()) {
+        std::string line = "  " + k.keys;
+        line.resize(std::max<size_t>(line.size() + 1, 20), ' ');
+        keys += line + k.action + "\n";
+    }
+    cli.footer(keys);
 
     app::Options options;
     cli.add_flag("--headless", options.headless,

@@ -70,6 +70,7 @@ ScriptRunner::ScriptRunner(plat::World& world, ScriptHost host, std::ostream& ou
             world.input().push_pointer(a, p);
         };
     if (!host_.back) host_.back = [&world] { world.input().press_back(); };
+    if (!host_.key) host_.key = [&world](const plat::KeyPress& k) { world.input().push_key(k); };
 }
 
 int ScriptRunner::run(std::istream& script, std::ostream& err) {
@@ -116,6 +117,16 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
     if (cmd == "back") {
         if (!args_are(0, 0)) return usage("back");
         host_.back();
+        host_.frame();
+        return std::nullopt;
+    }
+    if (cmd == "key") {
+        if (!args_are(1, 1)) return usage("key NAME");
+        const auto press = plat::parse_key_press(w[1]);
+        if (!press)
+            return "key " + w[1] +
+                   ": no such key (SDL key names: Space, Escape, F11, 1, C, Alt+Return)";
+        host_.key(*press);
         host_.frame();
         return std::nullopt;
     }

@@ -25,6 +25,8 @@ struct ScriptHost {
     // Feeds the pointer and the back key; default: straight into world.input().
     std::function<void(plat::PointerAction, glm::vec2)> pointer;
     std::function<void()> back;
+    // Feeds a key press (and its release); default: straight into world.input().
+    std::function<void(const plat::KeyPress&)> key;
     // The game's screen state, by the enumeration member's name ("TABLE"); empty if unknown.
     std::function<std::string()> state;
     // Balance and bet on the table, for `dump`.

@@ -60,6 +60,7 @@ int RunWindow(const Options& options) {
         const plat::WindowEvents ev = window->poll(world);
         if (ev.focus_lost) world.focus(false);
         if (ev.focus_gained) world.focus(true);
+        if (ev.toggle_fullscreen) window->set_fullscreen(!window->fullscreen());
         if (ev.close_requested || g_stop_requested.load()) {
             world.quit();
             return;
@@ -78,6 +79,7 @@ int RunWindow(const Options& options) {
         host.frame = frame;
         host.pointer = [&](plat::PointerAction a, glm::vec2 p) { window->inject_pointer(a, p); };
         host.back = [&] { window->inject_back(); };
+        host.key = [&](const plat::KeyPress& k) { window->inject_key(k); };
         host.screenshot = [&](const std::string& path, std::string& err) {
             return window->save_png(path, &err);
         };

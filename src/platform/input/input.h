@@ -1,9 +1,12 @@
 #pragma once
-// Input: the primary pointer and the back key, as seen by one frame.
+// Input: the primary pointer, the back key and the keyboard, as seen by one frame.
 // Front ends (SDL, automation scripts) push events; the world turns them into frame state.
+// Escape is the back key: pressing it counts as both.
 
 #include <glm/vec2.hpp>
 #include <vector>
+
+#include "platform/input/keys.h"
 
 namespace plat {
 
@@ -21,6 +24,10 @@ class Input {
         queue_.push_back({action, position});
     }
     void press_back() { back_queued_ = true; }
+    void push_key(const KeyPress& press) {
+        keys_queued_.push_back(press);
+        if (press.key == Key::Escape && !press.repeat) back_queued_ = true;
+    }
 
     // This frame's state.
     bool pointer_down() const { return down_; }  // went down this frame
@@ -28,6 +35,14 @@ class Input {
     bool pointer_up() const { return up_; }      // was released this frame
     glm::vec2 pointer_position() const { return position_; }
     bool back_pressed() const { return back_; }
+    // Keys that went down this frame, in order; valid until the next frame.
+    const std::vector<KeyPress>& keys() const { return keys_; }
+    // Whether `key` went down this frame (a held key's repeats not counted).
+    bool key_pressed(Key key) const {
+        for (const KeyPress& k : keys_)
+            if (k.key == key && !k.repeat) return true;
+        return false;
+    }
 
     // Called by the world at the start of every frame.
     void begin_frame() {
@@ -46,10 +61,13 @@ class Input {
         held_ = pressed_ || down_;
         back_ = back_queued_;
         back_queued_ = false;
+        keys_.swap(keys_queued_);
+        keys_queued_.clear();
     }
 
   private:
     std::vector<PointerEvent> queue_;
+    std::vector<KeyPress> keys_queued_, keys_;
     bool back_queued_ = false;
     bool pressed_ = false;
     bool down_ = false, held_ = false, up_ = false, back_ = false;

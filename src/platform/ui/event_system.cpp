@@ -39,6 +39,113 @@ void collect(Object& o, std::vector<Graphic*>& out) {
 
 }  // namespace
 
+bool EventSystem::reachable(const Button& b) const {
+    if (!b.active_and_enabled() || !b.interactable || blocked(b.object())) return false;
+    glm::vec2 p;
+    if (!screen_point_of(b.object(), p)) return false;
+    const glm::ivec2 screen = world_.screen_size();
+    if (p.x < 0 || p.y < 0 || p.x >= screen.x || p.y >= screen.y) return false;
+    Graphic* g = hit_test(p);
+    return g && control_above<Button>(&g->object()) == &b;
+}
+
+std::vector<Button*> EventSystem::reachable_buttons() const {
+    struct Entry {
+        Button* button;
+        glm::vec2 centre;
+    };
+    std::vector<Entry> found;
+    for (Graphic* g : draw_list()) {
+        Button* b = control_above<Button>(&g->object());
+        if (!b || std::any_of(found.begin(), found.end(), [b](auto& e) { return e.button == b; }))
+            continue;
+        glm::vec2 c;
+        if (reachable(*b) && screen_point_of(b->object(), c)) found.push_back({b, c});
+    }
+    // Rows a fortieth of the screen high, so buttons side by side read left to right.
+    const float row = std::max(1.0f, static_cast<float>(world_.screen_size().y) / 40.0f);
+    std::stable_sort(found.begin(), found.end(), [row](const Entry& a, const Entry& b) {
+        const float ra = std::floor(a.centre.y / row), rb = std::floor(b.centre.y / row);
+        return ra != rb ? ra < rb : a.centre.x < b.centre.x;
+    });
+    std::vector<Button*> out;
+    for (auto& e : found) out.push_back(e.button);
+    return out;
+}
+
+Button* EventSystem::focused() const {
+    if (!focus_shown_ || !focused_) return nullptr;
+    auto* b = focused_->get<Button>();
+    return b && reachable(*b) ? b : nullptr;
+}
+
+void EventSystem::move_focus(glm::vec2 direction) {
+    const auto buttons = reachable_buttons();
+    if (buttons.empty()) return;
+    Button* current = focused();
+    glm::vec2 from;
+    if (!current || !screen_point_of(current->object(), from)) {
+        focused_ = &buttons.front()->object();
+        return;
+    }
+    // The nearest button that way; one far to the side counts as farther.
+    Button* best = nullptr;
+    float best_score = 0.0f;
+    for (Button* b : buttons) {
+        glm::vec2 c;
+        if (b == current || !screen_point_of(b->object(), c)) continue;
+        const glm::vec2 d = c - from;
+        const float along = glm::dot(d, direction);
+        if (along < 1.0f) continue;
+        const float score = along + 2.0f * std::abs(d.x * direction.y - d.y * direction.x);
+        if (!best || score < best_score) best = b, best_score = score;
+    }
+    if (best) focused_ = &best->object();
+}
+
+void EventSystem::keyboard_focus() {
+    for (const KeyPress& k : world_.input().keys()) {
+        switch (k.key) {
+            case Key::Tab: {
+                const auto buttons = reachable_buttons();
+                if (buttons.empty()) break;
+                Button* current = focus_shown_ ? focused() : nullptr;
+                auto it = std::find(buttons.begin(), buttons.end(), current);
+                const size_t n = buttons.size();
+                size_t next = 0;
+                if (it != buttons.end()) {
+                    const size_t at = static_cast<size_t>(it - buttons.begin());
+                    next = k.shift ? (at + n - 1) % n : (at + 1) % n;
+                } else if (k.shift) {
+                    next = n - 1;
+                }
+                focused_ = &buttons[next]->object();
+                focus_shown_ = true;
+                break;
+            }
+            case Key::Left:
+            case Key::Right:
+            case Key::Up:
+            case Key::Down: {
+                const glm::vec2 dir = k.key == Key::Left    ? glm::vec2(-1, 0)
+                                      : k.key == Key::Right ? glm::vec2(1, 0)
+                                      : k.key == Key::Up    ? glm::vec2(0, -1)
+                                                            : glm::vec2(0, 1);
+                if (!focus_shown_) focused_ = nullptr;
+                move_focus(dir);
+                focus_shown_ = true;
+                break;
+            }
+            case Key::Return:
+                if (k.repeat) break;
+                if (Button* b = focused()) b->click();
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 std::vector<Graphic*> EventSystem::draw_list() const {
     std::vector<Canvas*> canvases;
     for (auto& o : world_.scene().objects())
@@ -112,7 +219,9 @@ void EventSystem::follow(Slider& slider, glm::vec2 pixel) {
 void EventSystem::process() {
     Input& in = world_.input();
     const glm::vec2 pixel = in.pointer_position();
+    if (!in.keys().empty()) keyboard_focus();
     if (in.pointer_down()) {
+        focus_shown_ = false;
         pressed_ = handoff_ = nullptr;
         if (Graphic* g = hit_test(pixel)) press(&g->object());
         press_pixel_ = last_pixel_ = pixel;

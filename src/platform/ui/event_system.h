@@ -6,6 +6,11 @@
 // itself; a slider follows the pointer and ends its move on release; a scroll view starts dragging
 // once the pointer moved a few pixels, then coasts on its velocity. A press on a button inside a
 // scroll view that moves that far becomes a drag of the view, and the button does not click.
+//
+// The keyboard moves a focus over the buttons a player can press at that moment (shown,
+// interactable, and not covered where a tap would land): Tab and Shift+Tab step through them in
+// reading order, the arrow keys move to the nearest one in that direction, and Enter presses the
+// focused one. The focus is shown from the first of those keys until the pointer is pressed.
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -18,6 +23,7 @@ class Graphic;
 class Canvas;
 class ScrollView;
 class Slider;
+class Button;
 
 class EventSystem {
   public:
@@ -36,10 +42,22 @@ class EventSystem {
     // Scroll views register themselves, so inertia needs no search of the scene each frame.
     void add(ScrollView* view) { scroll_views_.push_back(view); }
 
+    // Whether a player could press the button now: shown, interactable, its centre on the
+    // screen and not covered there by another control.
+    bool reachable(const Button& button) const;
+    // Every reachable button, in reading order (top to bottom, left to right on screen).
+    std::vector<Button*> reachable_buttons() const;
+    // The button the keyboard focus is on while it is shown and still reachable; else null.
+    Button* focused() const;
+    // Hides the focus; the next focus key starts from the first button.
+    void clear_focus() { focused_ = nullptr, focus_shown_ = false; }
+
   private:
     void press(Object* hit);
     // Moves a pressed slider to the value under the pointer.
     void follow(Slider& slider, glm::vec2 pixel);
+    void keyboard_focus();
+    void move_focus(glm::vec2 direction);
 
     World& world_;
     Object* pressed_ = nullptr;  // object holding the pressed control
@@ -47,6 +65,8 @@ class EventSystem {
     glm::vec2 press_pixel_{0.0f};
     glm::vec2 last_pixel_{0.0f};
     std::vector<ScrollView*> scroll_views_;
+    Object* focused_ = nullptr;  // object holding the focused button
+    bool focus_shown_ = false;
 };
 
 }  // namespace plat

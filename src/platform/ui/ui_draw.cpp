@@ -9,6 +9,7 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
@@ -122,6 +123,30 @@ void draw_tree(const Pass& pass, const Object& o) {
     if (clips) pass.sink.pop_clip();
 }
 
+// The keyboard focus: a bright frame a little outside the focused button, over everything.
+void draw_focus(World& world, OverlaySink& sink) {
+    Button* b = world.ui().focused();
+    auto* rt = b ? b->object().get<RectTransform>() : nullptr;
+    Canvas* canvas = rt ? rt->canvas() : nullptr;
+    if (!canvas) return;
+    const glm::ivec2 screen = sink.size();
+    const float thick = std::max(2.0f, static_cast<float>(screen.y) / 270.0f);
+    std::array<glm::vec2, 4> p;  // screen corners, going round
+    const auto c = rt->corners();
+    for (size_t i = 0; i < 4; ++i) p[i] = canvas->to_screen(c[i], screen);
+    const glm::vec2 centre = (p[0] + p[2]) * 0.5f;
+    for (auto& q : p) q += glm::normalize(q - centre + glm::vec2(1e-4f)) * (1.5f * thick);
+    static const std::shared_ptr<Texture> none;
+    for (size_t i = 0; i < 4; ++i) {
+        const glm::vec2 a = p[i], e = p[(i + 1) % 4];
+        const glm::vec2 along = glm::normalize(e - a + glm::vec2(1e-6f));
+        const glm::vec2 out = glm::normalize(glm::mix(a, e, 0.5f) - centre) * thick;
+        const glm::vec2 a2 = a - along * thick, e2 = e + along * thick;
+        sink.draw_quad({a2 + out, e2 + out, e2, a2}, none, glm::vec4(0, 0, 1, 1),
+                       glm::vec4(1.0f, 0.85f, 0.25f, 1.0f));
+    }
+}
+
 }  // namespace
 
 void draw_interface(World& world, OverlaySink& sink) {
@@ -136,6 +161,7 @@ void draw_interface(World& world, OverlaySink& sink) {
         Pass pass{sink, *c, screen, c->scale_factor(screen)};
         draw_tree(pass, c->object());
     }
+    draw_focus(world, sink);
 }
 
 }  // namespace plat

@@ -120,6 +120,7 @@ void BuildScreens(SceneContext& ctx) {
     screens::BuildSettings(ctx, overlay);
     screens::BuildChipSelection(ctx);
     screens::BuildDialogs(ctx);
+    screens::BuildKeysOverlay(ctx);
     screens::BuildOverlayStates(ctx, overlay);
 }
 

@@ -80,6 +80,8 @@ void BuildResultPopup(SceneContext& ctx);
 void BuildChipSelection(SceneContext& ctx);
 void BuildSettings(SceneContext& ctx, Overlay& overlay);
 void BuildDialogs(SceneContext& ctx);
+// The keys overlay and the keyboard controller.
+void BuildKeysOverlay(SceneContext& ctx);
 void BuildOverlayStates(SceneContext& ctx, const Overlay& overlay);
 
 }  // namespace scenes::screens

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <optional>
+
 #include "platform/device/device_info.h"
 #include "platform/loop/world.h"
 #include "platform/render/gl/gl_renderer.h"
@@ -15,6 +17,87 @@ namespace {
 Uint32 back_event_type() {
     static const Uint32 type = SDL_RegisterEvents(1);
     return type;
+}
+
+// The key of an SDL key symbol (layout-aware: the letter printed on the key), if the game has
+// one for it. The keypad's Enter and digits count as Return and the digits.
+std::optional<Key> key_of(SDL_Keycode sym, Uint16 mod) {
+    if (sym >= SDLK_a && sym <= SDLK_z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (sym - SDLK_a));
+    if (sym >= SDLK_0 && sym <= SDLK_9)
+        return static_cast<Key>(static_cast<int>(Key::Num0) + (sym - SDLK_0));
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9)
+        return static_cast<Key>(static_cast<int>(Key::Num1) + (sym - SDLK_KP_1));
+    switch (sym) {
+        case SDLK_KP_0:
+            return Key::Num0;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_RETURN:
+        case SDLK_RETURN2:
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_F1:
+            return Key::F1;
+        case SDLK_F11:
+            return Key::F11;
+        case SDLK_QUESTION:
+            return Key::Question;
+        case SDLK_SLASH:
+            if (mod & KMOD_SHIFT) return Key::Question;
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The SDL key symbol a key stands for, to inject it as if typed.
+SDL_Keycode sym_of(Key key) {
+    const int k = static_cast<int>(key);
+    if (k >= static_cast<int>(Key::A)) return SDLK_a + (k - static_cast<int>(Key::A));
+    if (k >= static_cast<int>(Key::Num0)) return SDLK_0 + (k - static_cast<int>(Key::Num0));
+    switch (key) {
+        case Key::Escape:
+            return SDLK_ESCAPE;
+        case Key::Space:
+            return SDLK_SPACE;
+        case Key::Backspace:
+            return SDLK_BACKSPACE;
+        case Key::Return:
+            return SDLK_RETURN;
+        case Key::Tab:
+            return SDLK_TAB;
+        case Key::Left:
+            return SDLK_LEFT;
+        case Key::Right:
+            return SDLK_RIGHT;
+        case Key::Up:
+            return SDLK_UP;
+        case Key::Down:
+            return SDLK_DOWN;
+        case Key::F1:
+            return SDLK_F1;
+        case Key::F11:
+            return SDLK_F11;
+        case Key::Question:
+            return SDLK_QUESTION;
+        default:
+            return SDLK_UNKNOWN;
+    }
 }
 
 bool make_context(SDL_Window* w, bool es, SDL_GLContext& out) {
@@ -133,11 +216,27 @@ WindowEvents Window::poll(World& world) {
                         break;
                 }
                 break;
-            case SDL_KEYDOWN:
-                if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
-                                      e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-                    input.press_back();
+            case SDL_KEYDOWN: {
+                if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+                    if (!e.key.repeat) input.press_back();
+                    break;
+                }
+                const auto key = key_of(e.key.keysym.sym, e.key.keysym.mod);
+                if (!key) break;
+                KeyPress press;
+                press.key = *key;
+                press.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+                press.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+                press.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                press.repeat = e.key.repeat != 0;
+                // F11 and Alt+Enter belong to the window, as in every desktop game.
+                if (press.key == Key::F11 || (press.key == Key::Return && press.alt)) {
+                    if (!press.repeat) out.toggle_fullscreen = true;
+                    break;
+                }
+                input.push_key(press);
                 break;
+            }
             // Touches also arrive as mouse events marked SDL_TOUCH_MOUSEID; those are skipped
             // so one finger is not two pointers.
             case SDL_MOUSEBUTTONDOWN:
@@ -214,6 +313,22 @@ void Window::inject_pointer(PointerAction action, glm::vec2 pixel) {
         e.button.x = x;
         e.button.y = y;
     }
+    SDL_PushEvent(&e);
+}
+
+void Window::inject_key(const KeyPress& press) {
+    SDL_Event e{};
+    e.key.windowID = SDL_GetWindowID(window_);
+    e.key.keysym.sym = sym_of(press.key);
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+    e.key.keysym.mod =
+        static_cast<Uint16>((press.shift ? KMOD_LSHIFT : 0) | (press.ctrl ? KMOD_LCTRL : 0) |
+                            (press.alt ? KMOD_LALT : 0));
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
     SDL_PushEvent(&e);
 }
 

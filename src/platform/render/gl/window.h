@@ -23,7 +23,8 @@
 //
 // Vsync is off: the caller paces frames. Pointer positions reach plat::Input in drawable
 // pixels, origin top left; the left mouse button and the first finger down are the primary
-// pointer; Escape and the Android back key are the back key. Only one Window at a time.
+// pointer; Escape and the Android back key are the back key; keys go to plat::Input, except F11
+// and Alt+Enter, which ask to toggle full screen. Only one Window at a time.
 
 #include <glm/glm.hpp>
 #include <memory>
@@ -54,6 +55,7 @@ struct WindowEvents {
     bool focus_lost = false;  // another window took the keyboard, or the app went to the background
     bool focus_gained = false;
     bool resized = false;  // the drawable size changed (world.screen_size() already follows)
+    bool toggle_fullscreen = false;  // F11 or Alt+Enter: the player asks for the other mode
 };
 
 class Window {
@@ -75,6 +77,8 @@ class Window {
     // arrives at the next poll() through the same path as real input (automation, tests).
     void inject_pointer(PointerAction action, glm::vec2 pixel);
     void inject_back();
+    // Queues a key's press and release as if typed, through SDL's own event queue.
+    void inject_key(const KeyPress& press);
 
     GlRenderer& renderer() { return *renderer_; }
     // Finishes the frame the renderer drew and shows it.
