@@ -61,6 +61,14 @@ std::vector<std::string> args_of(const fs::path& program) {
     return read_lines(args);
 }
 
+plat::Notification note(std::string title, std::string message, double delay) {
+    plat::Notification n;
+    n.title = std::move(title);
+    n.message = std::move(message);
+    n.delay_seconds = delay;
+    return n;
+}
+
 bool logged(const plat::RecordingLog& log, std::string_view fragment) {
     for (auto& line : log.lines())
         if (line.find(fragment) != std::string::npos) return true;
@@ -225,10 +233,37 @@ TEST(DesktopNotifier, SchedulesThroughTheUserTimerServiceWithAnArgumentVector) {
     EXPECT_EQ(args[5], " -u critical");
 }
 
+TEST(DesktopNotifier, AKeyedNotificationStopsThePendingTimerOfItsNameFirst) {
+    TempDir dir;
+    const fs::path timer = fake_program(dir.path, "systemd-run");
+    const fs::path control = fake_program(dir.path, "systemctl");
+    plat::RecordingLog log;
+    plat::DesktopNotifier notifier(&log, timer.string(), control.string());
+    plat::Notification n = note("Davaravi : Zerudavi", "Free spin ready!", 82800.0);
+    n.key = "free spin";
+    notifier.schedule(n);
+    EXPECT_EQ(args_of(control),
+              (std::vector<std::string>{"--user", "stop", "roulette-free-spin.timer"}));
+    const auto args = args_of(timer);
+    ASSERT_GE(args.size(), 3u);
+    EXPECT_EQ(args[1], "--unit=roulette-free-spin");
+    EXPECT_EQ(args[2], "--on-active=82800");
+
+    // The recording double keeps one pending notification per key.
+    plat::RecordingNotifier recording;
+    recording.schedule(n);
+    n.delay_seconds = 60.0;
+    recording.schedule(n);
+    recording.schedule(note("other", "unkeyed", 5.0));
+    EXPECT_EQ(recording.scheduled().size(), 3u);
+    ASSERT_EQ(recording.pending().size(), 2u);
+    EXPECT_EQ(recording.pending()[0].delay_seconds, 60.0);
+}
+
 TEST(DesktopNotifier, OnlyLogsWhenTheTimerServiceIsMissingOrFails) {
     TempDir dir;
     plat::RecordingLog log;
-    plat::Notification n{"Free spin ready!", "Come back", 60.0};
+    const plat::Notification n = note("Free spin ready!", "Come back", 60.0);
     plat::DesktopNotifier missing(&log, (dir.path / "no-such-program").string());
     missing.schedule(n);
     plat::DesktopNotifier failing(&log, fake_program(dir.path, "failing", 1).string());

@@ -36,8 +36,20 @@ long whole_seconds(double delay) {
 
 }  // namespace
 
-DesktopNotifier::DesktopNotifier(Log* log, std::string timer_program)
-    : log_(log), timer_program_(std::move(timer_program)) {}
+DesktopNotifier::DesktopNotifier(Log* log, std::string timer_program, std::string control_program)
+    : log_(log),
+      timer_program_(std::move(timer_program)),
+      control_program_(std::move(control_program)) {}
+
+std::string DesktopNotifier::unit_name(const std::string& key) {
+    std::string name = "roulette-";
+    for (char c : key) {
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+        name += plain ? c : '-';
+    }
+    return name;
+}
 
 DesktopNotifier::~DesktopNotifier() {
     late_.reap();
@@ -50,14 +62,20 @@ int DesktopNotifier::schedule(const Notification& n) {
     const std::string what =
         "notification in " + std::to_string(seconds) + " s: " + n.title + " | " + n.message;
 
-    const std::vector<std::string> argv = {timer_program_,
-                                           "--user",
-                                           "--on-active=" + std::to_string(seconds),
-                                           "--timer-property=AccuracySec=1s",
-                                           kNotifyProgram,
-                                           kAppName,
-                                           as_text_argument(n.title),
-                                           as_text_argument(n.message)};
+    std::vector<std::string> argv = {timer_program_, "--user"};
+    if (!n.key.empty()) {
+        // The pending one of this name goes first; stopping a timer that is not there fails
+        // harmlessly.
+        const std::string unit = unit_name(n.key);
+        const Spawned stop = spawn_process({control_program_, "--user", "stop", unit + ".timer"});
+        if (stop.pid >= 0 && !wait_process(stop.pid, kTimerAnswerSeconds)) late_.add(stop.pid);
+        argv.push_back("--unit=" + unit);
+    }
+    for (std::string a :
+         {"--on-active=" + std::to_string(seconds), std::string("--timer-property=AccuracySec=1s"),
+          std::string(kNotifyProgram), std::string(kAppName), as_text_argument(n.title),
+          as_text_argument(n.message)})
+        argv.push_back(std::move(a));
     const Spawned child = spawn_process(argv);
     std::string failure;
     if (child.pid < 0) {
