@@ -476,14 +476,6 @@ void UIController::StatsOff() {
 
 // ---------------------------------------------------------------- dialogs
 
-void UIController::CloseLuckySpin() {
-    if (_bIsSpinning) return;
-    if (!Screen().Enter(ScreenOp::CloseLuckySpin, oldState)) return;
-    FireTrigger(luckySpinAnimator, kOut);
-    if (AudioController* audio = AudioController::Instance()) audio->LuckySpinSource(false);
-    if (fireWorkPS) fireWorkPS->set_active(false);
-}
-
 void UIController::CloseInApp() {
     if (!Screen().Enter(ScreenOp::CloseInApp, oldInApp)) return;
     FireTrigger(inAppAnimator, kOut, kIn);

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,8 +31,12 @@ class Canvas;
 class Image;
 class Label;
 class Object;
+class RectTransform;
+class ScrollView;
 struct Sprite;
 }  // namespace plat
+class Purchaser;
+class ScrollRectSnap;
 
 class UIController : public plat::Cloneable<UIController, plat::Behaviour>, public TableShell {
   public:
@@ -146,8 +151,50 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     plat::Object* fireWorkPS = nullptr;
     AdType adType = AdType::LUCKY_SPIN;
 
+    // --- prize screen: the three wheels (rewards/lucky_spin.cpp) ---
+    std::vector<plat::RectTransform*> spinWheel;  // free, silver, golden; angle about the view axis
+    plat::Label* luckyWinText = nullptr;          // the prize as text
+    plat::Image* bigWinImage = nullptr;           // the prize picture, one of winSprites
+    std::vector<std::shared_ptr<plat::Sprite>> winSprites;  // small, middle, top prize
+    plat::Label* freeGoldenSpinsText = nullptr;             // "N free spins"
+    plat::Label* spinForGoldenWheelText = nullptr;          // shown while no golden spin is held
+    plat::ScrollView* luckySpinScrollRect = nullptr;        // the list; off while a wheel turns
+    ScrollRectSnap* luckySpinSnap = nullptr;                // its snapping, to bring a wheel in
+    Purchaser* purchaseScript = nullptr;                    // the store listener, when there is one
+    int32_t currentLuckySpin = 0;                           // wheel of the current or last spin
+    // Advert and paid spins that arrived while a wheel turned or while the screen could not
+    // open; each runs after the one before it, in the order they came.
+    struct PendingSpin {
+        int32_t wheel = 0;
+        bool advert = false;  // paid for by an advert, else by a purchase
+    };
+    std::deque<PendingSpin> _pendingSpins;
+
+    // Opens the prize screen over the table (or over the store dialog, closing it first).
+    void OpenLuckySpin();
+    // Closes it, back to the state it was opened from; nothing while a wheel turns.
+    void CloseLuckySpin();
+    // A wheel's spin button (0 free, 1 silver, 2 golden).
+    void LuckySpin(int32_t currentWheel);
+    // A confirmed store purchase of one spin of `wheel`.
+    void StartSpinningAfterInApp(int32_t wheel);
+    // A finished rewarded advert of the free wheel: one spin of it, paid by the advert.
+    void StartSpinningAfterAd();
+    // The spin of wheel currentLuckySpin; freeSPin: a timed free spin or a held golden spin.
+    plat::Routine SpinWheelRoutine(bool freeSPin);
+    // The store bought the welcome offer: the offer ends and the wheel "GENTLEMAN" is owned.
+    void TurnOnGentlemanWheelAfterInApp();
+    // The thank-you popup for a pack of golden spins.
+    void ShowThankYouGoldeSpins();
+    // Whether the prize screen may open from the current state.
+    bool CanOpenLuckySpin() const;
+
     // --- store dialog, rate-us prompt, privacy consent ---
     plat::Animator* inAppAnimator = nullptr;
+    // The thank-you popup's amount picture and its golden-spins label, in the same place.
+    plat::Image* thankYouAmount = nullptr;
+    plat::Label* thankYouGoldenSpinText = nullptr;
+    static constexpr const char* kThankYouIn = "ThankYouIn";  // on inAppAnimator
     plat::Animator* rateUsAnimator = nullptr;
     bool wasRated = false;  // the rate-us prompt was answered or closed (persisted)
     plat::Object* privacyPolicyObject = nullptr;
@@ -216,7 +263,6 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     void StatsOff() override;
 
     // --- dialogs ---
-    void CloseLuckySpin();
     void CloseInApp();
     void OpenRateUs();
     void RateUs();
@@ -237,6 +283,12 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     void ChipClick() override;
 
   private:
+    // Starts the oldest waiting advert or paid spin, opening the screen for it if need be.
+    void StartPendingSpin();
+    void RunSpin(const PendingSpin& spin);
+    void ShowGoldenSpinsCount();
+    void RestartFreeSpinCountdown();
+    plat::RoutineHandle _spinRoutine;  // the running spin, prize pause included
     plat::Routine LastNumbersOutDelay();
     void FireTrigger(plat::Animator* animator, const char* fire, const char* reset = nullptr);
     // Sends the event, then opens the address, or logs that the page has none.

@@ -108,6 +108,7 @@ TEST_F(TableTest, ScreenOperations_MoveTheStateOnlyWhereTheTableAcceptsThem) {
         {"CanSkipResult", Op::SkipResult, [](auto& t) { t.ui->CanSkipResult(); }, S::RESULT_FINAL},
         {"ResetTableAfterWinning", Op::DismissResult,
          [](auto& t) { t.game->ResetTableAfterWinning(); }, S::TABLE},
+        {"OpenLuckySpin", Op::OpenLuckySpin, [](auto& t) { t.ui->OpenLuckySpin(); }, S::LUCKY_SPIN},
         {"CloseLuckySpin", Op::CloseLuckySpin, [](auto& t) { t.ui->CloseLuckySpin(); }, S::TABLE},
         {"CloseInApp", Op::CloseInApp, [](auto& t) { t.ui->CloseInApp(); }, S::TABLE},
         {"OpenRateUs", Op::OpenRateUs, [](auto& t) { t.ui->OpenRateUs(); }, S::RATE_US},

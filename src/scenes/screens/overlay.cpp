@@ -112,6 +112,7 @@ void BuildScreens(SceneContext& ctx) {
     // Back to front.
     screens::Overlay overlay;
     screens::BuildTableView(ctx, overlay);
+    screens::BuildLuckySpinButton(ctx, overlay);
     screens::BuildChipBar(ctx, overlay);
     screens::BuildLastNumbers(ctx);
     screens::BuildWinningBadge(ctx);
@@ -119,6 +120,7 @@ void BuildScreens(SceneContext& ctx) {
     screens::BuildResultPopup(ctx);
     screens::BuildSettings(ctx, overlay);
     screens::BuildChipSelection(ctx);
+    screens::BuildPrizeScreen(ctx);
     screens::BuildDialogs(ctx);
     screens::BuildKeysOverlay(ctx);
     screens::BuildOverlayStates(ctx, overlay);

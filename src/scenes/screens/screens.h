@@ -82,6 +82,9 @@ void BuildSettings(SceneContext& ctx, Overlay& overlay);
 void BuildDialogs(SceneContext& ctx);
 // The keys overlay and the keyboard controller.
 void BuildKeysOverlay(SceneContext& ctx);
+// The lucky-spin button and the welcome-offer panel of the table view; the prize screen.
+void BuildLuckySpinButton(SceneContext& ctx, Overlay& overlay);
+void BuildPrizeScreen(SceneContext& ctx);
 void BuildOverlayStates(SceneContext& ctx, const Overlay& overlay);
 
 }  // namespace scenes::screens

@@ -1,0 +1,58 @@
+#pragma once
+// The prize wheels: three wheels of eight sectors (0 free, 1 silver, 2 golden), the prize of
+// each sector and the constants of a spin. The operations are UIController's (lucky_spin.cpp).
+//
+// Sector k covers the wheel angles 45k (included) to 45(k+1) degrees, the angle about the
+// viewing axis normalised to [0, 360); the wheel pictures are drawn so that the sector under
+// the pointer (at the top) is the one the angle names.
+
+#include <cstdint>
+
+namespace rewards {
+
+inline constexpr int kWheelCount = 3;
+inline constexpr int kSectorCount = 8;
+
+// The wheel rests here before a spin and when the screen opens (degrees): the top prize
+// under the pointer.
+inline constexpr float kRestingAngle = 1.7f;
+// A spin turns by kSpinBaseTurn + kSectorTurn * r degrees in all, r drawn from 0 to 7.
+inline constexpr float kSpinBaseTurn = 1810.0f;
+inline constexpr float kSectorTurn = 45.0f;
+// Per fixed step the wheel turns by the turn left * step * kSpinDecay (the turn left decays).
+inline constexpr float kSpinDecay = 1.2f;
+// The wheel stops once less than this much turn is left (degrees).
+inline constexpr float kSpinStopBelow = 10.0f;
+// The spin sound keeps full pitch until this share of the turn is left.
+inline constexpr float kFullPitchShare = 0.15f;
+// Real seconds between the prize and the end of the spin.
+inline constexpr double kPrizePauseSeconds = 1.0;
+
+// The local notification of a ready free spin, 23 hours after a timed free spin or a held
+// golden spin. The key names it, so a later one replaces the pending one.
+inline constexpr const char* kNotificationTitle = "Davaravi : Zerudavi";
+inline constexpr const char* kNotificationMessage = "Free spin ready!";
+inline constexpr const char* kNotificationKey = "free-spin";
+inline constexpr double kNotificationDelaySeconds = 23.0 * 3600.0;
+
+inline constexpr const char* kInAppLuckySpinEvent = "inAppLuckySpin";
+// The count of held golden spins reads "3 free spins" (and "1 free spins").
+inline constexpr const char* kFreeSpinsSuffix = " free spins";
+
+struct Prize {
+    const char* text;  // what luckyWinText shows
+    int64_t coins;     // what the balance gains
+    int picture;       // position in winSprites: 0 small, 1 middle, 2 top
+};
+
+// The prize of `sector` on `wheel`: a sector outside 0..7 reads sector 7, a wheel other than
+// 0 and 1 the golden wheel.
+const Prize& PrizeOf(int wheel, int sector);
+
+// The sector of a wheel angle in degrees (normalised first): angle / 45 truncated toward zero.
+int SectorOf(float angle);
+
+// The spin sound's pitch with `left` degrees of a `turn`-degree spin still to come.
+float SpinPitch(float left, float turn);
+
+}  // namespace rewards

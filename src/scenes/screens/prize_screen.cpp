@@ -1,0 +1,255 @@
+// The prize screen (three wheels of fortune in a snapping list, the prize popup, the
+// firework) and its entries on the table view: the lucky-spin button with the free-spin
+// countdown, and the welcome-offer panel.
+
+#include <string>
+
+#include "monetization/scroll_rect_snap.h"
+#include "platform/animation/animator.h"
+#include "platform/loop/world.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/rect_transform.h"
+#include "rewards/firework.h"
+#include "rewards/lucky_spin.h"
+#include "rewards/motion.h"
+#include "scenes/screens/prize_art.h"
+#include "scenes/screens/screens.h"
+#include "shell/ui_controller.h"
+
+namespace scenes::screens {
+namespace {
+
+constexpr glm::vec4 kDarkInk{0.22f, 0.13f, 0.03f, 1.0f};
+constexpr glm::vec4 kScreenShade{0.02f, 0.01f, 0.01f, 0.86f};
+
+// The wheels' list: spacing of the wheels and their size (canvas units).
+constexpr float kWheelSpacing = 700.0f;
+constexpr float kWheelSize = 560.0f;
+constexpr float kWheelY = 40.0f;
+// Seconds the prize popup stays before it fades.
+constexpr float kPrizeShownSeconds = 2.6f;
+constexpr int kSparkCount = 72;
+
+const char* const kWheelTitles[rewards::kWheelCount] = {"FREE WHEEL", "SILVER WHEEL",
+                                                        "GOLDEN WHEEL"};
+
+plat::RectTransform* Rect(plat::Object& o) {
+    return o.get<plat::RectTransform>();
+}
+
+// One wheel of the list: its title, the wheel picture under the pointer and its spin button.
+plat::Object& BuildWheel(SceneContext& ctx, plat::Object* panel, int i) {
+    plat::Scene& s = ctx.scene;
+    UIController* ui = &ctx.ui;
+    plat::Object& item = Element(s, "LuckyWheel" + std::to_string(i), panel,
+                                 {{kWheelSpacing * static_cast<float>(i), 0}, {640, 860}});
+    const glm::vec4 titleInk = i == 1 ? glm::vec4(0.86f, 0.90f, 0.96f, 1) : palette::kGold;
+    LabelElement(s, "Title", &item, {{0, 385}, {640, 60}}, kWheelTitles[i],
+                 {46.0f, titleInk, true});
+    plat::Image& wheel =
+        ImageElement(s, "spinWheel[" + std::to_string(i) + "]", &item,
+                     {{0, kWheelY}, glm::vec2(kWheelSize)}, art::PrizeWheelSprite(i));
+    wheel.object().get<plat::RectTransform>()->set_angle(rewards::kRestingAngle);
+    ui->spinWheel[static_cast<size_t>(i)] = Rect(wheel.object());
+    plat::Image& pointer =
+        ImageElement(s, "Pointer", &item, {{0, kWheelY + kWheelSize * 0.5f - 10.0f}, {84, 105}},
+                     art::WheelPointerSprite());
+    pointer.raycast_target = false;
+
+    const glm::vec2 buttonSize{400, 104};
+    const art::Look look = i == 0 ? art::Look::RedButton : art::Look::GoldButton;
+    plat::Button& spin =
+        ButtonElement(s, Call("LuckySpin", i), &item, {{0, -320}, buttonSize},
+                      art::BoxSprite(look, buttonSize), [ui, i] { ui->LuckySpin(i); });
+    plat::Object& b = spin.object();
+    const glm::vec4 ink = i == 0 ? palette::kCream : kDarkInk;
+    if (i == 0) {
+        ui->spinText = &LabelElement(s, "spinText", &b, {{0, 2}, buttonSize}, "SPIN",
+                                     {50.0f, palette::kCream, true});
+        plat::Object& ad = Element(s, "spinAd", &b, {{0, 0}, buttonSize});
+        ImageElement(s, "Icon", &ad, {{-138, 2}, {58, 58}}, art::PrizeIconSprite("play"), ink);
+        LabelElement(s, "Caption", &ad, {{36, 2}, {280, 80}}, "WATCH AD",
+                     {40.0f, palette::kCream, true});
+        ui->spinAd = &ad;
+    } else if (i == 1) {
+        ImageElement(s, "Icon", &b, {{-132, 2}, {56, 56}}, art::IconSprite("coin"));
+        LabelElement(s, "Caption", &b, {{30, 2}, {280, 80}}, "BUY SPIN", {42.0f, ink, true});
+    } else {
+        ui->freeGoldenSpinsText = &LabelElement(s, "freeGoldenSpinsText", &b, {{0, 2}, buttonSize},
+                                                "0 free spins", {40.0f, ink, true});
+        plat::Label& buy = LabelElement(s, "spinForGoldenWheelText", &b, {{30, 2}, {280, 80}},
+                                        "BUY SPIN", {42.0f, ink, true});
+        ImageElement(s, "Icon", &buy.object(), {{-162, 0}, {56, 56}}, art::IconSprite("coin"));
+        ui->spinForGoldenWheelText = &buy;
+    }
+    return item;
+}
+
+}  // namespace
+
+void BuildLuckySpinButton(SceneContext& ctx, Overlay& overlay) {
+    plat::Scene& s = ctx.scene;
+    plat::Object* canvas = ctx.canvas;
+    UIController* ui = &ctx.ui;
+
+    // Beside the last numbers' button: the prize screen, with the free spin's countdown under.
+    const glm::vec2 at{944, -20};
+    plat::Button& open =
+        RoundButton(s, Call("OpenLuckySpin"), canvas, {at, {104, 104}, kTopLeft, kTopLeft}, "more",
+                    [ui] { ui->OpenLuckySpin(); });
+    plat::Object& button = open.object();
+    plat::Object* icon = button.find("Icon");
+    auto* iconImage = icon->get<plat::Image>();
+    iconImage->sprite = art::PrizeIconSprite("wheel");
+    overlay.topButtons.push_back({&button, at, at + glm::vec2(0, 180)});
+
+    ui->freeLuckySpinCountDownText = &LabelElement(
+        s, "freeLuckySpinCountDownText", &button, {{0, -20}, {320, 34}, kBottom, kTop},
+        "FREE SPIN IN 0:00:00", {24.0f, palette::kCream, true});
+    ui->freeLuckySpinCountDownText->object().set_active(false);
+    // The announcement calls while the free spin is ready, and the icon spins with it.
+    plat::Image& ready =
+        ImageElement(s, "freeLuckySpinAnnouncement", &button, {{0, -14}, {190, 42}, kBottom, kTop},
+                     art::BoxSprite(art::Look::GoldButton, {190, 42}));
+    ready.raycast_target = false;
+    LabelElement(s, "Caption", &ready.object(), {{0, 1}, {190, 42}}, "FREE SPIN!",
+                 {24.0f, kDarkInk, true});
+    ready.object().add<VIRABounce>().bounceX = 0.06f;
+    ready.object().get<VIRABounce>()->bounceY = 0.06f;
+    ready.object().add<LuckySpinButtonRotation>().rect = icon->get<plat::RectTransform>();
+    ui->freeLuckySpinAnnouncement = &ready.object();
+
+    // The welcome offer of a new player: its icon and what is left of its day.
+    const glm::vec2 offerAt{1068, -20};
+    const glm::vec2 offerSize{330, 104};
+    plat::Button& offer = ButtonElement(
+        s, "welcomeOfferScreen", canvas, {offerAt, offerSize, kTopLeft, kTopLeft},
+        art::BoxSprite(art::Look::Panel, offerSize),
+        [ui] { ui->world().log().write("the store is not open yet: no welcome offer to show"); });
+    plat::Object& panel = offer.object();
+    overlay.topButtons.push_back({&panel, offerAt, offerAt + glm::vec2(0, 180)});
+    plat::Image& gift =
+        ImageElement(s, "welcomeOfferIconAnnounce", &panel, {{52, 0}, {66, 66}, kLeft, kCentre},
+                     art::PrizeIconSprite("gift"), palette::kGold);
+    gift.raycast_target = false;
+    gift.object().add<VIRABounce>();
+    ui->welcomeOfferIconAnnounce = &gift.object();
+    ui->welcomeOferrCountDownText =
+        &LabelElement(s, "welcomeOferrCountDownText", &panel, {{204, 0}, {236, 96}, kLeft, kCentre},
+                      "WELCOME OFFER \n 0:00:00", {22.0f, palette::kCream, true});
+    ui->welcomeOfferScreen = &panel;
+    panel.set_active(false);
+}
+
+void BuildPrizeScreen(SceneContext& ctx) {
+    plat::Scene& s = ctx.scene;
+    UIController* ui = &ctx.ui;
+    const glm::vec2 canvasSize = ctx.canvas->get<plat::Canvas>()->size(ctx.world.screen_size());
+
+    plat::Object& holder = s.create("luckySpinAnimator", ctx.canvas);
+    auto& animator = holder.add<plat::Animator>();
+    ui->luckySpinAnimator = &animator;
+    // The shade takes every touch meant for the table behind.
+    plat::Image& shade = ImageElement(s, "LuckySpinScreen", &holder, {{0, 0}, {6000, 6000}},
+                                      art::WhiteSprite(), kScreenShade);
+    plat::Object& screen = shade.object();
+    screen.add<plat::CanvasGroup>().alpha = 0.0f;
+    plat::Object& frame = Element(s, "Frame", &screen, {{0, 0}, canvasSize});
+
+    LabelElement(s, "Title", &frame, {{0, -34}, {900, 70}, kTop, kTop}, "LUCKY WHEELS",
+                 {58.0f, palette::kGold, true});
+    RoundButton(s, Call("CloseLuckySpin"), &frame, {{-24, -20}, {104, 104}, kTopRight, kTopRight},
+                "close", [ui] { ui->CloseLuckySpin(); });
+
+    // The list of wheels: dragged sideways, it settles on the wheel nearest the middle.
+    const glm::vec2 viewSize{canvasSize.x, 880};
+    plat::Image& view = ImageElement(s, "luckySpinScrollRect", &frame, {{0, -70}, viewSize},
+                                     art::WhiteSprite(), glm::vec4(0.0f));
+    auto& scroll = view.object().add<plat::ScrollView>();
+    ui->luckySpinScrollRect = &scroll;
+    plat::Object& panel = Element(s, "LuckySpinPanel", &view.object(), {{0, 0}, {10, 10}});
+    scroll.content = Rect(panel);
+    plat::Object& centre = Element(s, "LuckySpinCenter", &view.object(), {{0, 0}, {10, 10}});
+    auto& snap = view.object().add<ScrollRectSnap>();
+    snap.panel = Rect(panel);
+    snap.center = Rect(centre);
+    snap.scrollRect = &scroll;
+    scroll.on_begin_drag = [&snap] { snap.StartDrag(); };
+    scroll.on_end_drag = [&snap] { snap.EndDrag(); };
+    ui->luckySpinSnap = &snap;
+    ui->spinWheel.assign(rewards::kWheelCount, nullptr);
+    for (int i = 0; i < rewards::kWheelCount; ++i)
+        snap.buttons.push_back(Rect(BuildWheel(ctx, &panel, i)));
+
+    // The prize: its picture and its amount over the middle of the wheel.
+    ui->winSprites.clear();
+    for (int k = 0; k < 3; ++k) ui->winSprites.push_back(art::PrizePictureSprite(k));
+    const glm::vec2 popupSize{620, 250};
+    plat::Image& popupImage = ImageElement(s, "LuckyWinPopup", &frame, {{0, -30}, popupSize},
+                                           art::BoxSprite(art::Look::Panel, popupSize));
+    popupImage.raycast_target = false;
+    plat::Object& popup = popupImage.object();
+    popup.add<plat::CanvasGroup>().alpha = 0.0f;
+    ui->bigWinImage =
+        &ImageElement(s, "bigWinImage", &popup, {{-200, 0}, {190, 190}}, ui->winSprites[0]);
+    ui->bigWinImage->raycast_target = false;
+    LabelElement(s, "Caption", &popup, {{90, 62}, {400, 44}}, "YOU WIN",
+                 {36.0f, palette::kCream, true});
+    ui->luckyWinText = &LabelElement(s, "luckyWinText", &popup, {{90, -14}, {420, 80}}, "0",
+                                     {62.0f, palette::kGold, true});
+    LabelElement(s, "Coins", &popup, {{90, -74}, {400, 36}}, "COINS",
+                 {28.0f, palette::kMuted, true});
+    popup.set_active(false);
+
+    // The celebration after every prize.
+    plat::Object& fireworks = Element(s, "fireWorkPS", &frame, {{0, 120}, {10, 10}});
+    auto& firework = fireworks.add<UIFirework>();
+    firework.colours = {palette::kGold,
+                        {1.0f, 0.45f, 0.40f, 1},
+                        {0.55f, 0.85f, 1.0f, 1},
+                        {0.70f, 1.0f, 0.55f, 1},
+                        palette::kWhite};
+    for (int k = 0; k < kSparkCount; ++k) {
+        plat::Image& spark =
+            ImageElement(s, "Spark", &fireworks, {{0, 0}, {26, 26}}, art::SparkSprite());
+        spark.raycast_target = false;
+        firework.sparks.push_back(&spark);
+    }
+    fireworks.set_active(false);
+    ui->fireWorkPS = &fireworks;
+    screen.set_active(false);
+
+    plat::AnimClip hidden;
+    hidden.tracks = {HideNow(screen), HideNow(popup)};
+    plat::AnimClip in;
+    in.tracks = {ShowAt(screen), HideNow(popup),
+                 Hold(screen, plat::AnimProperty::Alpha, glm::vec4(kFaintAlpha), 0.0f,
+                      glm::vec4(1.0f), kFadeSeconds),
+                 Hold(frame, plat::AnimProperty::LocalScale, {0.92f, 0.92f, 1, 0}, 0.0f,
+                      {1, 1, 1, 0}, kSlideSeconds, plat::Ease::OutBack)};
+    plat::AnimClip out;
+    out.tracks = {FadeTo(screen, 0.0f, 0.0f, kFadeSeconds), HideAt(screen, kFadeSeconds),
+                  HideAt(popup, kFadeSeconds)};
+    // Shown at once, hidden once it has faded (a plain step: not from where it was).
+    plat::AnimTrack shownWhileWin;
+    shownWhileWin.target = &popup;
+    shownWhileWin.property = plat::AnimProperty::Active;
+    shownWhileWin.keys = {{0.0f, glm::vec4(1.0f)},
+                          {kPrizeShownSeconds + kFadeSeconds, glm::vec4(0.0f)}};
+    plat::AnimClip win;
+    win.tracks = {
+        shownWhileWin,
+        Hold(popup, plat::AnimProperty::LocalScale, {0.5f, 0.5f, 1, 0}, 0.0f, {1, 1, 1, 0}, 0.4f,
+             plat::Ease::OutBack),
+        Hold(popup, plat::AnimProperty::Alpha, glm::vec4(kFaintAlpha), 0.0f, glm::vec4(1.0f), 0.2f),
+        Hold(popup, plat::AnimProperty::Alpha, glm::vec4(1.0f), kPrizeShownSeconds, glm::vec4(0.0f),
+             kPrizeShownSeconds + kFadeSeconds)};
+    animator.add_state("Hidden", std::move(hidden));
+    AddScreenState(animator, "In", UIController::kIn, std::move(in), /*reenter=*/false);
+    AddScreenState(animator, "Out", UIController::kOut, std::move(out), /*reenter=*/false);
+    AddScreenState(animator, "WinIn", UIController::kWinIn, std::move(win), /*reenter=*/true);
+}
+
+}  // namespace scenes::screens

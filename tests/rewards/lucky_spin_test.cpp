@@ -1,0 +1,246 @@
+#include "rewards/lucky_spin.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/animation/animator.h"
+#include "platform/device/random.h"
+#include "platform/loop/world.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "rewards/countdowns.h"
+#include "scenes/game_scene.h"
+#include "shell/ui_controller.h"
+#include "table/game_controller.h"
+
+namespace {
+
+// A seed whose first draw from 0 to 7 is r.
+uint64_t SeedDrawing(int r) {
+    for (uint64_t seed = 1;; ++seed)
+        if (plat::Random(seed).range(0, rewards::kSectorCount) == r) return seed;
+}
+
+// The game scene, started, with the privacy notice answered.
+struct PrizeGame : ::testing::Test {
+    std::unique_ptr<plat::World> world;
+    GameController* game = nullptr;
+    UIController* ui = nullptr;
+
+    void SetUp() override { Start(); }
+
+    void Start(const std::function<void(plat::World&)>& before = {}) {
+        scenes::HeadlessGameOptions options;
+        options.start = false;
+        world = scenes::MakeHeadlessGameWorld(options);
+        if (before) before(*world);
+        world->wake();
+        world->frame(1.0 / 30);
+        game = GameController::Instance();
+        ui = UIController::Instance();
+        ASSERT_EQ(ui->spinWheel.size(), 3u);
+    }
+
+    plat::RecordingLog& Log() { return static_cast<plat::RecordingLog&>(world->log()); }
+    plat::RecordingNotifier& Notifier() {
+        return static_cast<plat::RecordingNotifier&>(world->notifier());
+    }
+    void NextDraw(int r) { world->random().reseed(SeedDrawing(r)); }
+    // Runs frames of one fixed step each until the wheel stopped; answers the steps it took.
+    int RunSpin() {
+        int steps = 0;
+        while (ui->_bIsSpinning && steps < 2000) {
+            world->frame(plat::Time::kFixedStep);
+            steps += world->last_fixed_steps();
+        }
+        EXPECT_FALSE(ui->_bIsSpinning);
+        return steps;
+    }
+    float Angle(int wheel) { return ui->spinWheel[static_cast<size_t>(wheel)]->angle(); }
+};
+
+TEST(PrizeTable, ReadsTheSectorRowAndTheWheelColumn) {
+    EXPECT_STREQ(rewards::PrizeOf(0, 0).text, "5,000,000");
+    EXPECT_EQ(rewards::PrizeOf(1, 0).coins, 25000000);
+    EXPECT_EQ(rewards::PrizeOf(2, 0).picture, 2);
+    EXPECT_STREQ(rewards::PrizeOf(0, 5).text, "500");
+    EXPECT_STREQ(rewards::PrizeOf(1, 5).text, "25,000");
+    EXPECT_STREQ(rewards::PrizeOf(2, 5).text, "200,000");
+    EXPECT_EQ(rewards::PrizeOf(2, 6).coins, 25000000);
+    EXPECT_EQ(rewards::PrizeOf(0, 4).picture, 1);
+    // Outside the table: row 7, the golden column.
+    EXPECT_STREQ(rewards::PrizeOf(0, 8).text, "100");
+    EXPECT_STREQ(rewards::PrizeOf(7, 1).text, "50,000");
+    EXPECT_EQ(rewards::SectorOf(359.9f), 7);
+    EXPECT_EQ(rewards::SectorOf(-1.0f), 7);
+    EXPECT_EQ(rewards::SectorOf(45.0f), 1);
+    EXPECT_FLOAT_EQ(rewards::SpinPitch(1945.0f, 1945.0f), 1.0f);
+    EXPECT_NEAR(rewards::SpinPitch(9.99f, 1945.0f), 0.0825f, 0.001f);
+}
+
+TEST_F(PrizeGame, TheWorkedExamplesRestWhereTheyShould) {
+    ui->OpenLuckySpin();
+    NextDraw(3);
+    ui->LuckySpin(0);
+    EXPECT_TRUE(Log().contains("random is 3"));
+    EXPECT_EQ(RunSpin(), 217);
+    EXPECT_NEAR(Angle(0), 226.7f, 0.05f);
+    EXPECT_TRUE(Log().contains("final 5"));
+    EXPECT_EQ(ui->luckyWinText->text, "500");
+    EXPECT_EQ(game->totalCoins, 5000 + 500);
+
+    world->run_for(1.2);
+    ui->freeGoldenSpins = 1;
+    NextDraw(0);
+    ui->LuckySpin(2);
+    EXPECT_EQ(RunSpin(), 214);
+    EXPECT_NEAR(Angle(2), 1.70f, 0.01f);
+    EXPECT_EQ(ui->luckyWinText->text, "200,000,000");
+    EXPECT_EQ(ui->bigWinImage->sprite, ui->winSprites[2]);
+}
+
+TEST_F(PrizeGame, FromTheRestingAngleEveryDrawEndsInSectorEightMinusR) {
+    ui->OpenLuckySpin();
+    for (int r = 0; r < rewards::kSectorCount; ++r) {
+        ui->freeGoldenSpins = 1;
+        NextDraw(r);
+        ui->LuckySpin(2);
+        RunSpin();
+        EXPECT_EQ(rewards::SectorOf(Angle(2)), (8 - r) % 8) << r;
+        EXPECT_TRUE(Log().contains("final " + std::to_string((8 - r) % 8))) << r;
+        world->run_for(1.1);
+    }
+}
+
+TEST_F(PrizeGame, AHeldGoldenSpinIsSavedAtOnceAndRestartsTheFreeSpinCountdown) {
+    ui->freeGoldenSpins = 1;
+    ui->OpenLuckySpin();
+    EXPECT_EQ(ui->freeGoldenSpinsText->text, "1 free spins");
+    EXPECT_TRUE(ui->freeGoldenSpinsText->object().active_self());
+    ui->LuckySpin(2);
+    EXPECT_FALSE(ui->freeGoldenSpinsText->object().active_self());
+    EXPECT_TRUE(ui->spinForGoldenWheelText->object().active_self());
+    // A game killed now does not get the spin back.
+    EXPECT_EQ(world->prefs().get_int("FreeGoldenSpins", -1), 0);
+    EXPECT_EQ(world->prefs().get_int("NumberOfSpins", -1), 1);
+    EXPECT_EQ(ui->_iTimer, 0) << "a held golden spin restarts the countdown at its prize";
+
+    RunSpin();
+    EXPECT_EQ(ui->_iTimer, rewards::kFreeSpinPeriod - 1);
+    EXPECT_EQ(ui->freeLuckySpinCountDownText->text, "FREE SPIN IN 22:59:59");
+    ASSERT_EQ(Notifier().pending().size(), 1u);
+    const plat::Notification& n = Notifier().pending().front();
+    EXPECT_EQ(n.title, "Davaravi : Zerudavi");
+    EXPECT_EQ(n.message, "Free spin ready!");
+    EXPECT_EQ(n.delay_seconds, 23 * 3600.0);
+    EXPECT_TRUE(ui->spinAd->active_self());
+    EXPECT_FALSE(ui->spinText->object().active_self());
+}
+
+TEST_F(PrizeGame, TheTimedFreeSpinIsSpentWhenItStarts) {
+    ui->OpenLuckySpin();
+    EXPECT_TRUE(ui->spinText->object().active_self()) << "a new player's free spin is ready";
+    EXPECT_FALSE(ui->spinAd->active_self());
+    ui->LuckySpin(0);
+    const int32_t now = world->clock().clock_seconds();
+    EXPECT_NEAR(world->prefs().get_int(rewards::kDailyTimerKey, 0), now + 82800, 2);
+    RunSpin();
+    world->run_for(1.2);
+    // Asking again during the countdown spins nothing (the advert is the store's).
+    const int64_t coins = game->totalCoins;
+    ui->LuckySpin(0);
+    EXPECT_FALSE(ui->_bIsSpinning);
+    EXPECT_EQ(game->totalCoins, coins);
+    // A second timed spin 23 hours later replaces the pending notification.
+    ui->_iTimer = 0;
+    ui->LuckySpin(0);
+    RunSpin();
+    EXPECT_EQ(Notifier().scheduled().size(), 2u);
+    EXPECT_EQ(Notifier().pending().size(), 1u);
+}
+
+TEST_F(PrizeGame, ClosingWhileTheWheelTurnsDoesNothing) {
+    ui->OpenLuckySpin();
+    ui->LuckySpin(0);
+    ui->CloseLuckySpin();
+    EXPECT_EQ(game->currentState.get(), CurrentState::LUCKY_SPIN);
+    RunSpin();
+    ui->CloseLuckySpin();  // during the pause after the prize it closes
+    EXPECT_EQ(game->currentState.get(), CurrentState::TABLE);
+    EXPECT_FALSE(ui->fireWorkPS->active_self());
+}
+
+TEST_F(PrizeGame, APaidSpinThatArrivesDuringAnotherWaitsForItAndPaysItsOwnWheel) {
+    ui->OpenLuckySpin();
+    NextDraw(3);
+    ui->LuckySpin(0);
+    ui->StartSpinningAfterInApp(2);  // a golden purchase confirmed while the free wheel turns
+    EXPECT_EQ(ui->currentLuckySpin, 0);
+    RunSpin();
+    EXPECT_EQ(ui->luckyWinText->text, "500") << "the free spin pays the free wheel";
+    const float freeAngle = Angle(0);
+    // After the prize's pause the golden wheel turns, from the angle it has.
+    world->run_for(1.1);
+    EXPECT_TRUE(ui->_bIsSpinning);
+    EXPECT_EQ(ui->currentLuckySpin, 2);
+    RunSpin();
+    EXPECT_EQ(Angle(0), freeAngle) << "the free wheel does not turn twice";
+    EXPECT_EQ(static_cast<plat::RecordingAnalytics&>(world->analytics()).count("inAppLuckySpin"),
+              1);
+}
+
+TEST_F(PrizeGame, APaidSpinDeliveredWhileClosedOpensTheScreenFirst) {
+    ASSERT_EQ(game->currentState.get(), CurrentState::TABLE);
+    ui->StartSpinningAfterInApp(1);
+    EXPECT_EQ(game->currentState.get(), CurrentState::LUCKY_SPIN);
+    EXPECT_TRUE(ui->_bIsSpinning);
+    EXPECT_EQ(ui->currentLuckySpin, 1);
+    RunSpin();
+    world->run_for(1.1);
+    ui->CloseLuckySpin();
+    EXPECT_EQ(game->currentState.get(), CurrentState::TABLE);
+
+    // Over a running round it waits for the player to open the screen.
+    game->currentState.ForceForTest(CurrentState::ROULETTE);
+    ui->StartSpinningAfterInApp(2);
+    EXPECT_EQ(game->currentState.get(), CurrentState::ROULETTE);
+    EXPECT_FALSE(ui->_bIsSpinning);
+    game->currentState.ForceForTest(CurrentState::TABLE);
+    ui->OpenLuckySpin();
+    EXPECT_TRUE(ui->_bIsSpinning);
+    EXPECT_EQ(ui->currentLuckySpin, 2);
+}
+
+TEST_F(PrizeGame, TheScreenOpensOverRestingScreensAndClosesBackToThem) {
+    for (int s = 0; s <= static_cast<int>(CurrentState::CHIP_SELECT); ++s) {
+        const auto state = static_cast<CurrentState>(s);
+        game->currentState.ForceForTest(state);
+        ui->oldInApp = CurrentState::TABLE;
+        ui->OpenLuckySpin();
+        const bool opens = ScreenState::Accepts(state, ScreenOp::OpenLuckySpin);
+        EXPECT_EQ(game->currentState.get(), opens ? CurrentState::LUCKY_SPIN : state)
+            << CurrentStateName(state);
+        if (opens) {
+            ui->CloseLuckySpin();
+            const CurrentState back = state == CurrentState::IN_APP ? ui->oldInApp : state;
+            EXPECT_EQ(game->currentState.get(), back) << CurrentStateName(state);
+        }
+    }
+    // Never over a running round.
+    for (CurrentState round :
+         {CurrentState::ROULETTE, CurrentState::RESULT, CurrentState::RESULT_FINAL})
+        EXPECT_FALSE(ScreenState::Accepts(round, ScreenOp::OpenLuckySpin));
+}
+
+TEST_F(PrizeGame, TheGentlemanWheelAndTheGoldenSpinsThankYou) {
+    ui->TurnOnGentlemanWheelAfterInApp();
+    EXPECT_EQ(ui->_iWelcomeOfferTimer, 0);
+    EXPECT_EQ(ui->rouletteCosts[5], 0);
+    EXPECT_EQ(world->prefs().get_int(rewards::kWelcomeOfferCountDownKey, -1), 0);
+    EXPECT_FALSE(ui->welcomeOfferScreen->active_self());
+}
+
+}  // namespace
