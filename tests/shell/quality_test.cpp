@@ -73,6 +73,11 @@ TEST(QualitySettingController, TheGameSceneKeepsThePresetsFrameRate) {
         world->frame(1.0 / 30.0);
         EXPECT_EQ(world->device().quality_preset, c.preset) << c.gpu;
         EXPECT_EQ(world->time().target_frame_rate(), c.fps) << c.gpu;
+        // Motions that advance per physics step keep to time at either rate: 50 steps a second.
+        const uint64_t steps = world->time().fixed_step_count();
+        world->run_for(2.0);
+        EXPECT_NEAR(static_cast<double>(world->time().fixed_step_count() - steps), 100.0, 1.0)
+            << c.gpu;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/device/log.h"
+#include "platform/input/keys.h"
 #include "platform/links/links.h"
 #include "platform/loop/world.h"
 #include "platform/scene/scene.h"
@@ -92,6 +93,16 @@ struct SettingsTest : ::testing::Test {
         }
         sqlite3_close(db);
         return out;
+    }
+    void Key(plat::Key key) {
+        plat::KeyPress press;
+        press.key = key;
+        world->input().push_key(press);
+        Frame();
+    }
+    std::string Focused() {
+        plat::Object* o = world->ui().focused_control();
+        return o ? o->name() : "";
     }
     plat::Slider& SliderNamed(const std::string& name) {
         return *world->scene().find(name)->get<plat::Slider>();
@@ -239,6 +250,45 @@ TEST_F(SettingsTest, OutsidePages_SendTheirEventThenOpenTheirAddress) {
         EXPECT_EQ(links.opened().back(), ui.*p.url);
     }
     EXPECT_EQ(game.currentState, CurrentState::SETTINGS);
+}
+
+// Tab reaches the sliders as well as the buttons; on a slider the arrows move its value and
+// each step reaches the file; Up and Down move on; Enter on the back button leaves.
+TEST_F(SettingsTest, TheKeyboardReachesTheSlidersAndTheBackButton) {
+    Tap("ToSettings");
+    world->run_for(0.5);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 12 && Focused() != "musicSlider"; ++i) {
+        Key(plat::Key::Tab);
+        seen.push_back(Focused());
+    }
+    ASSERT_EQ(Focused(), "musicSlider");
+    Key(plat::Key::Right);
+    EXPECT_NEAR(audio.musicSource->volume(), 0.9f, 1e-5f);
+    EXPECT_NEAR(*Stored("MusicVolume"), 0.9, 1e-5);
+    EXPECT_EQ(Focused(), "musicSlider");
+    Key(plat::Key::Down);
+    EXPECT_EQ(Focused(), "soundSlider");
+    Key(plat::Key::Left);
+    Key(plat::Key::Left);
+    EXPECT_NEAR(audio.soundSource->volume(), 0.6f, 1e-5f);
+    EXPECT_NEAR(*Stored("SoundVolume"), 0.6, 1e-5);
+
+    // Every control of the screen is on the way, and nothing behind it.
+    for (int i = 0; i < 12; ++i) {
+        Key(plat::Key::Tab);
+        seen.push_back(Focused());
+    }
+    for (const char* name : {"ToGame", "musicSlider", "soundSlider", "PrivacyPolicyButton",
+                             "AnalyticsOptOutButton", "InstagramButton", "FacebookButton"})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), name), seen.end()) << name;
+    for (const char* behind : {"ToSettings", "ToStats", "Spin"})
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), behind), seen.end()) << behind;
+
+    for (int i = 0; i < 12 && Focused() != "ToGame"; ++i) Key(plat::Key::Tab);
+    Key(plat::Key::Return);
+    Frame();
+    EXPECT_EQ(game.currentState.get(), CurrentState::TABLE);
 }
 
 }  // namespace

@@ -37,89 +37,117 @@ void collect(Object& o, std::vector<Graphic*>& out) {
     for (auto* child : o.children()) collect(*child, out);
 }
 
+// The nearest button or slider at or above `o`: what a press there would act on.
+Object* focusable_above(Object* o) {
+    for (; o; o = o->parent()) {
+        if (auto* b = o->get<Button>(); b && b->active_and_enabled()) return o;
+        if (auto* s = o->get<Slider>(); s && s->active_and_enabled()) return o;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool EventSystem::reachable(const Button& b) const {
-    if (!b.active_and_enabled() || !b.interactable || blocked(b.object())) return false;
+    return b.interactable && reachable_control(b.object());
+}
+
+bool EventSystem::reachable_control(const Object& o) const {
+    auto* b = o.get<Button>();
+    auto* s = o.get<Slider>();
+    const bool live =
+        (b && b->active_and_enabled() && b->interactable) || (!b && s && s->active_and_enabled());
+    if (!live || blocked(o)) return false;
     glm::vec2 p;
-    if (!screen_point_of(b.object(), p)) return false;
+    if (!screen_point_of(o, p)) return false;
     const glm::ivec2 screen = world_.screen_size();
     if (p.x < 0 || p.y < 0 || p.x >= screen.x || p.y >= screen.y) return false;
     Graphic* g = hit_test(p);
-    return g && control_above<Button>(&g->object()) == &b;
+    return g && focusable_above(&g->object()) == &o;
 }
 
-std::vector<Button*> EventSystem::reachable_buttons() const {
+std::vector<Object*> EventSystem::reachable_controls() const {
     struct Entry {
-        Button* button;
+        Object* control;
         glm::vec2 centre;
     };
     std::vector<Entry> found;
     for (Graphic* g : draw_list()) {
-        Button* b = control_above<Button>(&g->object());
-        if (!b || std::any_of(found.begin(), found.end(), [b](auto& e) { return e.button == b; }))
+        Object* o = focusable_above(&g->object());
+        if (!o || std::any_of(found.begin(), found.end(), [o](auto& e) { return e.control == o; }))
             continue;
         glm::vec2 c;
-        if (reachable(*b) && screen_point_of(b->object(), c)) found.push_back({b, c});
+        if (reachable_control(*o) && screen_point_of(*o, c)) found.push_back({o, c});
     }
-    // Rows a fortieth of the screen high, so buttons side by side read left to right.
+    // Rows a fortieth of the screen high, so controls side by side read left to right.
     const float row = std::max(1.0f, static_cast<float>(world_.screen_size().y) / 40.0f);
     std::stable_sort(found.begin(), found.end(), [row](const Entry& a, const Entry& b) {
         const float ra = std::floor(a.centre.y / row), rb = std::floor(b.centre.y / row);
         return ra != rb ? ra < rb : a.centre.x < b.centre.x;
     });
-    std::vector<Button*> out;
-    for (auto& e : found) out.push_back(e.button);
+    std::vector<Object*> out;
+    for (auto& e : found) out.push_back(e.control);
     return out;
 }
 
-Button* EventSystem::focused() const {
+std::vector<Button*> EventSystem::reachable_buttons() const {
+    std::vector<Button*> out;
+    for (Object* o : reachable_controls())
+        if (auto* b = o->get<Button>()) out.push_back(b);
+    return out;
+}
+
+Object* EventSystem::focused_control() const {
     if (!focus_shown_ || !focused_) return nullptr;
-    auto* b = focused_->get<Button>();
-    return b && reachable(*b) ? b : nullptr;
+    return reachable_control(*focused_) ? focused_ : nullptr;
+}
+
+Button* EventSystem::focused() const {
+    Object* o = focused_control();
+    return o ? o->get<Button>() : nullptr;
 }
 
 void EventSystem::move_focus(glm::vec2 direction) {
-    const auto buttons = reachable_buttons();
-    if (buttons.empty()) return;
-    Button* current = focused();
+    const auto controls = reachable_controls();
+    if (controls.empty()) return;
+    Object* current = focused_control();
     glm::vec2 from;
-    if (!current || !screen_point_of(current->object(), from)) {
-        focused_ = &buttons.front()->object();
+    if (!current || !screen_point_of(*current, from)) {
+        focused_ = controls.front();
         return;
     }
-    // The nearest button that way; one far to the side counts as farther.
-    Button* best = nullptr;
+    // The nearest control that way; one far to the side counts as farther.
+    Object* best = nullptr;
     float best_score = 0.0f;
-    for (Button* b : buttons) {
+    for (Object* o : controls) {
         glm::vec2 c;
-        if (b == current || !screen_point_of(b->object(), c)) continue;
+        if (o == current || !screen_point_of(*o, c)) continue;
         const glm::vec2 d = c - from;
         const float along = glm::dot(d, direction);
         if (along < 1.0f) continue;
         const float score = along + 2.0f * std::abs(d.x * direction.y - d.y * direction.x);
-        if (!best || score < best_score) best = b, best_score = score;
+        if (!best || score < best_score) best = o, best_score = score;
     }
-    if (best) focused_ = &best->object();
+    if (best) focused_ = best;
 }
 
 void EventSystem::keyboard_focus() {
     for (const KeyPress& k : world_.input().keys()) {
         switch (k.key) {
             case Key::Tab: {
-                const auto buttons = reachable_buttons();
-                if (buttons.empty()) break;
-                Button* current = focus_shown_ ? focused() : nullptr;
-                auto it = std::find(buttons.begin(), buttons.end(), current);
-                const size_t n = buttons.size();
+                const auto controls = reachable_controls();
+                if (controls.empty()) break;
+                Object* current = focused_control();
+                auto it = std::find(controls.begin(), controls.end(), current);
+                const size_t n = controls.size();
                 size_t next = 0;
-                if (it != buttons.end()) {
-                    const size_t at = static_cast<size_t>(it - buttons.begin());
+                if (it != controls.end()) {
+                    const size_t at = static_cast<size_t>(it - controls.begin());
                     next = k.shift ? (at + n - 1) % n : (at + 1) % n;
                 } else if (k.shift) {
                     next = n - 1;
                 }
-                focused_ = &buttons[next]->object();
+                focused_ = controls[next];
                 focus_shown_ = true;
                 break;
             }
@@ -127,6 +155,13 @@ void EventSystem::keyboard_focus() {
             case Key::Right:
             case Key::Up:
             case Key::Down: {
+                // On a slider, left and right move its value; up and down leave it.
+                Object* current = focused_control();
+                Slider* slider = current ? current->get<Slider>() : nullptr;
+                if (slider && (k.key == Key::Left || k.key == Key::Right)) {
+                    slider->step(k.key == Key::Right ? 1 : -1);
+                    break;
+                }
                 const glm::vec2 dir = k.key == Key::Left    ? glm::vec2(-1, 0)
                                       : k.key == Key::Right ? glm::vec2(1, 0)
                                       : k.key == Key::Up    ? glm::vec2(0, -1)

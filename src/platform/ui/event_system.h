@@ -7,10 +7,12 @@
 // once the pointer moved a few pixels, then coasts on its velocity. A press on a button inside a
 // scroll view that moves that far becomes a drag of the view, and the button does not click.
 //
-// The keyboard moves a focus over the buttons a player can press at that moment (shown,
-// interactable, and not covered where a tap would land): Tab and Shift+Tab step through them in
-// reading order, the arrow keys move to the nearest one in that direction, and Enter presses the
-// focused one. The focus is shown from the first of those keys until the pointer is pressed.
+// The keyboard moves a focus over the buttons and sliders a player can reach at that moment
+// (shown, interactable, and not covered where a tap would land): Tab and Shift+Tab step through
+// them in reading order, the arrow keys move to the nearest one in that direction, and Enter
+// presses the focused button. On a slider, Left and Right step its value instead (a tenth of
+// its range each) and Up and Down move on. The focus is shown from the first of those keys
+// until the pointer is pressed.
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -47,6 +49,12 @@ class EventSystem {
     bool reachable(const Button& button) const;
     // Every reachable button, in reading order (top to bottom, left to right on screen).
     std::vector<Button*> reachable_buttons() const;
+    // Whether a player could reach the button or slider on `o` now (as `reachable`).
+    bool reachable_control(const Object& o) const;
+    // Every reachable button and slider (their objects), in reading order.
+    std::vector<Object*> reachable_controls() const;
+    // The object of the button or slider the focus is on while shown and reachable; else null.
+    Object* focused_control() const;
     // The button the keyboard focus is on while it is shown and still reachable; else null.
     Button* focused() const;
     // Hides the focus; the next focus key starts from the first button.
@@ -65,7 +73,7 @@ class EventSystem {
     glm::vec2 press_pixel_{0.0f};
     glm::vec2 last_pixel_{0.0f};
     std::vector<ScrollView*> scroll_views_;
-    Object* focused_ = nullptr;  // object holding the focused button
+    Object* focused_ = nullptr;  // object holding the focused button or slider
     bool focus_shown_ = false;
 };
 

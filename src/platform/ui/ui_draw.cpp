@@ -123,10 +123,10 @@ void draw_tree(const Pass& pass, const Object& o) {
     if (clips) pass.sink.pop_clip();
 }
 
-// The keyboard focus: a bright frame a little outside the focused button, over everything.
+// The keyboard focus: a bright frame a little outside the focused control, over everything.
 void draw_focus(World& world, OverlaySink& sink) {
-    Button* b = world.ui().focused();
-    auto* rt = b ? b->object().get<RectTransform>() : nullptr;
+    Object* focused = world.ui().focused_control();
+    auto* rt = focused ? focused->get<RectTransform>() : nullptr;
     Canvas* canvas = rt ? rt->canvas() : nullptr;
     if (!canvas) return;
     const glm::ivec2 screen = sink.size();

@@ -115,6 +115,8 @@ void BuildSettings(SceneContext& ctx, Overlay& overlay) {
                       art::BoxSprite(art::Look::DarkButton, {430, 92}),
                       [ui, call] { (ui->*call)(); }, p.caption, {30.0f, palette::kCream, true});
     }
+    LabelElement(s, "KeysHint", &panel, {{0, -368}, {900, 30}},
+                 "PRESS ? OR F1 FOR THE KEYBOARD KEYS", {22.0f, palette::kMuted, true});
     screen.set_active(false);
 }
 
