@@ -1,5 +1,6 @@
 #include "rewards/countdowns.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/device/clock.h"
@@ -44,8 +45,10 @@ void UIController::LoadTimer() {
     log.write("Fromprefs : " + std::to_string(a));
     log.write("Current : " + std::to_string(d));
 
+    // A moment farther ahead than a whole countdown comes from a clock set back: the countdown
+    // is never longer than its own period.
     if (a > d) {
-        _iTimer = SatSub32(a, d);
+        _iTimer = std::min(SatSub32(a, d), rewards::kFreeSpinPeriod);
         Show(freeLuckySpinAnnouncement, false);
         ShowLabel(freeLuckySpinCountDownText, true);
         stop_routine(FreeSpinLoadingRoutine);
@@ -63,7 +66,7 @@ void UIController::LoadTimer() {
     if (e > d) {
         Show(welcomeOfferIconAnnounce, true);
         Show(welcomeOfferScreen, true);
-        _iWelcomeOfferTimer = SatSub32(e, d);
+        _iWelcomeOfferTimer = std::min(SatSub32(e, d), rewards::kWelcomeOfferPeriod);
         ShowLabel(welcomeOferrCountDownText, true);
         stop_routine(WelcomeOfferRoutine);
         WelcomeOfferRoutine = start_routine(WelcomeOfferCountDownRoutine(_iWelcomeOfferTimer));
@@ -73,18 +76,29 @@ void UIController::LoadTimer() {
     }
 }
 
+int32_t UIController::SecondsUntil(int64_t end, int32_t period) const {
+    const int64_t left = end - world().clock().clock_seconds();
+    return static_cast<int32_t>(std::clamp<int64_t>(left, 0, period));
+}
+
+// Both countdowns measure what is left against their end moment at every tick, so a stalled
+// game or a save in between never pushes the end later.
 plat::Routine UIController::FreeSpinCountDownRoutine(int32_t time) {
     _iTimer = time;
+    const int64_t end = static_cast<int64_t>(world().clock().clock_seconds()) + time;
     Show(freeLuckySpinAnnouncement, false);
     ShowLabel(freeLuckySpinCountDownText, true);
-    // _iTimer is read afresh every tick: whoever changes it changes the countdown.
+    // _iTimer is read afresh every tick: set to 0 (the free spin made ready), the countdown ends.
     while (_iTimer > 0) {
-        --_iTimer;
+        const int32_t left = SecondsUntil(end, rewards::kFreeSpinPeriod);
+        if (left <= 0) break;
+        _iTimer = left - 1;
         if (freeLuckySpinCountDownText)
             freeLuckySpinCountDownText->set_text(rewards::kFreeSpinCountDownPrefix +
                                                  rewards::CountdownTime(_iTimer));
         co_await plat::WaitRealSeconds{1.0};
     }
+    _iTimer = 0;
     Show(freeLuckySpinAnnouncement, true);
     ShowLabel(freeLuckySpinCountDownText, false);
     ShowLabel(spinText, true);
@@ -94,14 +108,18 @@ plat::Routine UIController::FreeSpinCountDownRoutine(int32_t time) {
 
 plat::Routine UIController::WelcomeOfferCountDownRoutine(int32_t time) {
     _iWelcomeOfferTimer = time;
+    const int64_t end = static_cast<int64_t>(world().clock().clock_seconds()) + time;
     ShowLabel(welcomeOferrCountDownText, true);
     while (_iWelcomeOfferTimer > 0) {
-        --_iWelcomeOfferTimer;
+        const int32_t left = SecondsUntil(end, rewards::kWelcomeOfferPeriod);
+        if (left <= 0) break;
+        _iWelcomeOfferTimer = left - 1;
         if (welcomeOferrCountDownText)
             welcomeOferrCountDownText->set_text(rewards::kWelcomeOfferCountDownPrefix +
                                                 rewards::CountdownTime(_iWelcomeOfferTimer));
         co_await plat::WaitRealSeconds{1.0};
     }
+    _iWelcomeOfferTimer = 0;
     Show(welcomeOfferScreen, false);
     world().prefs().set_int(rewards::kWelcomeOfferCountDownKey, 0);
     WelcomeOfferRoutine = {};

@@ -335,9 +335,12 @@ void UIController::SaveProgress() {
     prefs.set_string(kTurretsKey, progress::BuildOwnershipList(turretCosts, _iCurrentTurret));
     prefs.set_string(kTablesKey, progress::BuildOwnershipList(tableCosts, _iCurrentTable));
     // A moment past the end of the clock's range stays at its end (2038 on), never wraps.
-    prefs.set_int(rewards::kDailyTimerKey, SatAdd32(world().clock().clock_seconds(), _iTimer));
+    // A ready free spin and an ended offer are stored as 0, not as "now": a clock set back
+    // later must neither take the spin away nor bring the offer back.
+    const int32_t now = world().clock().clock_seconds();
+    prefs.set_int(rewards::kDailyTimerKey, _iTimer > 0 ? SatAdd32(now, _iTimer) : 0);
     prefs.set_int(rewards::kWelcomeOfferCountDownKey,
-                  SatAdd32(world().clock().clock_seconds(), _iWelcomeOfferTimer));
+                  _iWelcomeOfferTimer > 0 ? SatAdd32(now, _iWelcomeOfferTimer) : 0);
     prefs.set_int(kNumberOfSpinsKey, numberOfSpins);
     prefs.set_int(kWasRatedKey, wasRated ? 1 : 0);
     prefs.set_int(kFreeGoldenSpinsKey, freeGoldenSpins);

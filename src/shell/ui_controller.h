@@ -287,6 +287,8 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     void StartPendingSpin();
     void RunSpin(const PendingSpin& spin);
     void ShowGoldenSpinsCount();
+    // Seconds from now until the clock-seconds moment `end`, between 0 and `period`.
+    int32_t SecondsUntil(int64_t end, int32_t period) const;
     void RestartFreeSpinCountdown();
     plat::RoutineHandle _spinRoutine;  // the running spin, prize pause included
     plat::Routine LastNumbersOutDelay();

@@ -17,30 +17,32 @@ TEST(Countdowns, TimeTextHasUnwrappedHoursAndTwoDigitMinutesAndSeconds) {
     for (auto [t, text] : cases) EXPECT_EQ(rewards::CountdownTime(t), text) << t;
 }
 
-// A game whose store holds the given moments before it wakes; the device clock starts at 0.
+// A game whose store holds the given moments before it wakes; the device clock starts at
+// `base` (0 unless a test needs a clock of today), the moments are counted from it.
 struct CountdownGame : ::testing::Test {
     std::unique_ptr<plat::World> world;
     UIController* ui = nullptr;
     plat::Label* freeLabel = nullptr;
     plat::Label* offerLabel = nullptr;
 
-    void Start(std::optional<int> daily, std::optional<int> offer, int wins = 0) {
+    void Start(std::optional<int> daily, std::optional<int> offer, int wins = 0, int base = 0) {
         scenes::HeadlessGameOptions options;
         options.start = false;
         world = scenes::MakeHeadlessGameWorld(options);
-        if (daily) world->prefs().set_int(rewards::kDailyTimerKey, *daily);
-        if (offer) world->prefs().set_int(rewards::kWelcomeOfferCountDownKey, *offer);
+        Clock().advance(base);
+        if (daily) world->prefs().set_int(rewards::kDailyTimerKey, base + *daily);
+        if (offer) world->prefs().set_int(rewards::kWelcomeOfferCountDownKey, base + *offer);
         world->prefs().set_int("winCOunt", wins);
         world->wake();
         world->frame(1.0 / 30);
         ui = UIController::Instance();
-        // The screens that show the countdowns come with the prize screen and the store.
-        freeLabel = &world->scene().create("freeLuckySpinCountDownText").add<plat::Label>();
-        offerLabel = &world->scene().create("welcomeOferrCountDownText").add<plat::Label>();
-        ui->freeLuckySpinCountDownText = freeLabel;
-        ui->welcomeOferrCountDownText = offerLabel;
-        ui->LoadTimer();  // as when the game regains focus
+        freeLabel = ui->freeLuckySpinCountDownText;
+        offerLabel = ui->welcomeOferrCountDownText;
+        ASSERT_TRUE(freeLabel && offerLabel);
     }
+    plat::VirtualClock& Clock() { return dynamic_cast<plat::VirtualClock&>(world->clock()); }
+    int32_t Stored(const char* key) { return world->prefs().get_int(key, -1); }
+    bool Shown(plat::Object* o) { return o && o->active_in_hierarchy(); }
 };
 
 TEST_F(CountdownGame, AStoredFreeSpinMomentAheadCountsDownInRealSecondsToReady) {
@@ -63,7 +65,7 @@ TEST_F(CountdownGame, ANewPlayersOfferRunsADayAndEverySaveKeepsItsEndMoment) {
     ui->SaveProgress();
     const int32_t end = world->prefs().get_int(rewards::kWelcomeOfferCountDownKey, -1);
     EXPECT_NEAR(end, 86400, 1) << "the end moment stays where the first start put it";
-    EXPECT_EQ(world->prefs().get_int(rewards::kDailyTimerKey, -1), world->clock().clock_seconds());
+    EXPECT_EQ(world->prefs().get_int(rewards::kDailyTimerKey, -1), 0) << "a ready free spin";
 }
 
 TEST_F(CountdownGame, APlayerWhoHasWonGetsNoOfferAndAnEndedOfferWritesZero) {
@@ -76,6 +78,64 @@ TEST_F(CountdownGame, APlayerWhoHasWonGetsNoOfferAndAnEndedOfferWritesZero) {
     world->run_for(3.0);
     EXPECT_EQ(ui->_iWelcomeOfferTimer, 0);
     EXPECT_EQ(world->prefs().get_int(rewards::kWelcomeOfferCountDownKey, -1), 0);
+}
+
+TEST_F(CountdownGame, AClockSetBackNeitherRevivesAnEndedOfferNorTakesAReadySpinAway) {
+    Start(std::nullopt, 3, 0, 1700000000);
+    world->run_for(5.0);  // the offer runs out
+    ui->SaveProgress();
+    EXPECT_EQ(Stored(rewards::kWelcomeOfferCountDownKey), 0);
+    EXPECT_EQ(Stored(rewards::kDailyTimerKey), 0);
+
+    // The autumn clock change, a trip west: an hour back, then the game comes back.
+    world->focus(false);
+    Clock().advance(-3600.0);
+    world->focus(true);
+    EXPECT_EQ(ui->_iWelcomeOfferTimer, 0);
+    EXPECT_FALSE(Shown(ui->welcomeOfferScreen));
+    EXPECT_EQ(ui->_iTimer, 0);
+    EXPECT_TRUE(Shown(ui->freeLuckySpinAnnouncement));
+}
+
+TEST_F(CountdownGame, AMomentFurtherAheadThanAWholeCountdownIsCappedAtItsPeriod) {
+    // Stored by a clock a day ahead of this one.
+    Start(200000, 200000, 0);
+    EXPECT_EQ(ui->_iTimer, rewards::kFreeSpinPeriod - 1);
+    EXPECT_EQ(freeLabel->text, "FREE SPIN IN 22:59:59");
+    EXPECT_EQ(ui->_iWelcomeOfferTimer, rewards::kWelcomeOfferPeriod - 1);
+    // Set back while running: the countdown never grows past its period either.
+    Clock().advance(-50000.0);
+    world->run_for(1.1);
+    EXPECT_LE(ui->_iTimer, rewards::kFreeSpinPeriod - 1);
+    EXPECT_LE(ui->_iWelcomeOfferTimer, rewards::kWelcomeOfferPeriod - 1);
+}
+
+TEST_F(CountdownGame, FocusRegainedAfterTheClockJumpedMakesTheSpinReadyAndEndsTheOffer) {
+    Start(600, std::nullopt, 0);
+    EXPECT_TRUE(ui->FreeSpinLoadingRoutine);
+    EXPECT_TRUE(Shown(ui->welcomeOfferScreen));
+    world->focus(false);
+    EXPECT_NEAR(Stored(rewards::kDailyTimerKey), 600, 2);
+    Clock().advance(2.0 * 86400.0);
+    world->focus(true);
+    EXPECT_EQ(ui->_iTimer, 0);
+    EXPECT_TRUE(Shown(ui->freeLuckySpinAnnouncement));
+    EXPECT_FALSE(Shown(&freeLabel->object()));
+    EXPECT_FALSE(Shown(ui->welcomeOfferScreen));
+    world->run_for(1.1);  // the countdown still running ends at its next tick
+    EXPECT_FALSE(ui->FreeSpinLoadingRoutine);
+    ui->SaveProgress();
+    EXPECT_EQ(Stored(rewards::kDailyTimerKey), 0);
+    EXPECT_EQ(Stored(rewards::kWelcomeOfferCountDownKey), 0);
+}
+
+TEST_F(CountdownGame, TheCountdownFollowsItsEndMomentThroughAStall) {
+    Start(100, std::nullopt, 1);
+    // The game stalls for 30 s of wall clock (a slow disk, a debugger) without ticking.
+    Clock().advance(30.0);
+    world->run_for(1.05);
+    EXPECT_NEAR(ui->_iTimer, 100 - 30 - 2, 1);
+    EXPECT_EQ(freeLabel->text, "FREE SPIN IN " + rewards::CountdownTime(ui->_iTimer));
 }
 
 }  // namespace

@@ -381,9 +381,9 @@ TEST_F(ProgressTest, Save_AddsTheTimersToTheClockAndStaysWithinItsRange) {
     const TimerCase cases[] = {
         {kNow, 100, static_cast<int32_t>(kNow) + 100},
         {kNow, INT32_MAX, INT32_MAX},
-        {3000000000.0, 0, INT32_MAX},
+        {3000000000.0, 0, 0},  // a ready free spin is stored as 0 whatever the clock says
         {3000000000.0, 5000, INT32_MAX},
-        {-3000000000.0, -5, INT32_MIN},
+        {-3000000000.0, -5, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.clock) + " + " + std::to_string(c.timer));
@@ -415,7 +415,8 @@ TEST_F(ProgressTest, LoadTimer_ReadsAClockBeyondTheRangeAsItsEnd) {
     early.clock = std::make_unique<plat::VirtualClock>(-3000000000.0);
     plat::World before1902(std::move(early));
     TableScene b(before1902);
-    EXPECT_GE(b.ui->_iTimer, INT32_MAX - 1);  // not the wrapped difference (one tick run)
+    // Neither the wrapped difference nor more than a whole countdown (one tick run).
+    EXPECT_EQ(b.ui->_iTimer, 82800 - 1);
 }
 
 }  // namespace
