@@ -17,6 +17,7 @@ mkdir -p "$work/data"
 cat >"$work/round.txt" <<SCRIPT
 wait 3
 screenshot $work/table.png
+dump
 tap chipButtons[1]
 tap Number17
 tap Red
@@ -47,6 +48,9 @@ for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 if kill -0 $pid 2>/dev/null; then echo "the game did not close"; kill -9 $pid; exit 1; fi
 wait $pid || status=$?
 [ $status -eq 0 ] || { echo "the game exited $status"; cat "$work/stderr.txt"; exit 1; }
+# The window's dump carries the renderer's counts of the last drawn frame.
+grep -Eq '"render":\{"drawCalls":[1-9][0-9]*,"triangles":[1-9][0-9]*,"frameMs":' "$work/stdout.txt" ||
+  { echo "no render figures in the window's dump"; exit 1; }
 grep -q '"SessionEnded"' "$work/data/analytics.jsonl" || { echo "quit hooks did not run"; exit 1; }
 [ -s "$work/data/progress.db" ] || { echo "no saved progress"; exit 1; }
 echo "window test passed"

@@ -306,6 +306,12 @@ std::string ScriptRunner::dump() {
             events.push_back({{"name", e.name}, {"params", params}});
         }
     j["analytics"] = events;
+    if (host_.render) {
+        const RenderFigures r = host_.render();
+        j["render"] = {{"drawCalls", r.draw_calls},
+                       {"triangles", r.triangles},
+                       {"frameMs", std::round(r.frame_ms * 100.0) / 100.0}};
+    }
     // A log line may quote a path or a stored value that is not UTF-8: such bytes are written
     // as U+FFFD instead of ending the run.
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

@@ -18,6 +18,13 @@
 
 namespace app {
 
+// The renderer's counts of the last drawn frame, for `dump` in the window.
+struct RenderFigures {
+    int draw_calls = 0;
+    int triangles = 0;
+    double frame_ms = 0;
+};
+
 // What the runner asks of the game and of the front end it runs in.
 struct ScriptHost {
     // One frame of the front end (headless: 1 / target fps of game time; window: one real frame).
@@ -42,6 +49,8 @@ struct ScriptHost {
     // Answers a pending store purchase / the sandbox advert; empty until those exist.
     std::function<bool(const std::string& answer, std::string& error)> store;
     std::function<bool(const std::string& answer, std::string& error)> ad;
+    // The last drawn frame's figures; empty in headless runs (no `render` in the dump).
+    std::function<RenderFigures()> render;
 };
 
 class ScriptRunner {

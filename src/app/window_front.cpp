@@ -15,6 +15,11 @@
 namespace app {
 
 namespace {
+// After this many frames that looked like the one on screen, the picture stands still...
+constexpr int kStillFrames = 3;
+// ...and the loop runs at this rate (frames a second) until something changes.
+constexpr double kStillFrameRate = 8.0;
+
 // Worker threads that paint the scene's pictures while the first frame is prepared.
 int PaintThreads() {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -70,8 +75,16 @@ int RunWindow(const Options& options) {
         window->renderer().draw(world);
         plat::draw_interface(world, window->renderer().overlay());
         window->present();
-        const auto budget = std::chrono::duration<double>(1.0 / world.time().target_frame_rate());
-        std::this_thread::sleep_until(begun + std::chrono::duration_cast<clock::duration>(budget));
+        // While the picture stands still the loop slows to a few frames a second, and any
+        // input wakes it at once; the first changed frame brings the full rate back.
+        const bool still = window->renderer().frames_unchanged() >= kStillFrames;
+        const double rate = still ? kStillFrameRate : world.time().target_frame_rate();
+        const auto until = begun + std::chrono::duration_cast<clock::duration>(
+                                       std::chrono::duration<double>(1.0 / rate));
+        if (still)
+            window->wait_for_event(std::chrono::duration<double>(until - clock::now()).count());
+        else
+            std::this_thread::sleep_until(until);
     };
 
     if (!options.script.empty()) {
@@ -82,6 +95,10 @@ int RunWindow(const Options& options) {
         host.key = [&](const plat::KeyPress& k) { window->inject_key(k); };
         host.screenshot = [&](const std::string& path, std::string& err) {
             return window->save_png(path, &err);
+        };
+        host.render = [&] {
+            const plat::RenderStats& s = window->renderer().stats();
+            return RenderFigures{s.draw_calls, s.triangles, s.frame_ms};
         };
         status = RunScript(options.script, world, std::move(host));
     } else {

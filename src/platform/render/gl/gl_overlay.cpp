@@ -204,8 +204,35 @@ glm::vec2 GlOverlay::draw_text(std::string_view utf8, const TextStyle& style, co
     return layout.size / scale;
 }
 
+uint64_t GlOverlay::signature() const {
+    uint64_t h = 1469598103934665603ull;
+    auto bytes = [&](const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    bytes(vertices_.data(), vertices_.size() * sizeof(Vertex));
+    for (const Batch& b : batches_) {
+        bytes(&b.texture, sizeof b.texture);
+        bytes(&b.clip, sizeof b.clip);
+        bytes(&b.count, sizeof b.count);
+    }
+    // A picture edited in place keeps its quads; its version tells the change.
+    for (const auto& t : held_) {
+        const uint64_t v[2] = {t->id(), t->version()};
+        bytes(v, sizeof v);
+    }
+    return h;
+}
+
+void GlOverlay::discard() {
+    vertices_.clear();
+    batches_.clear();
+    held_.clear();
+}
+
 void GlOverlay::flush() {
     last_batches_ = static_cast<int>(batches_.size());
+    last_triangles_ = static_cast<int>(vertices_.size() / 3);
     if (batches_.empty() || !ready()) return;
     program_.use();
     glUniform2f(program_.uniform("u_screen"), static_cast<float>(size_.x),

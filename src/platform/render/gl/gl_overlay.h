@@ -3,6 +3,7 @@
 // share a texture and a clip; text comes from a glyph atlas filled as glyphs are first drawn.
 // Owned by GlRenderer, which begins and flushes it each frame.
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <unordered_map>
@@ -36,7 +37,12 @@ class GlOverlay : public OverlaySink {
     void begin(glm::ivec2 size);
     // Draws everything since begin() into the bound framebuffer.
     void flush();
+    // Drops everything since begin() undrawn (the frame on screen already shows it).
+    void discard();
+    // A sum of everything since begin(): the same for two frames that look the same.
+    uint64_t signature() const;
     int last_batch_count() const { return last_batches_; }
+    int last_triangle_count() const { return last_triangles_; }
 
   private:
     struct Vertex {
@@ -72,6 +78,7 @@ class GlOverlay : public OverlaySink {
     std::vector<Page> pages_;
     std::unordered_map<const GlyphBitmap*, AtlasSpot> atlas_;
     int last_batches_ = 0;
+    int last_triangles_ = 0;
 };
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -29,17 +30,18 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
-uniform mat4 u_model;
-uniform mat3 u_normal_matrix;
+// Per instance: the model matrix and its normal matrix (computed on the CPU).
+layout(location = 4) in mat4 a_model;
+layout(location = 8) in mat3 a_normal_matrix;
 uniform mat4 u_view_proj;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 world = a_model * vec4(a_position, 1.0);
     v_world = world.xyz;
-    v_normal = u_normal_matrix * a_normal;
+    v_normal = a_normal_matrix * a_normal;
     v_uv = a_uv;
     v_color = a_color;
     gl_Position = u_view_proj * world;
@@ -136,10 +138,6 @@ void main() {
 }
 )";
 
-struct SpriteVertex {
-    float x, y, z, u, v, r, g, b, a;
-};
-
 glm::vec3 linear(glm::vec3 srgb) {
     return glm::pow(glm::max(srgb, glm::vec3(0.0f)), glm::vec3(2.2f));
 }
@@ -166,18 +164,73 @@ struct Frustum {
     }
 };
 
-struct DrawItem {
+// 64-bit FNV-1a over what a frame draws: two frames with the same sum look the same.
+struct FrameHash {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) {
+        bytes(&v, sizeof(T));
+    }
+};
+
+void hash_material(FrameHash& f, const Material& m) {
+    f.add(m.color);
+    f.add(m.emissive);
+    f.add(m.specular);
+    f.add(m.shininess);
+    f.add(static_cast<int>(m.transparent) | static_cast<int>(m.double_sided) << 1 |
+          static_cast<int>(m.unlit) << 2);
+    f.add(m.texture ? m.texture->id() : 0);
+    f.add(m.texture ? m.texture->version() : 0);
+}
+
+}  // namespace
+
+struct GlRenderer::SpriteVertex {
+    float x, y, z, u, v, r, g, b, a;
+};
+
+struct GlRenderer::DrawItem {
     const MeshRenderer* renderer;
     const GlMesh* mesh;
     glm::mat4 model;
     const Material* material;
     unsigned texture;
     float depth;  // along the view direction
+    bool mirrored;
 };
 
-}  // namespace
+struct GlRenderer::Instance {
+    float model[16];
+    float normal[9];
+};
 
-GlRenderer::GlRenderer() : overlay_(resources_) {
+struct GlRenderer::ParticleRange {
+    unsigned texture;
+    int first, count;
+};
+
+// What draw() gathered, for finish_frame() to compare with the frame on screen and to draw.
+struct GlRenderer::SceneFrame {
+    bool camera = false;
+    glm::vec4 clear{0.0f};
+    glm::mat4 view_proj{1.0f};
+    glm::vec3 eye{0.0f}, sky{0.0f}, ground{0.0f};
+    int lights = 0;
+    glm::vec4 light_vec[kMaxLights]{};
+    glm::vec3 light_color[kMaxLights]{};
+    float light_range[kMaxLights]{1.0f, 1.0f};
+    int culled = 0;
+    std::vector<DrawItem> opaque, transparent;
+    std::vector<SpriteVertex> particle_verts;
+    std::vector<ParticleRange> particle_ranges;
+};
+
+GlRenderer::GlRenderer() : overlay_(resources_), scene_(std::make_unique<SceneFrame>()) {
     if (const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) gpu_name_ = s;
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples_);
     if (!overlay_.ready()) {
@@ -201,12 +254,14 @@ GlRenderer::GlRenderer() : overlay_(resources_) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
     glBindVertexArray(0);
+    glGenBuffers(1, &instance_vbo_);
     ready_ = true;
 }
 
 GlRenderer::~GlRenderer() {
     release_targets();
     if (particle_vbo_) glDeleteBuffers(1, &particle_vbo_);
+    if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
     if (particle_vao_) glDeleteVertexArrays(1, &particle_vao_);
 }
 
@@ -251,36 +306,39 @@ void GlRenderer::ensure_targets(glm::ivec2 size, int samples) {
 }
 
 void GlRenderer::draw(World& world) {
-    stats_ = {};
+    const auto begun = std::chrono::steady_clock::now();
     const glm::ivec2 size = glm::max(world.screen_size(), glm::ivec2(1));
     const RenderQuality& quality = render_quality(world.device().quality_preset);
     const int samples = std::min(quality.msaa_samples, max_samples_);
     resources_.set_anisotropy(quality.anisotropy);
     ensure_targets(size, samples);
-    stats_.msaa_samples = msaa_.fbo ? samples : 0;
     in_frame_ = true;
+    frame_begun_ = begun;
     overlay_.begin(size);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo ? msaa_.fbo : frame_.fbo);
-    glViewport(0, 0, size.x, size.y);
+    SceneFrame& f = *scene_;
+    f.opaque.clear();
+    f.transparent.clear();
+    f.particle_verts.clear();
+    f.particle_ranges.clear();
+    f.lights = 0;
     Camera* camera = ready_ ? Camera::main_camera(world) : nullptr;
-    const glm::vec4 clear = camera ? camera->clear_color : glm::vec4(0, 0, 0, 1);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // The frame stays opaque: screenshots must not come out see-through where glass was drawn.
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    if (!camera) return;
+    f.camera = camera != nullptr;
+    f.clear = camera ? camera->clear_color : glm::vec4(0, 0, 0, 1);
+    f.culled = 0;
+    if (!camera) {
+        // Particles still age while nothing shows them.
+        ParticleSystem::update_all(world, static_cast<float>(world.time().delta_time()));
+        return;
+    }
 
     const glm::mat4 view = camera->view_matrix();
-    const glm::mat4 view_proj = camera->projection_matrix(size) * view;
-    const glm::vec3 eye = camera->position();
+    f.view_proj = camera->projection_matrix(size) * view;
+    f.eye = camera->position();
     const glm::vec3 forward = camera->view_direction();
-    const Frustum frustum(view_proj);
+    const Frustum frustum(f.view_proj);
     RenderRegistry* reg = RenderRegistry::find(world);
 
-    std::vector<DrawItem> opaque, transparent;
     if (reg) {
         for (const MeshRenderer* mr : reg->mesh_renderers()) {
             if (!mr->mesh) continue;
@@ -291,7 +349,7 @@ void GlRenderer::draw(World& world) {
                 std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                           glm::length(glm::vec3(model[2]))});
             if (frustum.outside(centre, b.radius() * scale)) {
-                ++stats_.culled;
+                ++f.culled;
                 continue;
             }
             const GlMesh* gm = resources_.mesh(mr->mesh);
@@ -303,119 +361,59 @@ void GlRenderer::draw(World& world) {
                           model,
                           mat,
                           resources_.texture(mat->texture),
-                          glm::dot(centre - eye, forward)};
-            (mat->transparent ? transparent : opaque).push_back(item);
+                          glm::dot(centre - f.eye, forward),
+                          glm::determinant(glm::mat3(model)) < 0.0f};
+            (mat->transparent ? f.transparent : f.opaque).push_back(item);
         }
     }
-    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    // Opaque meshes by texture, material and mesh: runs of the same draw become one
+    // instanced draw (the chips of a value, the frets of the wheel).
+    std::sort(f.opaque.begin(), f.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.texture != b.texture) return a.texture < b.texture;
-        return a.material < b.material;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.mirrored < b.mirrored;
     });
-    std::stable_sort(transparent.begin(), transparent.end(),
+    std::stable_sort(f.transparent.begin(), f.transparent.end(),
                      [](const DrawItem& a, const DrawItem& b) {
                          if (a.renderer->render_order != b.renderer->render_order)
                              return a.renderer->render_order < b.renderer->render_order;
                          return a.depth > b.depth;
                      });
 
-    mesh_program_.use();
-    glUniformMatrix4fv(mesh_program_.uniform("u_view_proj"), 1, GL_FALSE,
-                       glm::value_ptr(view_proj));
-    glUniform3fv(mesh_program_.uniform("u_camera_pos"), 1, glm::value_ptr(eye));
-    const glm::vec3 sky = linear(camera->ambient_sky), ground = linear(camera->ambient_ground);
-    glUniform3fv(mesh_program_.uniform("u_ambient_sky"), 1, glm::value_ptr(sky));
-    glUniform3fv(mesh_program_.uniform("u_ambient_ground"), 1, glm::value_ptr(ground));
-    glUniform1i(mesh_program_.uniform("u_texture"), 0);
-    glm::vec4 light_vec[kMaxLights]{};
-    glm::vec3 light_color[kMaxLights]{};
-    float light_range[kMaxLights]{1.0f, 1.0f};
-    int lights = 0;
+    f.sky = linear(camera->ambient_sky);
+    f.ground = linear(camera->ambient_ground);
+    f.light_range[0] = f.light_range[1] = 1.0f;
+    for (int i = 0; i < kMaxLights; ++i) {
+        f.light_vec[i] = glm::vec4(0.0f);
+        f.light_color[i] = glm::vec3(0.0f);
+    }
     if (reg)
         for (const Light* l : reg->lights()) {
-            if (lights == kMaxLights) break;
-            light_vec[lights] = l->type == LightType::Directional ? glm::vec4(-l->direction(), 0.0f)
-                                                                  : glm::vec4(l->position(), 1.0f);
-            light_color[lights] = linear(l->color) * std::max(0.0f, l->intensity);
-            light_range[lights] = std::max(l->range, 1e-3f);
-            ++lights;
+            if (f.lights == kMaxLights) break;
+            f.light_vec[f.lights] = l->type == LightType::Directional
+                                        ? glm::vec4(-l->direction(), 0.0f)
+                                        : glm::vec4(l->position(), 1.0f);
+            f.light_color[f.lights] = linear(l->color) * std::max(0.0f, l->intensity);
+            f.light_range[f.lights] = std::max(l->range, 1e-3f);
+            ++f.lights;
         }
-    glUniform1i(mesh_program_.uniform("u_light_count"), lights);
-    glUniform4fv(mesh_program_.uniform("u_light_vec"), kMaxLights, glm::value_ptr(light_vec[0]));
-    glUniform3fv(mesh_program_.uniform("u_light_color"), kMaxLights,
-                 glm::value_ptr(light_color[0]));
-    glUniform1fv(mesh_program_.uniform("u_light_range"), kMaxLights, light_range);
-
-    const int loc_model = mesh_program_.uniform("u_model");
-    const int loc_normal = mesh_program_.uniform("u_normal_matrix");
-    const int loc_color = mesh_program_.uniform("u_color");
-    const int loc_emissive = mesh_program_.uniform("u_emissive");
-    const int loc_specular = mesh_program_.uniform("u_specular");
-    const int loc_shininess = mesh_program_.uniform("u_shininess");
-    const int loc_unlit = mesh_program_.uniform("u_unlit");
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    auto draw_items = [&](const std::vector<DrawItem>& items) {
-        for (const DrawItem& it : items) {
-            const Material& m = *it.material;
-            glUniformMatrix4fv(loc_model, 1, GL_FALSE, glm::value_ptr(it.model));
-            const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-            glUniformMatrix3fv(loc_normal, 1, GL_FALSE, glm::value_ptr(nm));
-            const glm::vec3 c = linear(glm::vec3(m.color));
-            glUniform4f(loc_color, c.r, c.g, c.b, m.color.a);
-            const glm::vec3 e = linear(m.emissive);
-            glUniform3f(loc_emissive, e.r, e.g, e.b);
-            glUniform1f(loc_specular, std::clamp(m.specular, 0.0f, 4.0f));
-            glUniform1f(loc_shininess, std::clamp(m.shininess, 1.0f, 512.0f));
-            glUniform1i(loc_unlit, m.unlit ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, it.texture);
-            if (m.double_sided) {
-                glDisable(GL_CULL_FACE);
-            } else {
-                glEnable(GL_CULL_FACE);
-                glCullFace(GL_BACK);
-            }
-            // A mirroring transform turns the winding round; the front stays the front.
-            glFrontFace(glm::determinant(glm::mat3(it.model)) < 0.0f ? GL_CW : GL_CCW);
-            glBindVertexArray(it.mesh->vao);
-            glDrawElements(GL_TRIANGLES, it.mesh->index_count, GL_UNSIGNED_INT, nullptr);
-            ++stats_.draw_calls;
-            stats_.triangles += it.mesh->index_count / 3;
-        }
-    };
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    draw_items(opaque);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    draw_items(transparent);
-    glFrontFace(GL_CCW);
-    glBindVertexArray(0);
-
-    draw_particles(world, view, view_proj);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    prepare_particles(world, view);
 }
 
-void GlRenderer::draw_particles(World& world, const glm::mat4& view, const glm::mat4& view_proj) {
+void GlRenderer::prepare_particles(World& world, const glm::mat4& view) {
     ParticleSystem::update_all(world, static_cast<float>(world.time().delta_time()));
     RenderRegistry* reg = RenderRegistry::find(world);
     if (!reg || reg->particle_systems().empty()) return;
     // The camera's right and up in world space: the rows of the view rotation.
     const glm::vec3 right{view[0][0], view[1][0], view[2][0]};
     const glm::vec3 up{view[0][1], view[1][1], view[2][1]};
-    std::vector<SpriteVertex> verts;
-    struct Range {
-        unsigned texture;
-        int first, count;
-    };
-    std::vector<Range> ranges;
+    std::vector<SpriteVertex>& verts = scene_->particle_verts;
     for (const ParticleSystem* ps : reg->particle_systems()) {
         if (ps->particles().empty()) continue;
         const unsigned tex =
             resources_.texture(ps->texture ? ps->texture : default_particle_texture());
-        Range r{tex, static_cast<int>(verts.size()), 0};
+        ParticleRange r{tex, static_cast<int>(verts.size()), 0};
         for (const Particle& p : ps->particles()) {
             const glm::vec3 c = ps->world_position(p);
             const float h = ps->size_of(p) * 0.5f;
@@ -431,12 +429,167 @@ void GlRenderer::draw_particles(World& world, const glm::mat4& view, const glm::
             for (int i : {0, 1, 2, 0, 2, 3}) verts.push_back(q[i]);
             r.count += 6;
         }
-        stats_.particles += static_cast<int>(ps->particles().size());
-        ranges.push_back(r);
+        scene_->particle_ranges.push_back(r);
     }
-    if (verts.empty()) return;
+}
+
+uint64_t GlRenderer::frame_hash() const {
+    const SceneFrame& f = *scene_;
+    FrameHash h;
+    h.add(target_size_);
+    h.add(target_samples_);
+    h.add(f.camera);
+    h.add(f.clear);
+    if (f.camera) {
+        h.add(f.view_proj);
+        h.add(f.eye);
+        h.add(f.sky);
+        h.add(f.ground);
+        h.add(f.lights);
+        h.add(f.light_vec);
+        h.add(f.light_color);
+        h.add(f.light_range);
+        for (const std::vector<DrawItem>* list : {&f.opaque, &f.transparent}) {
+            h.add(list->size());
+            for (const DrawItem& it : *list) {
+                h.add(it.mesh);
+                h.add(it.renderer->mesh->version());
+                h.add(it.model);
+                h.add(it.texture);
+                hash_material(h, *it.material);
+            }
+        }
+        h.bytes(f.particle_verts.data(), f.particle_verts.size() * sizeof(SpriteVertex));
+        for (const ParticleRange& r : f.particle_ranges) h.add(r);
+    }
+    h.add(overlay_.signature());
+    return h.h;
+}
+
+void GlRenderer::submit_scene() {
+    SceneFrame& f = *scene_;
+    const glm::ivec2 size = target_size_;
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo ? msaa_.fbo : frame_.fbo);
+    glViewport(0, 0, size.x, size.y);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(f.clear.r, f.clear.g, f.clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The frame stays opaque: screenshots must not come out see-through where glass was drawn.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    if (!f.camera) return;
+
+    mesh_program_.use();
+    glUniformMatrix4fv(mesh_program_.uniform("u_view_proj"), 1, GL_FALSE,
+                       glm::value_ptr(f.view_proj));
+    glUniform3fv(mesh_program_.uniform("u_camera_pos"), 1, glm::value_ptr(f.eye));
+    glUniform3fv(mesh_program_.uniform("u_ambient_sky"), 1, glm::value_ptr(f.sky));
+    glUniform3fv(mesh_program_.uniform("u_ambient_ground"), 1, glm::value_ptr(f.ground));
+    glUniform1i(mesh_program_.uniform("u_texture"), 0);
+    glUniform1i(mesh_program_.uniform("u_light_count"), f.lights);
+    glUniform4fv(mesh_program_.uniform("u_light_vec"), kMaxLights, glm::value_ptr(f.light_vec[0]));
+    glUniform3fv(mesh_program_.uniform("u_light_color"), kMaxLights,
+                 glm::value_ptr(f.light_color[0]));
+    glUniform1fv(mesh_program_.uniform("u_light_range"), kMaxLights, f.light_range);
+
+    const int loc_color = mesh_program_.uniform("u_color");
+    const int loc_emissive = mesh_program_.uniform("u_emissive");
+    const int loc_specular = mesh_program_.uniform("u_specular");
+    const int loc_shininess = mesh_program_.uniform("u_shininess");
+    const int loc_unlit = mesh_program_.uniform("u_unlit");
+
+    // Every instance of the frame in one buffer: opaque runs first, then the transparent ones.
+    std::vector<Instance> instances;
+    instances.reserve(f.opaque.size() + f.transparent.size());
+    for (const std::vector<DrawItem>* list : {&f.opaque, &f.transparent})
+        for (const DrawItem& it : *list) {
+            Instance in;
+            std::copy_n(glm::value_ptr(it.model), 16, in.model);
+            const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
+            std::copy_n(glm::value_ptr(nm), 9, in.normal);
+            instances.push_back(in);
+        }
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                 instances.data(), GL_STREAM_DRAW);
+
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    size_t base = 0;
+    auto draw_items = [&](const std::vector<DrawItem>& items) {
+        for (size_t i = 0; i < items.size();) {
+            const DrawItem& it = items[i];
+            // A run of the same mesh in the same material, turned the same way.
+            size_t end = i + 1;
+            while (end < items.size() && items[end].mesh == it.mesh &&
+                   items[end].material == it.material && items[end].texture == it.texture &&
+                   items[end].mirrored == it.mirrored)
+                ++end;
+            const Material& m = *it.material;
+            const glm::vec3 c = linear(glm::vec3(m.color));
+            glUniform4f(loc_color, c.r, c.g, c.b, m.color.a);
+            const glm::vec3 e = linear(m.emissive);
+            glUniform3f(loc_emissive, e.r, e.g, e.b);
+            glUniform1f(loc_specular, std::clamp(m.specular, 0.0f, 4.0f));
+            glUniform1f(loc_shininess, std::clamp(m.shininess, 1.0f, 512.0f));
+            glUniform1i(loc_unlit, m.unlit ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, it.texture);
+            if (m.double_sided) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+            }
+            // A mirroring transform turns the winding round; the front stays the front.
+            glFrontFace(it.mirrored ? GL_CW : GL_CCW);
+            glBindVertexArray(it.mesh->vao);
+            const auto stride = static_cast<GLsizei>(sizeof(Instance));
+            const size_t first = (base + i) * sizeof(Instance);
+            for (int col = 0; col < 4; ++col) {
+                glEnableVertexAttribArray(4 + col);
+                glVertexAttribPointer(
+                    4 + col, 4, GL_FLOAT, GL_FALSE, stride,
+                    reinterpret_cast<void*>(first + offsetof(Instance, model) + col * 16));
+                glVertexAttribDivisor(4 + col, 1);
+            }
+            for (int col = 0; col < 3; ++col) {
+                glEnableVertexAttribArray(8 + col);
+                glVertexAttribPointer(
+                    8 + col, 3, GL_FLOAT, GL_FALSE, stride,
+                    reinterpret_cast<void*>(first + offsetof(Instance, normal) + col * 12));
+                glVertexAttribDivisor(8 + col, 1);
+            }
+            const auto count = static_cast<GLsizei>(end - i);
+            glDrawElementsInstanced(GL_TRIANGLES, it.mesh->index_count, GL_UNSIGNED_INT, nullptr,
+                                    count);
+            ++stats_.draw_calls;
+            stats_.triangles += it.mesh->index_count / 3 * count;
+            i = end;
+        }
+        base += items.size();
+    };
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    draw_items(f.opaque);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    draw_items(f.transparent);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+
+    submit_particles();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::submit_particles() {
+    const SceneFrame& f = *scene_;
+    if (f.particle_verts.empty()) return;
     sprite_program_.use();
-    glUniformMatrix4fv(sprite_program_.uniform("u_matrix"), 1, GL_FALSE, glm::value_ptr(view_proj));
+    glUniformMatrix4fv(sprite_program_.uniform("u_matrix"), 1, GL_FALSE,
+                       glm::value_ptr(f.view_proj));
     glUniform1i(sprite_program_.uniform("u_texture"), 0);
     glEnable(GL_BLEND);
     // Light adds up: sparks over sparks get brighter, and the order does not matter.
@@ -445,25 +598,43 @@ void GlRenderer::draw_particles(World& world, const glm::mat4& view, const glm::
     glDisable(GL_CULL_FACE);
     glBindVertexArray(particle_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(SpriteVertex)),
-                 verts.data(), GL_STREAM_DRAW);
-    for (const Range& r : ranges) {
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(f.particle_verts.size() * sizeof(SpriteVertex)),
+                 f.particle_verts.data(), GL_STREAM_DRAW);
+    for (const ParticleRange& r : f.particle_ranges) {
         glBindTexture(GL_TEXTURE_2D, r.texture);
         glDrawArrays(GL_TRIANGLES, r.first, r.count);
         ++stats_.draw_calls;
+        stats_.particles += r.count / 6;
     }
     glBindVertexArray(0);
 }
 
-void GlRenderer::finish_frame() {
-    if (!in_frame_) return;
+bool GlRenderer::finish_frame() {
+    if (!in_frame_) return false;
     in_frame_ = false;
+    const uint64_t hash = frame_hash();
+    // A frame like the one on screen is not drawn again: a still table costs no drawing.
+    if (have_frame_ && hash == shown_hash_ && !redraw_) {
+        overlay_.discard();
+        ++frames_unchanged_;
+        return false;
+    }
+    redraw_ = false;
+    shown_hash_ = hash;
+    frames_unchanged_ = 0;
+    stats_ = {};
+    stats_.culled = scene_->culled;
+    stats_.msaa_samples = msaa_.fbo ? target_samples_ : 0;
+    submit_scene();
     const glm::ivec2 size = target_size_;
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo ? msaa_.fbo : frame_.fbo);
     glViewport(0, 0, size.x, size.y);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     overlay_.flush();
     stats_.overlay_batches = overlay_.last_batch_count();
+    stats_.draw_calls += stats_.overlay_batches;
+    stats_.triangles += overlay_.last_triangle_count();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_BLEND);
     if (msaa_.fbo) {
@@ -478,6 +649,11 @@ void GlRenderer::finish_frame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     have_frame_ = true;
     if (++frames_ % kCollectEveryFrames == 0) resources_.collect();
+    // The CPU side of the frame; the GPU may still be drawing it.
+    stats_.frame_ms =
+        std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - frame_begun_)
+            .count();
+    return true;
 }
 
 std::vector<uint8_t> GlRenderer::read_pixels(int& width, int& height) const {

@@ -7,6 +7,12 @@
 //   renderer.finish_frame();     // overlay, multisample resolve, copy to the window
 // and then the window swaps. Window::present() does finish_frame() and the swap.
 //
+// draw() only gathers the frame; finish_frame() draws it, unless it is the very frame on
+// screen (same meshes, places, materials, camera, lights, particles and overlay): a still
+// scene then costs no drawing, and the window need not swap.
+//
+// Meshes that share a mesh and a material are drawn as one instanced draw.
+//
 // The frame is drawn off screen at world.screen_size() (the window keeps it at the drawable
 // size) with the quality preset's multisampling (world.device().quality_preset), and kept
 // after it is shown, so read_pixels() answers the last finished frame.
@@ -16,6 +22,7 @@
 // Opaque meshes first, then transparent ones back to front, then additive particles.
 // Needs the GL context current on the calling thread for its whole life.
 
+#include <chrono>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
@@ -30,10 +37,12 @@ namespace plat {
 
 class World;
 
+// Counts of the last drawn frame.
 struct RenderStats {
-    int draw_calls = 0;
+    int draw_calls = 0;  // scene, particles and overlay
     int triangles = 0;
-    int culled = 0;  // meshes outside the view
+    float frame_ms = 0;  // CPU time from draw() to the end of finish_frame()
+    int culled = 0;      // meshes outside the view
     int particles = 0;
     int overlay_batches = 0;
     int msaa_samples = 0;
@@ -56,8 +65,13 @@ class GlRenderer {
     void draw(World& world);
     // The flat layer of the current frame; valid for the renderer's life.
     OverlaySink& overlay() { return overlay_; }
-    // Draws the overlay, resolves and copies the frame to the window's framebuffer.
-    void finish_frame();
+    // Draws the scene and the overlay, resolves and copies the frame to the window's
+    // framebuffer. False when the frame was the one already shown, so nothing was drawn.
+    bool finish_frame();
+    // The next frame is drawn even if it looks like the last (the window was uncovered).
+    void redraw() { redraw_ = true; }
+    // Frames in a row that were not drawn because nothing changed.
+    int frames_unchanged() const { return frames_unchanged_; }
 
     // The last finished frame as RGBA8, rows top first (empty before the first frame).
     std::vector<uint8_t> read_pixels(int& width, int& height) const;
@@ -69,7 +83,15 @@ class GlRenderer {
     };
     void ensure_targets(glm::ivec2 size, int samples);
     void release_targets();
-    void draw_particles(World& world, const glm::mat4& view, const glm::mat4& view_proj);
+    struct SpriteVertex;
+    struct DrawItem;
+    struct Instance;
+    struct ParticleRange;
+    struct SceneFrame;
+    void prepare_particles(World& world, const glm::mat4& view);
+    uint64_t frame_hash() const;
+    void submit_scene();
+    void submit_particles();
 
     bool ready_ = false;
     std::string error_;
@@ -79,6 +101,12 @@ class GlRenderer {
     GlProgram mesh_program_;
     GlProgram sprite_program_;
     unsigned particle_vao_ = 0, particle_vbo_ = 0;
+    unsigned instance_vbo_ = 0;
+    std::unique_ptr<SceneFrame> scene_;
+    std::chrono::steady_clock::time_point frame_begun_;
+    uint64_t shown_hash_ = 0;
+    bool redraw_ = false;
+    int frames_unchanged_ = 0;
     Target msaa_, frame_;
     glm::ivec2 target_size_{0, 0};
     int target_samples_ = -1;

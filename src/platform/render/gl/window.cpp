@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "platform/device/device_info.h"
 #include "platform/loop/world.h"
@@ -148,7 +151,9 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string* er
     }
     w->context_ = ctx;
     SDL_GL_MakeCurrent(w->window_, ctx);
-    SDL_GL_SetSwapInterval(0);
+    // Swaps wait for the display where the driver offers it (adaptive first: a late frame is
+    // shown at once); the loop still paces itself to the frame-rate cap.
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     w->renderer_ = std::make_unique<GlRenderer>();
     if (!w->renderer_->ready()) return fail("renderer: " + w->renderer_->error());
     w->last_drawable_ = w->drawable_size();
@@ -211,6 +216,11 @@ WindowEvents Window::poll(World& world) {
                         break;
                     case SDL_WINDOWEVENT_CLOSE:
                         out.close_requested = true;
+                        break;
+                    // Uncovered or resized: what was on screen may be gone.
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        renderer_->redraw();
                         break;
                     default:
                         break;
@@ -338,9 +348,24 @@ void Window::inject_back() {
     SDL_PushEvent(&e);
 }
 
-void Window::present() {
-    renderer_->finish_frame();
+void Window::wait_for_event(double seconds) {
+    // Not SDL_WaitEventTimeout: it leaves a marker in the queue that ends the next poll early,
+    // so an event pushed after it (automation) would wait a frame. Looking every few
+    // milliseconds costs nothing measurable.
+    using clock = std::chrono::steady_clock;
+    const auto until = clock::now() + std::chrono::duration_cast<clock::duration>(
+                                          std::chrono::duration<double>(seconds));
+    while (clock::now() < until) {
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+}
+
+bool Window::present() {
+    if (!renderer_->finish_frame()) return false;
     SDL_GL_SwapWindow(window_);
+    return true;
 }
 
 void Window::set_fullscreen(bool on) {

@@ -21,10 +21,11 @@
 //       ... sleep until 1 / world.time().target_frame_rate() s passed since the frame began ...
 //   }
 //
-// Vsync is off: the caller paces frames. Pointer positions reach plat::Input in drawable
-// pixels, origin top left; the left mouse button and the first finger down are the primary
-// pointer; Escape and the Android back key are the back key; keys go to plat::Input, except F11
-// and Alt+Enter, which ask to toggle full screen. Only one Window at a time.
+// Swaps follow vsync where the driver offers it; the caller paces frames. Pointer positions reach
+// plat::Input in drawable pixels, origin top left; the left mouse button and the first finger down
+// are the primary pointer; Escape and the Android back key are the back key; keys go to
+// plat::Input, except F11 and Alt+Enter, which ask to toggle full screen. Only one Window at a
+// time.
 
 #include <glm/glm.hpp>
 #include <memory>
@@ -79,10 +80,13 @@ class Window {
     void inject_back();
     // Queues a key's press and release as if typed, through SDL's own event queue.
     void inject_key(const KeyPress& press);
+    // Waits up to `seconds` for an event to arrive (it stays queued for poll()).
+    void wait_for_event(double seconds);
 
     GlRenderer& renderer() { return *renderer_; }
-    // Finishes the frame the renderer drew and shows it.
-    void present();
+    // Finishes the frame the renderer drew and shows it. False when it was the frame already
+    // on screen: nothing was drawn or swapped.
+    bool present();
 
     glm::ivec2 drawable_size() const;  // pixels
     void set_fullscreen(bool fullscreen);
