@@ -38,6 +38,7 @@ const std::vector<KeyboardController::KeyHelp>& KeyboardController::KeysList() {
         {"1-5", "chip sets"},
         {"Esc", "back"},
         {"Tab, arrows", "move the focus"},
+        {"Left, Right", "move a focused slider"},
         {"Enter", "press"},
         {"F11, Alt+Enter", "full screen"},
         {"?", "these keys"},

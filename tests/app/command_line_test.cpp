@@ -84,6 +84,16 @@ TEST(CommandLine, ASeedOfZeroRepeatsItsGameLikeAnyOtherSeed) {
         EXPECT_EQ(WinningNumber(RunHeadless(bin, "--seed 0 --clock 1700000000", spin)), first);
 }
 
+TEST(CommandLine, GpuNameChoosesTheGraphicsPresetShownInTheSettings) {
+    const std::string bin = ROULETTE_BINARY;
+    const std::string script = "wait 1\ntap ToSettings\nwait 1\ndump\nquit\n";
+    EXPECT_NE(RunHeadless(bin, "", script).find("\"qualityText\":\"HIGH (60 FPS)\""),
+              std::string::npos);
+    EXPECT_NE(RunHeadless(bin, "--gpu-name 'Mali-400 MP'", script)
+                  .find("\"qualityText\":\"LOW (30 FPS)\""),
+              std::string::npos);
+}
+
 TEST(CommandLine, ASecondCopyOnAFolderInUseSaysSoAndExitsNonZero) {
     Folder dir;
     const std::string script = dir.file("s.txt", "wait 600\n");
