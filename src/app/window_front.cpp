@@ -1,6 +1,7 @@
 // The window front end: the game as a player sees it, at the real pace.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -8,8 +9,11 @@
 #include "platform/audio/openal/openal_audio.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/window.h"
+#include "platform/render/painter.h"
 #include "platform/render/texture.h"
+#include "platform/render/window_state.h"
 #include "platform/ui/ui_draw.h"
+#include "scenes/icon_art.h"
 #include "scenes/sounds.h"
 
 namespace app {
@@ -19,6 +23,10 @@ namespace {
 constexpr int kStillFrames = 3;
 // ...and the loop runs at this rate (frames a second) until something changes.
 constexpr double kStillFrameRate = 8.0;
+// The window's own icon (title bar, task switcher), pixels.
+constexpr int kWindowIconSize = 64;
+// While the game rests in the background it still looks for a stop signal this often.
+constexpr int kRestWakeMs = 250;
 
 // Worker threads that paint the scene's pictures while the first frame is prepared.
 int PaintThreads() {
@@ -35,8 +43,24 @@ int RunWindow(const Options& options) {
     // The sounds take the longest to make and need nothing else: they start first, so the
     // music is ready (or nearly) when the scene wakes and starts it.
     std::jthread sounds([] { scenes::sounds::MakeAll(); });
+    // The window opens as the player left it: size, place and mode, from the data folder.
+    const std::filesystem::path placementFile =
+        std::filesystem::path(folder->dir) / plat::kWindowFile;
+    std::vector<std::string> ignored;
+    const plat::WindowPlacement placed = plat::read_window_placement(placementFile, &ignored);
     plat::WindowConfig wc;
-    wc.fullscreen = options.fullscreen;
+    wc.size = placed.size;
+    wc.position = placed.position;
+    wc.fullscreen = options.fullscreen || placed.fullscreen;
+    wc.maximized = placed.maximized;
+    wc.min_size = plat::kMinWindowSize;
+    wc.app_id = ROULETTE_APP_ID;
+    wc.icon_size = kWindowIconSize;
+    {
+        plat::Painter icon(kWindowIconSize, kWindowIconSize);
+        scenes::PaintIcon(icon);
+        wc.icon = icon.pixels();
+    }
     std::string error;
     auto window = plat::Window::open(wc, &error);
     if (!window) {
@@ -55,7 +79,16 @@ int RunWindow(const Options& options) {
         plat::paint_textures(pictures, PaintThreads());
     });
     plat::World& world = *session->world;
+    for (const std::string& line : ignored)
+        world.log().write("window: ignored a saved setting: " + line);
     world.wake();
+    auto savePlacement = [&] {
+        std::string why;
+        if (!plat::write_window_placement(placementFile, window->placement(), &why))
+            world.log().write("window: its size and place are not kept: " + why);
+    };
+    // A script drives the frames itself, at its own pace, whatever the window's focus.
+    const bool interactive = options.script.empty();
 
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -63,13 +96,30 @@ int RunWindow(const Options& options) {
     auto frame = [&] {
         const auto begun = clock::now();
         const plat::WindowEvents ev = window->poll(world);
-        if (ev.focus_lost) world.focus(false);
+        if (ev.focus_lost) {
+            world.focus(false);
+            savePlacement();
+        }
         if (ev.focus_gained) world.focus(true);
         if (ev.toggle_fullscreen) window->set_fullscreen(!window->fullscreen());
         if (ev.close_requested || g_stop_requested.load()) {
             world.quit();
             return;
         }
+        // Behind another window or minimised, the game rests: the music holds, nothing is
+        // drawn (but a picture the desktop lost), and the loop sleeps until an event, so the
+        // round waits where it was. The time away still counts toward the device clock.
+        if (interactive && !window->active()) {
+            world.audio().set_suspended(true);
+            if (ev.exposed && !window->minimized()) {
+                window->renderer().draw(world);
+                plat::draw_interface(world, window->renderer().overlay());
+                window->present();
+            }
+            window->rest_until_event(kRestWakeMs);
+            return;
+        }
+        world.audio().set_suspended(false);
         world.frame(std::chrono::duration<double>(begun - last).count());
         last = begun;
         window->renderer().draw(world);
@@ -105,6 +155,7 @@ int RunWindow(const Options& options) {
         while (!world.quitting()) frame();
     }
     world.quit();
+    savePlacement();
     return status;
 }
 

@@ -2,6 +2,9 @@
 //   window_probe close TITLE    asks the window titled TITLE to close (WM_DELETE_WINDOW), as
 //                               the close button of a window manager does
 //   window_probe check FILE     exits 0 when the PNG shows a real picture (not one flat colour)
+//   window_probe focus TITLE    gives the window titled TITLE the keyboard, as a click on it
+//                               would; `window_probe focus -` takes the keyboard from every window
+//   window_probe size TITLE     prints the window's size, WIDTHxHEIGHT
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <png.h>
@@ -55,6 +58,36 @@ int close_window(const char* title) {
     return 0;
 }
 
+int focus_window(const char* title) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    Window w = None;
+    if (std::strcmp(title, "-") != 0 && !(w = find_window(d, DefaultRootWindow(d), title))) {
+        std::fprintf(stderr, "window_probe: no window titled '%s'\n", title);
+        XCloseDisplay(d);
+        return 1;
+    }
+    XSetInputFocus(d, w, RevertToNone, CurrentTime);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return 0;
+}
+
+int window_size(const char* title) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    const Window w = find_window(d, DefaultRootWindow(d), title);
+    XWindowAttributes a{};
+    if (!w || !XGetWindowAttributes(d, w, &a)) {
+        std::fprintf(stderr, "window_probe: no window titled '%s'\n", title);
+        XCloseDisplay(d);
+        return 1;
+    }
+    std::printf("%dx%d\n", a.width, a.height);
+    XCloseDisplay(d);
+    return 0;
+}
+
 int check_png(const char* path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -78,6 +111,8 @@ int check_png(const char* path) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "close") return close_window(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "check") return check_png(argv[2]);
-    std::fprintf(stderr, "usage: window_probe close TITLE | check FILE.png\n");
+    if (argc == 3 && std::string(argv[1]) == "focus") return focus_window(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "size") return window_size(argv[2]);
+    std::fprintf(stderr, "usage: window_probe close|focus|size TITLE | check FILE.png\n");
     return 2;
 }

@@ -54,6 +54,13 @@ class AudioBackend {
 
     // Once per frame, after the behaviours: lets the device catch up.
     virtual void update() {}
+    // While suspended (the app is in the background) every sound holds where it is and the
+    // device rests; resuming lets them go on from there.
+    virtual void set_suspended(bool suspended) { suspended_ = suspended; }
+    bool suspended() const { return suspended_; }
+
+  private:
+    bool suspended_ = false;
 };
 
 // What RecordingAudio was asked to do, one entry per call that changes sound.

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -280,6 +281,26 @@ void OpenAlAudio::set_master_gain(float gain) {
     if (!impl_->device) return;
     alListenerf(AL_GAIN, master_gain());
     impl_->check("set_master_gain");
+}
+
+}  // namespace plat
+
+namespace plat {
+
+void OpenAlAudio::set_suspended(bool suspended) {
+    if (suspended == this->suspended()) return;
+    RecordingAudio::set_suspended(suspended);
+    if (!impl_->device) return;
+    if (alcIsExtensionPresent(impl_->device, "ALC_SOFT_pause_device")) {
+        auto fn = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(
+            impl_->device, suspended ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+        if (fn) {
+            fn(impl_->device);
+            return;
+        }
+    }
+    alListenerf(AL_GAIN, suspended ? 0.0f : master_gain());
+    impl_->check("set_suspended");
 }
 
 }  // namespace plat

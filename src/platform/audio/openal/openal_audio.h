@@ -43,6 +43,8 @@ class OpenAlAudio : public RecordingAudio {
     bool is_playing(VoiceId voice) const override;
     void play_one_shot(VoiceId voice, AudioClipPtr clip, float volume_scale = 1.0f) override;
     void set_master_gain(float gain) override;
+    // Pauses the whole device (ALC_SOFT_pause_device); without that extension it is silenced.
+    void set_suspended(bool suspended) override;
 
   private:
     struct Impl;

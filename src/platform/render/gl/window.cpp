@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
@@ -103,6 +104,19 @@ SDL_Keycode sym_of(Key key) {
     }
 }
 
+// Whether enough of a window at `pos` of `size` lies on some display to be grabbed by its title.
+bool on_a_display(glm::ivec2 pos, glm::ivec2 size) {
+    constexpr int kGrip = 64;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayUsableBounds(i, &b) != 0 && SDL_GetDisplayBounds(i, &b) != 0) continue;
+        const int w = std::min(pos.x + size.x, b.x + b.w) - std::max(pos.x, b.x);
+        const int top = pos.y >= b.y && pos.y < b.y + b.h;
+        if (w >= kGrip && top) return true;
+    }
+    return false;
+}
+
 bool make_context(SDL_Window* w, bool es, SDL_GLContext& out) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -124,6 +138,9 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string* er
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // On Wayland the compositor finds the launcher entry (and its icon) by this id; a value
+    // the player set in the environment wins.
+    if (!config.app_id.empty()) setenv("SDL_VIDEO_WAYLAND_WMCLASS", config.app_id.c_str(), 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("SDL video: ") + SDL_GetError());
 
@@ -138,10 +155,30 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string* er
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (config.maximized) flags |= SDL_WINDOW_MAXIMIZED;
     flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, config.size.x, config.size.y, flags);
+    const glm::ivec2 size = glm::max(config.size, config.min_size);
+    // A place saved on a display that is gone (or was never there) would open the window
+    // out of sight: it opens centred instead.
+    glm::ivec2 at(SDL_WINDOWPOS_CENTERED);
+    if (config.position && on_a_display(*config.position, size)) at = *config.position;
+    w->window_ = SDL_CreateWindow(config.title.c_str(), at.x, at.y, size.x, size.y, flags);
     if (!w->window_) return fail(std::string("SDL window: ") + SDL_GetError());
+    if (config.min_size.x > 0 && config.min_size.y > 0)
+        SDL_SetWindowMinimumSize(w->window_, config.min_size.x, config.min_size.y);
+    if (config.icon_size > 0 &&
+        config.icon.size() == static_cast<size_t>(config.icon_size) * config.icon_size * 4) {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint8_t*>(config.icon.data()), config.icon_size, config.icon_size, 32,
+            config.icon_size * 4, SDL_PIXELFORMAT_RGBA32);
+        if (icon) {
+            SDL_SetWindowIcon(w->window_, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+    w->windowed_size_ = size;
+    SDL_GetWindowPosition(w->window_, &w->windowed_position_.x, &w->windowed_position_.y);
+    w->remember_windowed();
 
     SDL_GLContext ctx = nullptr;
     if (!make_context(w->window_, false, ctx)) {
@@ -210,16 +247,35 @@ WindowEvents Window::poll(World& world) {
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         out.focus_lost = true;
+                        focused_ = false;
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         out.focus_gained = true;
+                        focused_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        minimized_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        minimized_ = false;
+                        out.exposed = true;
+                        renderer_->redraw();
+                        remember_windowed();
+                        break;
+                    case SDL_WINDOWEVENT_MOVED:
+                        remember_windowed();
                         break;
                     case SDL_WINDOWEVENT_CLOSE:
                         out.close_requested = true;
                         break;
                     // Uncovered or resized: what was on screen may be gone.
                     case SDL_WINDOWEVENT_EXPOSED:
+                        out.exposed = true;
+                        renderer_->redraw();
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        remember_windowed();
                         renderer_->redraw();
                         break;
                     default:
@@ -370,6 +426,27 @@ bool Window::present() {
 
 void Window::set_fullscreen(bool on) {
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Window::remember_windowed() {
+    const Uint32 f = SDL_GetWindowFlags(window_);
+    if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    SDL_GetWindowSize(window_, &windowed_size_.x, &windowed_size_.y);
+    SDL_GetWindowPosition(window_, &windowed_position_.x, &windowed_position_.y);
+}
+
+WindowPlacement Window::placement() const {
+    WindowPlacement p;
+    p.size = windowed_size_;
+    p.position = windowed_position_;
+    const Uint32 f = SDL_GetWindowFlags(window_);
+    p.fullscreen = (f & SDL_WINDOW_FULLSCREEN) != 0;
+    p.maximized = (f & SDL_WINDOW_MAXIMIZED) != 0;
+    return p;
+}
+
+void Window::rest_until_event(int timeout_ms) const {
+    SDL_WaitEventTimeout(nullptr, timeout_ms);
 }
 
 bool Window::fullscreen() const {

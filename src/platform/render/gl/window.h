@@ -29,10 +29,12 @@
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/input/input.h"
+#include "platform/render/window_state.h"
 
 struct SDL_Window;
 
@@ -45,9 +47,16 @@ struct DeviceInfo;
 struct WindowConfig {
     std::string title = ROULETTE_NAME;
     glm::ivec2 size{1280, 720};  // window size in screen coordinates
-    bool fullscreen = false;     // desktop-sized, without a border
+    // Where its top left goes on the desktop; none, or a place on no display: centred.
+    std::optional<glm::ivec2> position{};
+    bool fullscreen = false;  // desktop-sized, without a border
+    bool maximized = false;
     bool resizable = true;
-    bool hidden = false;  // for off-screen use: drawn and read back, never shown
+    bool hidden = false;          // for off-screen use: drawn and read back, never shown
+    glm::ivec2 min_size{0, 0};    // the smallest size the player can make it (0: any)
+    std::string app_id{};         // the desktop's id for the game (Wayland), from its launcher
+    std::vector<uint8_t> icon{};  // the window's icon, RGBA8 rows top first, square
+    int icon_size = 0;            // its width and height in pixels
 };
 
 // What happened to the window since the last poll. Acting on it is the caller's choice.
@@ -57,6 +66,7 @@ struct WindowEvents {
     bool focus_gained = false;
     bool resized = false;  // the drawable size changed (world.screen_size() already follows)
     bool toggle_fullscreen = false;  // F11 or Alt+Enter: the player asks for the other mode
+    bool exposed = false;            // the desktop needs the window's picture drawn again
 };
 
 class Window {
@@ -91,6 +101,15 @@ class Window {
     glm::ivec2 drawable_size() const;  // pixels
     void set_fullscreen(bool fullscreen);
     bool fullscreen() const;
+    // In front and not minimised. A window that never heard otherwise counts as in front.
+    bool active() const { return focused_ && !minimized_; }
+    bool minimized() const { return minimized_; }
+    // Sleeps in the system, without waking, until an event is waiting (it stays queued for
+    // poll()) or `timeout_ms` passed: for the background, where no frame is due.
+    void rest_until_event(int timeout_ms) const;
+    // What to restore at the next start: the size and place it has when neither full screen
+    // nor maximised, and whether it is either.
+    WindowPlacement placement() const;
     const std::string& gpu_name() const;
     // True on an OpenGL ES context.
     bool es() const { return es_; }
@@ -112,6 +131,11 @@ class Window {
     bool finger_active_ = false;
     long long finger_id_ = 0;
     glm::ivec2 last_drawable_{0, 0};
+    bool focused_ = true;
+    bool minimized_ = false;
+    glm::ivec2 windowed_size_{0, 0};
+    glm::ivec2 windowed_position_{0, 0};
+    void remember_windowed();
 };
 
 }  // namespace plat
