@@ -25,9 +25,6 @@ constexpr float kFeltPixelsPerMetre = 1200.0f;
 // Felt left around the printed layout, metres (x, z).
 constexpr glm::vec2 kFeltMargin{0.09f, 0.1f};
 
-constexpr glm::vec4 kFeltGreen{0.035f, 0.30f, 0.16f, 1.0f};
-constexpr glm::vec4 kChalk{0.95f, 0.91f, 0.76f, 1.0f};
-constexpr glm::vec4 kGoldLine{0.86f, 0.70f, 0.36f, 1.0f};
 constexpr glm::vec4 kRed{0.72f, 0.07f, 0.07f, 1.0f};
 constexpr glm::vec4 kBlack{0.06f, 0.06f, 0.07f, 1.0f};
 constexpr glm::vec4 kGreenPocket{0.04f, 0.46f, 0.22f, 1.0f};
@@ -164,13 +161,15 @@ struct FeltCanvas {
     }
 };
 
-void PaintFelt(Painter& p) {
+void PaintFelt(Painter& p, const FeltInk& ink) {
     const glm::vec2 size = FeltSize();
     const int w = p.width(), h = p.height();
     const glm::vec2 wh{static_cast<float>(w), static_cast<float>(h)};
     p.noise({0, 0}, wh, plat::NoiseKind::Felt, 0.09f, 2.5f, 7);
     // A pool of light on the layout and darker cloth towards the rail.
-    p.radial_gradient(wh * 0.5f, wh.x * 0.62f, {0.55f, 1.0f, 0.6f, 0.07f}, {0, 0, 0, 0.0f});
+    glm::vec4 pool = Mix(ink.cloth, glm::vec4(1.0f), 0.6f);
+    pool.a = 0.07f;
+    p.radial_gradient(wh * 0.5f, wh.x * 0.62f, pool, {0, 0, 0, 0.0f});
     const float edge = 0.09f * wh.y;
     p.vertical_gradient({0, 0}, {wh.x, edge}, {0, 0, 0, 0.28f}, {0, 0, 0, 0});
     p.vertical_gradient({0, wh.y - edge}, wh, {0, 0, 0, 0}, {0, 0, 0, 0.28f});
@@ -211,10 +210,10 @@ void PaintFelt(Painter& p) {
     for (const auto& area : table::BetAreas()) {
         const auto kind = area.kind;
         if (kind == table::BetKind::Number && area.numbers.front() != 0)
-            f.outline(NumberCell(area.numbers.front()), kLine, kChalk);
+            f.outline(NumberCell(area.numbers.front()), kLine, ink.chalk);
         if (kind == table::BetKind::Dozen || kind == table::BetKind::Column ||
             kind == table::BetKind::EvenMoney)
-            f.outline(HitBoxOf(area).rect, kLine, kChalk);
+            f.outline(HitBoxOf(area).rect, kLine, ink.chalk);
     }
     {
         const FeltRect z = NumberCell(0);
@@ -224,37 +223,37 @@ void PaintFelt(Painter& p) {
         const glm::vec2 right_top = f.px({z.max.x, z.min.y});
         const glm::vec2 right_bottom = f.px({z.max.x, z.max.y});
         const float t = f.len(kLine);
-        p.line(tip, top, t, kChalk);
-        p.line(tip, bottom, t, kChalk);
-        p.line(top, right_top, t, kChalk);
-        p.line(bottom, right_bottom, t, kChalk);
-        p.line(right_top, right_bottom, t, kChalk);
+        p.line(tip, top, t, ink.chalk);
+        p.line(tip, bottom, t, ink.chalk);
+        p.line(top, right_top, t, ink.chalk);
+        p.line(bottom, right_bottom, t, ink.chalk);
+        p.line(right_top, right_bottom, t, ink.chalk);
     }
 
     for (int c = 0; c < 3; ++c)
-        f.text("2 to 1", ColumnBox(c).centre(), 0.026f, kChalk, FontWeight::Bold, -90.0f);
+        f.text("2 to 1", ColumnBox(c).centre(), 0.026f, ink.chalk, FontWeight::Bold, -90.0f);
     const char* dozens[3] = {"1st 12", "2nd 12", "3rd 12"};
-    for (int d = 0; d < 3; ++d) f.text(dozens[d], DozenBox(d).centre(), 0.042f, kChalk);
+    for (int d = 0; d < 3; ++d) f.text(dozens[d], DozenBox(d).centre(), 0.042f, ink.chalk);
     const char* evens[6] = {"1-18", "EVEN", "", "", "ODD", "19-36"};
     for (int i = 0; i < 6; ++i)
-        if (*evens[i]) f.text(evens[i], EvenMoneyBox(i).centre(), 0.036f, kChalk);
+        if (*evens[i]) f.text(evens[i], EvenMoneyBox(i).centre(), 0.036f, ink.chalk);
     const glm::vec2 dh{0.05f, 0.034f};
-    f.diamond(EvenMoneyBox(2).centre(), dh + glm::vec2(0.005f), kChalk);
+    f.diamond(EvenMoneyBox(2).centre(), dh + glm::vec2(0.005f), ink.chalk);
     f.diamond(EvenMoneyBox(2).centre(), dh, kRed);
-    f.diamond(EvenMoneyBox(3).centre(), dh + glm::vec2(0.005f), kChalk);
+    f.diamond(EvenMoneyBox(3).centre(), dh + glm::vec2(0.005f), ink.chalk);
     f.diamond(EvenMoneyBox(3).centre(), dh, kBlack);
 
     // A gold double border round the printed layout.
     FeltRect border = LayoutBounds();
     border.min -= glm::vec2(0.016f);
     border.max += glm::vec2(0.016f);
-    f.outline(border, 0.003f, kGoldLine);
+    f.outline(border, 0.003f, ink.gold);
     border.min -= glm::vec2(0.008f);
     border.max += glm::vec2(0.008f);
-    f.outline(border, 0.0015f, Mix(kGoldLine, kFeltGreen, 0.3f));
+    f.outline(border, 0.0015f, Mix(ink.gold, ink.cloth, 0.3f));
     // The house's mark on the cloth beyond the layout, on the croupier's side.
     f.text(FeltWordmark(), {LayoutBounds().centre().x, LayoutBounds().min.y - 0.058f}, 0.03f,
-           {kGoldLine.r, kGoldLine.g, kGoldLine.b, 0.55f}, FontWeight::Regular);
+           {ink.gold.r, ink.gold.g, ink.gold.b, 0.55f}, FontWeight::Regular);
 }
 
 // Fills a shape with a colour that varies over it: `shape` paints the shape's coverage (any
@@ -369,6 +368,13 @@ void PaintIcon(Painter& p, const std::string& name) {
         p.polygon(cone, ink);
         p.ring_sector({66, 64}, 18, 26, 45, 135, ink);
         p.ring_sector({66, 64}, 36, 44, 45, 135, ink);
+    } else if (name == "shop") {
+        p.ring_sector({64, 46}, 16, 24, -90, 90, ink);
+        p.rounded_rect({24, 44}, {104, 110}, 10, ink);
+    } else if (name == "left" || name == "right") {
+        const float d = name == "left" ? -1.0f : 1.0f;
+        p.line({64 - 12 * d, 28}, {64 + 18 * d, 64}, 14, ink);
+        p.line({64 + 18 * d, 64}, {64 - 12 * d, 100}, 14, ink);
     } else if (name == "star") {
         std::vector<glm::vec2> star;
         for (int k = 0; k < 10; ++k)
@@ -495,12 +501,17 @@ std::string FeltWordmark() {
     return mark;
 }
 
+std::shared_ptr<plat::Texture> FeltTexture(const FeltInk& ink) {
+    const glm::vec2 size = FeltSize();
+    const int w = static_cast<int>(std::lround(size.x * kFeltPixelsPerMetre));
+    const int h = static_cast<int>(std::lround(size.y * kFeltPixelsPerMetre));
+    return plat::paint_later(
+        w, h, ink.cloth, [ink](Painter& p) { PaintFelt(p, ink); }, plat::TextureFilter::Mipmapped);
+}
+
 std::shared_ptr<plat::Texture> FeltTexture() {
     return Cached<plat::Texture>("felt", [] {
-        const glm::vec2 size = FeltSize();
-        const int w = static_cast<int>(std::lround(size.x * kFeltPixelsPerMetre));
-        const int h = static_cast<int>(std::lround(size.y * kFeltPixelsPerMetre));
-        auto t = plat::paint_later(w, h, kFeltGreen, PaintFelt, plat::TextureFilter::Mipmapped);
+        auto t = FeltTexture(FeltInk{});
         t->name = "felt";
         return t;
     });

@@ -25,6 +25,16 @@ std::shared_ptr<plat::Texture> FeltTexture();
 // The mark printed on the cloth: the game's own name (the window's and the package's), in capitals.
 std::string FeltWordmark();
 glm::vec2 FeltSize();
+// Colours of a felt (sRGB): the cloth, the chalk of its lines and captions, the gold border.
+// The number tiles stay red and black on every felt.
+struct FeltInk {
+    glm::vec4 cloth{0.035f, 0.30f, 0.16f, 1.0f};
+    glm::vec4 chalk{0.95f, 0.91f, 0.76f, 1.0f};
+    glm::vec4 gold{0.86f, 0.70f, 0.36f, 1.0f};
+};
+// A felt of FeltTexture()'s layout in other colours: a new texture on each call, painted when
+// it is first needed.
+std::shared_ptr<plat::Texture> FeltTexture(const FeltInk& ink);
 // Polished wood for the rail and the body; a carpet for the floor (repeats).
 std::shared_ptr<plat::Texture> WoodTexture();
 std::shared_ptr<plat::Texture> CarpetTexture();
@@ -61,7 +71,8 @@ std::shared_ptr<plat::Sprite> RingSprite();
 // Plain white; the image colour tints it (shades behind dialogs, dividers).
 std::shared_ptr<plat::Sprite> WhiteSprite();
 // Icons, white on clear, tinted by the image colour: "stats", "undo", "clear", "repeat",
-// "more", "history", "close", "coin", "star", "settings", "music", "sound".
+// "more", "history", "close", "coin", "star", "settings", "music", "sound", "left", "right",
+// "shop".
 std::shared_ptr<plat::Sprite> IconSprite(const std::string& name);
 
 }  // namespace scenes::art

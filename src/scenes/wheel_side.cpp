@@ -8,6 +8,7 @@
 #include "scenes/felt_geometry.h"
 #include "scenes/meshes.h"
 #include "scenes/scene_parts.h"
+#include "scenes/shop_looks.h"
 #include "shell/audio_controller.h"
 #include "table/ball_controller.h"
 #include "table/ball_sounds.h"
@@ -75,6 +76,9 @@ void BuildWheelSide(SceneContext& ctx) {
     auto& bridge = ctx.audio.object().add<BallSoundsBridge>();
     bridge.audio = &ctx.audio;
     wheel.ballController->sounds = &bridge;
+
+    // The shop dresses the wheel, its turret and the table.
+    BuildShopLooks(ctx, wheel);
 }
 
 }  // namespace scenes

@@ -27,9 +27,7 @@ constexpr const char* kHighestWinKey = "highestWin";
 constexpr const char* kLastWinKey = "lastWin";
 constexpr const char* kPrivacyPolicyKey = "privacyPolicy";
 constexpr const char* kLastNumbersKey = "LastNumbers";
-constexpr const char* kRoulettesKey = "Roulletes";
 constexpr const char* kTurretsKey = "Turrets";
-constexpr const char* kTablesKey = "Tables";
 constexpr const char* kNumberOfSpinsKey = "NumberOfSpins";
 constexpr const char* kWasRatedKey = "WasRated";
 constexpr const char* kFreeGoldenSpinsKey = "FreeGoldenSpins";
@@ -144,7 +142,7 @@ void UIController::awake() {
 
 void UIController::start() {
     Screen().Reset();
-    SetText(coinCountCasino, table::ShortCoinText(Table().TotalCoins()));
+    RefreshCasinoCoins();
     // The strip shows the stored numbers from the first frame, not the scene's placeholders
     // until the first result.
     RefreshLastNumbers(false, 0);
@@ -346,10 +344,6 @@ void UIController::SaveProgress() {
     prefs.set_int(kFreeGoldenSpinsKey, freeGoldenSpins);
     prefs.flush();
 }
-
-void UIController::RefreshMaterials() {}
-
-void UIController::ChangeTextInCasino() {}
 
 // ---------------------------------------------------------------- results and statistics
 

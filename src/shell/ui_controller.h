@@ -6,7 +6,8 @@
 // GameController::currentState in step, since the table's input step acts by it. The shell
 // reads all progress but the balance when the scene wakes it, and writes all of it (the
 // balance first, through the round controller) and flushes at every save point: the end of
-// each result, focus lost and quit (later: shop purchases, advert rewards, prize spins).
+// each result, a shop purchase or selection, focus lost and quit (later: advert rewards, prize
+// spins).
 //
 // One per game scene; `Instance()` answers for the world of the calling thread. Fields are set
 // by the scene (references) or take the constructor defaults below.
@@ -30,6 +31,8 @@ class Animator;
 class Canvas;
 class Image;
 class Label;
+class Material;
+class MeshRenderer;
 class Object;
 class RectTransform;
 class ScrollView;
@@ -37,6 +40,7 @@ struct Sprite;
 }  // namespace plat
 class Purchaser;
 class ScrollRectSnap;
+class SelectorScript;
 
 class UIController : public plat::Cloneable<UIController, plat::Behaviour>, public TableShell {
   public:
@@ -53,6 +57,10 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     static constexpr const char* kCameraToTurret = "ToTurret";
     static constexpr const char* kCameraToTable = "ToTable";
     static constexpr const char* kCameraToBall = "ToBall";
+    static constexpr const char* kToCasino = "ToCasino";
+    // Keys of the wheels' and the tables' ownership lists in the saved progress.
+    static constexpr const char* kRoulettesKey = "Roulletes";
+    static constexpr const char* kTablesKey = "Tables";
     // Triggers of the dialogs, the strip, the badge and the result popup.
     static constexpr const char* kIn = "In";
     static constexpr const char* kOut = "Out";
@@ -130,6 +138,30 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     int32_t _iCurrentWheel = 0;
     int32_t _iCurrentTurret = 0;
     int32_t _iCurrentTable = 0;
+    // The item of each kind being looked at in the shop (not persisted).
+    int32_t _iRouletteIndex = 0;
+    int32_t _iTurretIndex = 0;
+    int32_t _iTableIndex = 0;
+    int32_t myCasinoIndex = 0;  // the kind being looked at: 0 wheels, 1 turrets, 2 tables
+
+    // --- shop (scene references) ---
+    // One material per wheel, in wheel order; the two wheel renderers always share one.
+    std::vector<std::shared_ptr<plat::Material>> rouletteMaterials;
+    plat::MeshRenderer* rouletteRenderer = nullptr;        // the bowl
+    plat::MeshRenderer* rouletteInsideRenderer = nullptr;  // the turning rotor
+    // One material per table for its felt, and one for its rim, in table order.
+    std::vector<std::shared_ptr<plat::Material>> tableMaterials;
+    std::vector<std::shared_ptr<plat::Material>> tableRimMaterials;
+    plat::MeshRenderer* tableRenderer = nullptr;     // the felt
+    plat::MeshRenderer* tableRimRenderer = nullptr;  // the padded rail around it
+    std::vector<plat::Object*> turrets;              // one per turret; exactly one shown
+    // Effects of particular wheels: 0 of wheel 6, 1 of wheel 7, 2 of wheel 4.
+    std::vector<plat::Object*> rouletteParticles;
+    plat::Label* itemText = nullptr;  // the looked-at item's name
+    plat::Label* itemCost = nullptr;  // its price; its object's animator plays "In" when short
+    plat::Object* buyButton = nullptr;
+    plat::Object* selectButton = nullptr;
+    SelectorScript* selectorScript = nullptr;  // the highlight bar under the kind tabs
 
     // --- prize wheels and countdowns (persisted) ---
     int32_t freeGoldenSpins = 0;                 // golden-wheel spins held
@@ -234,13 +266,26 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     void ToGame();
     void ToGameFromRoulette() override;
 
+    // --- shop ---
+    void ToCasino();
+    void ToWheel();
+    void ToTurret();
+    void ToTable();
+    void NextItemCasino();
+    void PreviousItemCasino();
+    void BuyItem();
+    void SelectItem();
+    // (ToGame, the shop's back button, puts back what was only previewed.)
+    void ChangeTextInCasino();
+    // Applies the selected items to the scene (materials, effects, turret).
+    void RefreshMaterials();
+    // The shop's balance label <- the balance left to spend, short form. For whatever changes
+    // the balance while the shop is open (store purchases, advert rewards).
+    void RefreshCasinoCoins();
+
     // --- saved progress ---
     void LoadProgress();
     void SaveProgress() override;
-    // Applies the selected shop items to the scene: filled by the shop.
-    void RefreshMaterials();
-    // Refreshes the shop's item name, price and buttons: filled by the shop.
-    void ChangeTextInCasino();
     // Derives both countdowns from their stored end moments and the clock, and runs them.
     void LoadTimer();
     // The countdowns, one tick per real second (time: seconds to count down).
@@ -291,6 +336,11 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     int32_t SecondsUntil(int64_t end, int32_t period) const;
     void RestartFreeSpinCountdown();
     plat::RoutineHandle _spinRoutine;  // the running spin, prize pause included
+    void OpenCasinoKind(int32_t kind);
+    void StepCasinoItem(int32_t step);
+    void ShowWheel(int32_t index);
+    void ShowTurret(int32_t index);
+    void ShowTable(int32_t index);
     plat::Routine LastNumbersOutDelay();
     void FireTrigger(plat::Animator* animator, const char* fire, const char* reset = nullptr);
     // Sends the event, then opens the address, or logs that the page has none.

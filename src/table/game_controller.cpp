@@ -577,6 +577,16 @@ void GameController::SelectCurrentChipSet() {
         if (chipSets[i]) chipSets[i]->set_active(static_cast<int>(i) == set);
 }
 
+bool GameController::Spend(int64_t cost) {
+    // Chips on the table are promised to the next spin: spending them would let a lost spin
+    // take the balance below zero.
+    if (cost < 0 || WrapSub(totalCoins, actualBet) < cost) return false;
+    totalCoins -= cost;
+    RefreshTotalCoins();
+    CheckForChipValuesAvailability();
+    return true;
+}
+
 void GameController::CheckForChipValuesAvailability() {
     const int64_t left = WrapSub(totalCoins, actualBet);
     for (size_t i = 0; i < chipValues.size(); ++i)

@@ -125,6 +125,9 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour>, 
     // --- RoundTable ---
     ScreenState& Screen() override { return currentState; }
     int64_t TotalCoins() const override { return totalCoins; }
+    int64_t BetOnTable() const override { return actualBet; }
+    bool Spend(int64_t cost) override;
+    plat::Animator* CameraAnimator() override { return cameraAnimator; }
 
     // --- engine hooks ---
     void awake() override;

@@ -25,6 +25,9 @@ class NullTable final : public RoundTable {
     int64_t TotalCoins() const override { return 0; }
     void Spin() override {}
     void SaveProgress() override {}
+    int64_t BetOnTable() const override { return 0; }
+    bool Spend(int64_t) override { return false; }
+    plat::Animator* CameraAnimator() override { return nullptr; }
 
   private:
     ScreenState screen_;

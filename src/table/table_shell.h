@@ -11,6 +11,10 @@
 
 #include "table/screen_state.h"
 
+namespace plat {
+class Animator;
+}
+
 // What the table asks of the shell.
 class TableShell {
   public:
@@ -54,6 +58,14 @@ class RoundTable {
     virtual void Spin() = 0;
     // Writes the balance key (not flushed: the shell's save flushes).
     virtual void SaveProgress() = 0;
+    // The bet lying on the table, in coins (still part of TotalCoins until the round settles).
+    virtual int64_t BetOnTable() const = 0;
+    // Spends `cost` coins out of what is left beside the bet: when that is less, nothing
+    // changes and the answer is false; else the balance goes down, and the balance label and
+    // the chips' availability show it.
+    virtual bool Spend(int64_t cost) = 0;
+    // The camera rig's animator (the views of the wheel and the table), or null.
+    virtual plat::Animator* CameraAnimator() = 0;
 
     // The table of the calling thread's world; a stand-in with its own screen state and no
     // coins when none is registered.

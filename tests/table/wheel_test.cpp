@@ -13,6 +13,7 @@
 #include "table/ball_controller.h"
 #include "table/roulette_rotate.h"
 #include "table/wheel/wheel_builder.h"
+#include "table/wheel/wheel_visuals.h"
 
 namespace {
 
@@ -58,21 +59,33 @@ TEST(WheelTest, Pockets_InTheRealOrderClockwiseNamedTaggedAndTurningWithTheRotor
     EXPECT_TRUE(IsRedNumber(32) && !IsRedNumber(15) && !IsRedNumber(0));
 }
 
-TEST(WheelTest, Visuals_ColourEachPocketByItsNumberInTheWheelsOrder) {
+// Each pocket floor takes its colour from its own cell of the look's pocket strip, so every
+// look colours the pockets in the wheel's order.
+TEST(WheelTest, Visuals_MapEachPocketOntoItsOwnCellOfTheLook) {
     plat::World world;
     WheelObjects w = BuildWheelScene(world, WheelOptions{});
-    auto* pockets = w.rotor->find("pockets")->get<plat::MeshRenderer>();
-    ASSERT_NE(pockets, nullptr);
-    const plat::Mesh& mesh = *pockets->mesh;
-    ASSERT_EQ(mesh.colors.size(), mesh.vertex_count());
-    const size_t per = mesh.vertex_count() / 37;
-    for (int slot = 0; slot < 37; ++slot) {
-        const int n = kWheelOrder[slot];
-        const glm::vec4 c = mesh.colors[slot * per];
-        const char* want = n == 0 ? "green" : IsRedNumber(n) ? "red" : "black";
-        const char* got = c.g > c.r ? "green" : c.r > 0.5f ? "red" : "black";
-        EXPECT_STREQ(got, want) << n;
+    ASSERT_NE(w.rotorRenderer, nullptr);
+    ASSERT_NE(w.bowlRenderer, nullptr);
+    EXPECT_EQ(w.rotorRenderer->material, w.bowlRenderer->material);
+    const plat::Mesh& mesh = *w.rotorRenderer->mesh;
+    ASSERT_EQ(mesh.uvs.size(), mesh.vertex_count());
+    const float top = wheel_atlas::kPocketTop / wheel_atlas::kHeight;
+    const float bottom = wheel_atlas::kPocketBottom / wheel_atlas::kHeight;
+    int checked = 0;
+    for (size_t i = 0; i < mesh.vertex_count(); ++i) {
+        const glm::vec2 uv = mesh.uvs[i];
+        if (uv.y <= top || uv.y >= bottom) continue;
+        const glm::vec3 p = mesh.positions[i];
+        // The slot whose sector holds the vertex (PocketAngle runs from +x toward -z).
+        float angle = glm::degrees(std::atan2(-p.z, p.x));
+        int slot = static_cast<int>(std::lround(-angle / (360.0f / 37.0f)));
+        slot = (slot % 37 + 37) % 37;
+        const int cell = static_cast<int>(uv.x * 37.0f);
+        // A vertex on a sector's edge belongs to either neighbour.
+        EXPECT_LE(std::min((cell - slot + 37) % 37, (slot - cell + 37) % 37), 1) << i;
+        ++checked;
     }
+    EXPECT_GT(checked, 37 * 4);
     EXPECT_NE(w.ball->get<plat::MeshRenderer>(), nullptr);
 }
 

@@ -10,9 +10,6 @@
 namespace scenes::screens {
 namespace {
 
-// The overlay's triggers besides those the shell names.
-constexpr const char* kToCasino = "ToCasino";
-
 void SlideAll(plat::AnimClip& clip, const std::vector<Slide>& slides, bool home,
               float delay = 0.0f) {
     for (const Slide& s : slides)
@@ -94,7 +91,8 @@ void BuildOverlayStates(SceneContext& ctx, const Overlay& overlay) {
     AddScreenState(animator, "Stats", UIController::kToStats, std::move(statsIn), true);
     AddScreenState(animator, "Settings", UIController::kToSettings,
                    aside(UIController::kToSettings), true);
-    AddScreenState(animator, "Casino", kToCasino, aside(kToCasino), true);
+    AddScreenState(animator, "Casino", UIController::kToCasino, aside(UIController::kToCasino),
+                   true);
 }
 
 }  // namespace scenes::screens
@@ -119,6 +117,7 @@ void BuildScreens(SceneContext& ctx) {
     screens::BuildStats(ctx, overlay);
     screens::BuildResultPopup(ctx);
     screens::BuildSettings(ctx, overlay);
+    screens::BuildShop(ctx, overlay);
     screens::BuildChipSelection(ctx);
     screens::BuildPrizeScreen(ctx);
     screens::BuildDialogs(ctx);

@@ -85,6 +85,7 @@ void BuildKeysOverlay(SceneContext& ctx);
 // The lucky-spin button and the welcome-offer panel of the table view; the prize screen.
 void BuildLuckySpinButton(SceneContext& ctx, Overlay& overlay);
 void BuildPrizeScreen(SceneContext& ctx);
+void BuildShop(SceneContext& ctx, Overlay& overlay);
 void BuildOverlayStates(SceneContext& ctx, const Overlay& overlay);
 
 }  // namespace scenes::screens

@@ -62,6 +62,11 @@ void BuildTableView(SceneContext& ctx, Overlay& overlay) {
                     "settings", [ui] { ui->ToSettings(); });
     overlay.topButtons.push_back(
         {&settings.object(), settingsAt, settingsAt + glm::vec2(0, kAwayUp)});
+    const glm::vec2 casinoAt{-264, -20};
+    plat::Button& casino =
+        RoundButton(s, Call("ToCasino"), canvas, {casinoAt, {104, 104}, kTopRight, kTopRight},
+                    "shop", [ui] { ui->ToCasino(); });
+    overlay.topButtons.push_back({&casino.object(), casinoAt, casinoAt + glm::vec2(0, kAwayUp)});
 
     // Bet editing, bottom left.
     const glm::vec2 betAt{24, 20};

@@ -7,11 +7,14 @@
 // cheaply; the frets are boxes on the rotor's kinematic body, the pockets trigger boxes under it.
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "table/wheel/wheel_geometry.h"
 
 namespace plat {
+class Material;
+class MeshRenderer;
 class Object;
 class Random;
 class Scene;
@@ -48,6 +51,8 @@ struct WheelOptions {
     double trackSubstepRate = 120.0;
     int turret = 0;       // the turret variant shown, 0 to 3
     bool visuals = true;  // meshes and materials (not needed headless)
+    // The look of the bowl and the rotor (a picture laid out as wheel_atlas says); none: plain.
+    std::shared_ptr<plat::Material> look;
 };
 
 // The wheel's objects, for the scene's wiring and for tests.
@@ -62,6 +67,9 @@ struct WheelObjects {
     plat::Object* ball = nullptr;
     BallController* ballController = nullptr;
     std::array<plat::Object*, 37> pockets{};  // by number: the trigger named "n"
+    // With visuals: the bowl's and the rotor's looks, which always share one material.
+    plat::MeshRenderer* bowlRenderer = nullptr;
+    plat::MeshRenderer* rotorRenderer = nullptr;
 };
 
 // Builds the wheel under `parent` (or at the scene root), its axis along the parent's up.
