@@ -254,7 +254,13 @@ WindowEvents Window::poll(World& world) {
                         focused_ = true;
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
+                        // Minimised is in the background, as on a phone: the focus-lost hooks
+                        // run even where the desktop leaves the keyboard with the window.
                         minimized_ = true;
+                        if (focused_) {
+                            focused_ = false;
+                            out.focus_lost = true;
+                        }
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
