@@ -118,7 +118,8 @@ void UIController::ShowGoldenSpinsCount() {
 // ---------------------------------------------------------------- asking for a spin
 
 void UIController::LuckySpin(int32_t currentWheel) {
-    if (_bIsSpinning) return;
+    // The wheels' buttons act only while their screen is in front (not while it fades out).
+    if (_bIsSpinning || Screen().get() != CurrentState::LUCKY_SPIN) return;
     Show(fireWorkPS, false);
     currentLuckySpin = currentWheel;
     switch (currentWheel) {

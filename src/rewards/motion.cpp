@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/device/random.h"
+#include "platform/input/input.h"
 #include "platform/loop/world.h"
 #include "platform/scene/object.h"
 #include "platform/ui/graphic.h"
@@ -134,4 +135,21 @@ plat::Routine LuckySpinButtonRotation::SpinWheelRoutine() {
 
 void LuckySpinButtonRotation::remap(const plat::CloneMap& map) {
     rect = map.map(rect);
+}
+
+void RestWhenIdle::on_enable() {
+    _lastInput = world().time().real_time();
+    if (target) target->set_active(true);
+}
+
+void RestWhenIdle::update() {
+    const plat::Input& in = world().input();
+    const double now = world().time().real_time();
+    if (in.pointer_held() || in.pointer_up() || !in.keys().empty()) _lastInput = now;
+    const bool about = now - _lastInput < idleSeconds;
+    if (target && target->active_self() != about) target->set_active(about);
+}
+
+void RestWhenIdle::remap(const plat::CloneMap& map) {
+    target = map.map(target);
 }

@@ -103,3 +103,18 @@ class LuckySpinButtonRotation : public plat::Cloneable<LuckySpinButtonRotation, 
     // Its own draws, so the icon never shifts the game's seeded ones.
     plat::Random _random{16};
 };
+
+// Shows `target` while the player is about and hides it after `idleSeconds` of real time
+// without a touch or a key: the endless motions under it (the lucky-spin icon's spin) then
+// stop, and a table nobody plays can rest; the next touch or key starts them again.
+class RestWhenIdle : public plat::Cloneable<RestWhenIdle, plat::Behaviour> {
+  public:
+    plat::Object* target = nullptr;
+    double idleSeconds = 20.0;
+    void on_enable() override;
+    void update() override;
+    void remap(const plat::CloneMap& map) override;
+
+  private:
+    double _lastInput = 0.0;  // real time of the last touch or key
+};

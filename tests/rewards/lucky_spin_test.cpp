@@ -171,6 +171,12 @@ TEST_F(PrizeGame, ClosingWhileTheWheelTurnsDoesNothing) {
     ui->CloseLuckySpin();  // during the pause after the prize it closes
     EXPECT_EQ(game->currentState.get(), CurrentState::TABLE);
     EXPECT_FALSE(ui->fireWorkPS->active_self());
+    // A wheel's button tapped while the screen fades out spins nothing.
+    world->run_for(1.1);
+    ui->freeGoldenSpins = 1;
+    ui->LuckySpin(2);
+    EXPECT_FALSE(ui->_bIsSpinning);
+    EXPECT_EQ(ui->freeGoldenSpins, 1);
 }
 
 TEST_F(PrizeGame, APaidSpinThatArrivesDuringAnotherWaitsForItAndPaysItsOwnWheel) {

@@ -158,4 +158,19 @@ TEST(Motion, TheLuckySpinIconTurnsClockwiseInBurstsThatNeverStop) {
     EXPECT_NE(iconRect.angle(), rest);
 }
 
+TEST(Motion, EndlessMotionsRestWhileNobodyPlaysAndResumeAtTheNextTouch) {
+    Picture p;
+    plat::Object& motion = p.world.scene().create("motion", p.o);
+    auto& rest = p.o->add<RestWhenIdle>();
+    rest.target = &motion;
+    rest.idleSeconds = 1.0;
+    p.Start();
+    EXPECT_TRUE(motion.active_self());
+    p.Frames(60);  // 1.2 s without a touch
+    EXPECT_FALSE(motion.active_self());
+    p.world.input().push_pointer(plat::PointerAction::Down, {10, 10});
+    p.Frames(1);
+    EXPECT_TRUE(motion.active_self());
+}
+
 }  // namespace

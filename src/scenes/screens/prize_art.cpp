@@ -195,6 +195,17 @@ void PaintIcon(Painter& p, const std::string& name) {
         p.rounded_rect({68, 38}, {114, 52}, 4, kInk);
         p.ring(glm::vec2(50, 26), 8, 15, kInk);
         p.ring(glm::vec2(78, 26), 8, 15, kInk);
+    } else if (name == "rays") {
+        for (int k = 0; k < 12; ++k) {
+            const float a = 30.0f * static_cast<float>(k);
+            const glm::vec2 tri[3] = {c, Dial(c, 64, a - 7), Dial(c, 64, a + 7)};
+            p.polygon(tri, kInk);
+        }
+    } else if (name == "glint") {
+        const glm::vec2 band[4] = {{40, 0}, {70, 0}, {88, 128}, {58, 128}};
+        p.polygon(band, {1, 1, 1, 0.9f});
+        const glm::vec2 thin[4] = {{14, 0}, {24, 0}, {42, 128}, {32, 128}};
+        p.polygon(thin, {1, 1, 1, 0.6f});
     } else if (name == "play") {
         p.ring(c, 48, 58, kInk);
         const glm::vec2 tri[3] = {{50, 38}, {50, 90}, {92, 64}};

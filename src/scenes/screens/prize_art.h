@@ -20,7 +20,8 @@ std::shared_ptr<plat::Sprite> PrizeWheelSprite(int wheel);
 std::shared_ptr<plat::Sprite> WheelPointerSprite();
 // The prize pictures: 0 small (a coin), 1 middle (a stack of coins), 2 top (a star).
 std::shared_ptr<plat::Sprite> PrizePictureSprite(int size);
-// White icons tinted by the image colour: "wheel", "gift", "play".
+// White icons tinted by the image colour: "wheel", "gift", "play", "rays" (light rays round
+// the middle), "glint" (a slanted shine).
 std::shared_ptr<plat::Sprite> PrizeIconSprite(const std::string& name);
 // A soft round spark for the firework.
 std::shared_ptr<plat::Sprite> SparkSprite();

@@ -109,16 +109,17 @@ void BuildLuckySpinButton(SceneContext& ctx, Overlay& overlay) {
         s, "freeLuckySpinCountDownText", &button, {{0, -20}, {320, 34}, kBottom, kTop},
         "FREE SPIN IN 0:00:00", {24.0f, palette::kCream, true});
     ui->freeLuckySpinCountDownText->object().set_active(false);
-    // The announcement calls while the free spin is ready, and the icon spins with it.
+    // The announcement calls while the free spin is ready, and the icon spins with it; the
+    // spin rests while nobody plays, so an idle table draws nothing new.
     plat::Image& ready =
         ImageElement(s, "freeLuckySpinAnnouncement", &button, {{0, -14}, {190, 42}, kBottom, kTop},
                      art::BoxSprite(art::Look::GoldButton, {190, 42}));
     ready.raycast_target = false;
     LabelElement(s, "Caption", &ready.object(), {{0, 1}, {190, 42}}, "FREE SPIN!",
                  {24.0f, kDarkInk, true});
-    ready.object().add<VIRABounce>().bounceX = 0.06f;
-    ready.object().get<VIRABounce>()->bounceY = 0.06f;
-    ready.object().add<LuckySpinButtonRotation>().rect = icon->get<plat::RectTransform>();
+    plat::Object& motion = s.create("IconSpin", &ready.object());
+    motion.add<LuckySpinButtonRotation>().rect = icon->get<plat::RectTransform>();
+    ready.object().add<RestWhenIdle>().target = &motion;
     ui->freeLuckySpinAnnouncement = &ready.object();
 
     // The welcome offer of a new player: its icon and what is left of its day.
@@ -134,7 +135,6 @@ void BuildLuckySpinButton(SceneContext& ctx, Overlay& overlay) {
         ImageElement(s, "welcomeOfferIconAnnounce", &panel, {{52, 0}, {66, 66}, kLeft, kCentre},
                      art::PrizeIconSprite("gift"), palette::kGold);
     gift.raycast_target = false;
-    gift.object().add<VIRABounce>();
     ui->welcomeOfferIconAnnounce = &gift.object();
     ui->welcomeOferrCountDownText =
         &LabelElement(s, "welcomeOferrCountDownText", &panel, {{204, 0}, {236, 96}, kLeft, kCentre},
@@ -158,8 +158,18 @@ void BuildPrizeScreen(SceneContext& ctx) {
     screen.add<plat::CanvasGroup>().alpha = 0.0f;
     plat::Object& frame = Element(s, "Frame", &screen, {{0, 0}, canvasSize});
 
-    LabelElement(s, "Title", &frame, {{0, -34}, {900, 70}, kTop, kTop}, "LUCKY WHEELS",
-                 {58.0f, palette::kGold, true});
+    plat::Label& title = LabelElement(s, "Title", &frame, {{0, -34}, {900, 70}, kTop, kTop},
+                                      "LUCKY WHEELS", {58.0f, palette::kGold, true});
+    // A glint sweeps over the title now and then.
+    plat::Image& glint = ImageElement(s, "Glint", &title.object(), {{-300, 0}, {90, 80}},
+                                      art::PrizeIconSprite("glint"), {1, 1, 0.9f, 0.0f});
+    glint.raycast_target = false;
+    auto& shine = glint.object().add<VIRAShine>();
+    shine.xPosStart = -320.0f;
+    shine.xPosEnd = 320.0f;
+    shine.speed = 0.8f;
+    shine.startDelay = 0.6f;
+    shine.scaleCurve = plat::Curve{{0.0f, 0.6f}, {0.5f, 1.2f}, {1.0f, 0.6f}};
     RoundButton(s, Call("CloseLuckySpin"), &frame, {{-24, -20}, {104, 104}, kTopRight, kTopRight},
                 "close", [ui] { ui->CloseLuckySpin(); });
 
@@ -192,9 +202,17 @@ void BuildPrizeScreen(SceneContext& ctx) {
     popupImage.raycast_target = false;
     plat::Object& popup = popupImage.object();
     popup.add<plat::CanvasGroup>().alpha = 0.0f;
+    // Rays turn behind the prize picture, which bounces while the popup shows.
+    plat::Image& rays = ImageElement(s, "Rays", &popup, {{-200, 0}, {300, 300}},
+                                     art::PrizeIconSprite("rays"), {1.0f, 0.86f, 0.45f, 0.35f});
+    rays.raycast_target = false;
+    rays.object().add<VIRARotate>().rotation = {0.0f, 0.0f, -40.0f};
     ui->bigWinImage =
         &ImageElement(s, "bigWinImage", &popup, {{-200, 0}, {190, 190}}, ui->winSprites[0]);
     ui->bigWinImage->raycast_target = false;
+    auto& bounce = ui->bigWinImage->object().add<VIRABounce>();
+    bounce.bounceX = bounce.bounceY = 0.06f;
+    bounce.speed = 6.0f;
     LabelElement(s, "Caption", &popup, {{90, 62}, {400, 44}}, "YOU WIN",
                  {36.0f, palette::kCream, true});
     ui->luckyWinText = &LabelElement(s, "luckyWinText", &popup, {{90, -14}, {420, 80}}, "0",
