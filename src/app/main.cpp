@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
                    "GPU name the graphics preset is chosen by (default: the renderer's; "
                    "headless: none)");
     cli.add_flag("--fullscreen", options.fullscreen, "Open the window full screen");
+    std::string store = "online";
+    cli.add_option("--store", store, "The sandbox store: online, or offline (it fails to start)")
+        ->check(CLI::IsMember({"online", "offline"}));
 
     app::SimOptions sim;
     CLI::App* sim_cmd =
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(cli, argc, argv);
     if (clock_opt->count()) options.clock = clock;
+    options.store_offline = store == "offline";
     // Any seed given repeats its game, 0 too; only a run without one draws afresh.
     if (!seed_opt->count())
         options.seed = static_cast<uint64_t>(plat::SystemClock().now().local_seconds * 1000.0);

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
+#include "monetization/outside_pages.h"
 #include "platform/analytics/file_analytics.h"
 #include "platform/device/data_dir.h"
 #include "platform/device/file_log.h"
@@ -29,6 +31,20 @@ constexpr size_t kDumpBacklog = 10000;
 void on_stop_signal(int) {
     g_stop_requested.store(true);
 }
+
+// The outside pages of the data folder's settings file; none when it is missing.
+OutsidePages ReadOutsidePages(const std::filesystem::path& file, plat::Log& log) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return {};
+    std::ifstream in(file);
+    if (!in) {
+        log.write("cannot read " + file.filename().string() + "; no outside pages");
+        return {};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseOutsidePages(text.str(), log);
+}
 }  // namespace
 
 void InstallStopSignals() {
@@ -40,6 +56,7 @@ void InstallStopSignals() {
 }
 
 void TeeAnalytics::send(std::string_view name, const plat::AnalyticsParams& params) {
+    if (opted_out()) return;
     inner_->send(name, params);
     recorded_.send(name, params);
 }
@@ -84,17 +101,32 @@ std::unique_ptr<Session> MakeSession(const Options& options, DataFolder folder,
     session->log = recording.get();
     auto log = std::make_unique<plat::TeeLog>(std::make_unique<plat::FileLog>(dir / plat::kLogFile),
                                               std::move(recording));
-    auto analytics = std::make_unique<TeeAnalytics>(
-        std::make_unique<plat::FileAnalytics>(dir / plat::kAnalyticsFile, log.get()), kDumpBacklog);
-    session->analytics = analytics.get();
     // The device clock starts at --clock, or at the wall clock, and runs with the world's real
     // time, so `clock +SECONDS` can move it and a headless run repeats exactly.
     const double start = options.clock ? *options.clock : plat::SystemClock().now().local_seconds;
     auto clock = std::make_unique<plat::VirtualClock>(start);
     session->clock = clock.get();
+    // Events are stamped with the game's clock seconds.
+    plat::VirtualClock* stamp = clock.get();
+    auto analytics = std::make_unique<TeeAnalytics>(
+        std::make_unique<plat::FileAnalytics>(
+            dir / plat::kAnalyticsFile, log.get(),
+            [stamp] { return static_cast<double>(stamp->clock_seconds()); }),
+        kDumpBacklog);
+    session->analytics = analytics.get();
     config.notifier = std::make_unique<plat::DesktopNotifier>(log.get());
     config.links = std::make_unique<plat::DesktopLinks>(log.get());
     config.prefs = std::make_unique<plat::Prefs>((dir / plat::kProgressFile).string(), log.get());
+    auto store = std::make_unique<plat::SandboxStore>(
+        plat::ParseCatalogue(plat::BuiltInCatalogueJson(), log.get()), config.prefs.get(),
+        log.get(), options.store_offline, config.device.apple);
+    session->store = store.get();
+    config.store = std::move(store);
+    auto adverts = std::make_unique<plat::SandboxAdverts>(log.get());
+    session->adverts = adverts.get();
+    config.adverts = std::move(adverts);
+    scenes::GameSceneOptions scene;
+    scene.pages = ReadOutsidePages(dir / kOutsidePagesFile, *log);
     config.audio = audio(*log);
     config.log = std::move(log);
     config.analytics = std::move(analytics);
@@ -105,7 +137,7 @@ std::unique_ptr<Session> MakeSession(const Options& options, DataFolder folder,
                           session->lock->detail() + ")");
     session->world = std::make_unique<plat::World>(std::move(config));
     session->clock->set_running_source(session->world->real_time_source());
-    scenes::BuildGameScene(*session->world);
+    scenes::BuildGameScene(*session->world, scene);
     return session;
 }
 
@@ -126,6 +158,27 @@ ScriptHost GameScriptHost(Session& session) {
     host.move_clock = [clock = session.clock](double s) { clock->advance(s); };
     host.take_log = [log = session.log] { return log->take_new(); };
     host.take_analytics = [a = session.analytics] { return a->take_new(); };
+    host.store = [store = session.store](const std::string& answer, std::string& error) {
+        if (!store->answer(answer == "confirm")) {
+            error = "no purchase waits for an answer";
+            return false;
+        }
+        return true;
+    };
+    host.ad = [adverts = session.adverts](const std::string& answer, std::string& error) {
+        if (answer == "ready" || answer == "unready") {
+            adverts->set_ready(answer == "ready");
+            return true;
+        }
+        const plat::ShowResult result = answer == "finished"  ? plat::ShowResult::Finished
+                                        : answer == "skipped" ? plat::ShowResult::Skipped
+                                                              : plat::ShowResult::Failed;
+        if (!adverts->close(result)) {
+            error = "no advert is showing";
+            return false;
+        }
+        return true;
+    };
     return host;
 }
 

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "app/script_runner.h"
+#include "platform/ads/sandbox_adverts.h"
 #include "platform/device/data_dir.h"
 #include "platform/loop/world.h"
+#include "platform/store/sandbox_store.h"
 
 namespace app {
 
@@ -22,6 +24,7 @@ struct Options {
     uint64_t seed = 0;            // of every random draw (main picks one without --seed)
     std::optional<double> clock;  // clock seconds to start the device clock at
     std::string gpu_name;         // reported instead of the renderer's (headless: "" unless set)
+    bool store_offline = false;   // the sandbox store fails to start, as a store out of reach
 };
 
 // Set by SIGTERM and SIGINT; the front ends then quit the way closing the window does.
@@ -46,6 +49,7 @@ class TeeAnalytics : public plat::Analytics {
     // Keeps at most `backlog` events for the next take_new().
     TeeAnalytics(std::unique_ptr<plat::Analytics> inner, size_t backlog)
         : inner_(std::move(inner)), recorded_(backlog) {}
+    // Nothing is passed on or kept once the player opted out.
     void send(std::string_view name, const plat::AnalyticsParams& params) override;
     std::vector<plat::AnalyticsEvent> take_new() { return recorded_.take_new(); }
 
@@ -62,6 +66,8 @@ struct Session {
     plat::RecordingLog* log = nullptr;  // what the log wrote, for `dump`
     TeeAnalytics* analytics = nullptr;
     plat::VirtualClock* clock = nullptr;
+    plat::SandboxStore* store = nullptr;
+    plat::SandboxAdverts* adverts = nullptr;
     std::string data_dir;
 };
 

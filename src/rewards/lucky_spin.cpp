@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "monetization/purchaser.h"
 #include "monetization/scroll_rect_snap.h"
 #include "platform/animation/animator.h"
 #include "platform/loop/world.h"
@@ -192,6 +193,7 @@ void UIController::StartPendingSpin() {
 
 void UIController::RunSpin(const PendingSpin& spin) {
     if (!spin.advert) world().analytics().send(rewards::kInAppLuckySpinEvent);
+    _spinPaidByPurchase = !spin.advert;
     Show(fireWorkPS, false);
     currentLuckySpin = spin.wheel;
     if (luckySpinSnap) luckySpinSnap->ScrollTo(spin.wheel);
@@ -267,6 +269,9 @@ plat::Routine UIController::SpinWheelRoutine(bool freeSPin) {
     }
     Show(fireWorkPS, true);
     if (game) game->CheckForChipValuesAvailability();
+    // A bought spin's store receipt ends in the save of its prize: granted exactly once.
+    if (_spinPaidByPurchase && purchaseScript) purchaseScript->PaidSpinGranted();
+    _spinPaidByPurchase = false;
     SaveProgress();
 
     co_await plat::WaitRealSeconds{rewards::kPrizePauseSeconds};

@@ -35,6 +35,12 @@ void BuildGameScene(plat::World& world, const GameSceneOptions& options) {
     auto& quality = scene.create("QualitySettingController").add<QualitySettingController>();
     if (plat::Object* text = scene.find("qualityText"))
         quality.qualityText = text->get<plat::Label>();
+
+    ui.storePageUrl = options.pages.storePage;
+    ui.privacyPolicyUrl = options.pages.privacyPolicy;
+    ui.analyticsOptOutUrl = options.pages.analyticsOptOut;
+    ui.instagramUrl = options.pages.instagram;
+    ui.facebookUrl = options.pages.facebook;
 }
 
 std::unique_ptr<plat::World> MakeHeadlessGameWorld(const HeadlessGameOptions& options) {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "monetization/outside_pages.h"
+
 namespace plat {
 class World;
 }
@@ -21,6 +23,8 @@ struct GameSceneOptions {
     // The are-you-sure dialog's confirming button: save the progress, then leave. Empty:
     // the world's quit (whose quit hooks save).
     std::function<void()> quitGame;
+    // The addresses of the outside pages (the data folder's settings).
+    OutsidePages pages;
 };
 
 // Builds the scene into the world's (empty) scene. Call before the world wakes.

@@ -50,6 +50,7 @@ void UIController::PrivacyPolicyButton() {
 
 void UIController::AnalyticsOptOutButton() {
     OpenOutsidePage(kAnalyticsOptOutEvent, "analytics opt-out", analyticsOptOutUrl);
+    OptOutOfAnalytics();
 }
 
 void UIController::InstagramButton() {

@@ -190,6 +190,9 @@ void UIController::BackKey() {
         case CurrentState::IN_APP:
             CloseInApp();
             break;
+        case CurrentState::PURCHASE_CONFIRM:
+            CancelPurchaseConfirmation();
+            break;
         default:
             break;
     }

@@ -27,6 +27,7 @@
 #include "table/table_shell.h"
 
 namespace plat {
+enum class ShowResult;
 class Animator;
 class Canvas;
 class Image;
@@ -41,6 +42,9 @@ struct Sprite;
 class Purchaser;
 class ScrollRectSnap;
 class SelectorScript;
+
+class Purchaser;
+class PurchaseConfirmationDialog;
 
 class UIController : public plat::Cloneable<UIController, plat::Behaviour>, public TableShell {
   public:
@@ -201,6 +205,7 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
         bool advert = false;  // paid for by an advert, else by a purchase
     };
     std::deque<PendingSpin> _pendingSpins;
+    bool _spinPaidByPurchase = false;  // the turning wheel's spin was bought in the store
 
     // Opens the prize screen over the table (or over the store dialog, closing it first).
     void OpenLuckySpin();
@@ -233,6 +238,16 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     bool showPrivacyPolicy = true;  // the consent is still to be given (persisted)
     // The game's page in the app store, opened by the rate button (a setting of the game).
     std::string storePageUrl;
+
+    // --- store dialog, thank-you popup, adverts (src/monetization) ---
+    static constexpr const char* kOpenInAppEvent = "OpenInApp";
+    static constexpr const char* kAdLuckySpinEvent = "AdLuckySpin";
+    static constexpr const char* kAdCoinsEvent = "AdCoins";
+    // The one advert placement, and the coins of a finished COINS advert.
+    static constexpr const char* kRewardedVideo = "rewardedVideo";
+    static constexpr int64_t kAdCoins = 10000;
+    PurchaseConfirmationDialog* purchaseConfirmation = nullptr;  // the sandbox store's dialog
+    std::vector<std::shared_ptr<plat::Sprite>> thankYouValues;   // picture n at n-1 (1..4)
 
     // --- settings: the outside pages (settings of the game; empty: no address set) ---
     static constexpr const char* kPrivacyPolicyEvent = "PrivacyPolicy";
@@ -313,11 +328,23 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     void RateUs();
     void CloseRateUs();
     void AgreePrivacyPolicy();
+    // The store button: opens the store dialog over the screen in front, or closes it.
+    void OpenInApp();
+    // index 1..4: the picture of thankYouValues shown by the thank-you popup.
+    void ShowThankYou(int index);
+    // The back key over the sandbox store's confirmation: the purchase is cancelled.
+    void CancelPurchaseConfirmation();
+    // type: an AdType value. Shows the rewarded advert if it is ready; nothing otherwise.
+    void ShowRewardedAd(int type);
+    // The advert's answer: a finished advert grants the reward of adType.
+    void HandleShowResult(plat::ShowResult result);
     // Each sends its event, then opens its outside page.
     void PrivacyPolicyButton();
     void AnalyticsOptOutButton();
     void InstagramButton();
     void FacebookButton();
+    // The opt-out button's stored setting: nothing more is recorded, in this run or later ones.
+    void OptOutOfAnalytics();
 
     // The colour sprite index of a number: 0 green (zero), 1 red, 2 black.
     int ColorIndexOf(int32_t number) const;

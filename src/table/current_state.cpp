@@ -26,6 +26,10 @@ const char* CurrentStateName(CurrentState state) {
             return "DAILY";
         case CurrentState::CHIP_SELECT:
             return "CHIP_SELECT";
+        case CurrentState::PURCHASE_CONFIRM:
+            return "PURCHASE_CONFIRM";
+        case CurrentState::ADVERT:
+            return "ADVERT";
     }
     return "?";
 }

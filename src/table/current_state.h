@@ -17,6 +17,10 @@ enum class CurrentState : int32_t {
     RATE_US = 9,
     DAILY = 10,  // no operation enters it
     CHIP_SELECT = 11,
+    // The store's purchase confirmation and a rewarded advert, over whatever screen asked for
+    // them: the back key must not reach the screen underneath.
+    PURCHASE_CONFIRM = 12,
+    ADVERT = 13,
 };
 
 // The member's name, e.g. "RESULT_FINAL" (automation dumps print it); "?" for other values.

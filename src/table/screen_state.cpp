@@ -9,7 +9,7 @@ namespace {
 using S = CurrentState;
 using Op = ScreenOp;
 
-constexpr std::size_t kStates = 12;
+constexpr std::size_t kStates = 14;
 constexpr std::size_t kOps = static_cast<std::size_t>(Op::kCount);
 
 struct Row {
@@ -29,19 +29,27 @@ const Row kTable[] = {
     {S::TABLE,
      {Op::TableTouch, Op::BetEdit, Op::ChipChoice, Op::Spin, Op::Back, Op::OpenChipSelect,
       Op::CloseChipSelect, Op::OpenAreYouSure, Op::OpenStats, Op::CloseStats, Op::OpenSettings,
-      Op::OpenCasino, Op::CloseToTable, Op::OpenLuckySpin, Op::OpenInApp, Op::OpenRateUs}},
+      Op::OpenCasino, Op::CloseToTable, Op::OpenLuckySpin, Op::OpenInApp, Op::OpenRateUs,
+      Op::OpenPurchaseConfirm, Op::OpenAdvert}},
     {S::RESULT, {Op::SkipResult}},
-    {S::SETTINGS, {Op::CloseToTable, Op::OpenLuckySpin, Op::OpenInApp}},
+    {S::SETTINGS,
+     {Op::CloseToTable, Op::OpenLuckySpin, Op::OpenInApp, Op::OpenPurchaseConfirm, Op::OpenAdvert}},
     {S::RESULT_FINAL, {Op::DismissResult}},
     {S::ARE_YOU_SURE, {Op::Back, Op::CloseAreYouSure, Op::OpenStats, Op::OpenInApp}},
-    {S::LUCKY_SPIN, {Op::Back, Op::CloseLuckySpin, Op::OpenInApp}},
-    {S::CASINO, {Op::CloseToTable, Op::OpenLuckySpin, Op::OpenInApp}},
+    {S::LUCKY_SPIN,
+     {Op::Back, Op::CloseLuckySpin, Op::OpenInApp, Op::OpenPurchaseConfirm, Op::OpenAdvert}},
+    {S::CASINO,
+     {Op::CloseToTable, Op::OpenLuckySpin, Op::OpenInApp, Op::OpenPurchaseConfirm, Op::OpenAdvert}},
     {S::IN_APP,
      {Op::Back, Op::CloseInApp, Op::OpenInApp, Op::OpenAreYouSure, Op::OpenStats, Op::OpenSettings,
-      Op::OpenLuckySpin}},
+      Op::OpenLuckySpin, Op::OpenPurchaseConfirm, Op::OpenAdvert}},
     {S::RATE_US, {Op::CloseRateUs}},
     {S::DAILY, {}},
-    {S::CHIP_SELECT, {Op::ChipChoice, Op::CloseChipSelect, Op::OpenInApp}},
+    {S::CHIP_SELECT,
+     {Op::ChipChoice, Op::CloseChipSelect, Op::OpenInApp, Op::OpenPurchaseConfirm, Op::OpenAdvert}},
+    // The purchase confirmation: the back key cancels it; the advert ignores the back key.
+    {S::PURCHASE_CONFIRM, {Op::Back, Op::ClosePurchaseConfirm}},
+    {S::ADVERT, {Op::CloseAdvert}},
 };
 
 using Grid = std::array<std::array<bool, kOps>, kStates>;
@@ -67,6 +75,11 @@ bool TouchDriven(Op op) {
         case Op::SkipResult:
         case Op::Back:
         case Op::OpenRateUs:
+        // The store and the advert service open and close their screens on their own answers.
+        case Op::OpenPurchaseConfirm:
+        case Op::ClosePurchaseConfirm:
+        case Op::OpenAdvert:
+        case Op::CloseAdvert:
             return false;
         default:
             return true;
@@ -76,12 +89,34 @@ bool TouchDriven(Op op) {
 }  // namespace
 
 const char* ScreenOpName(ScreenOp op) {
-    static constexpr const char* kNames[kOps] = {
-        "TableTouch",      "BetEdit",        "ChipChoice",      "Spin",          "WheelView",
-        "ShowResult",      "SkipResult",     "DismissResult",   "Back",          "OpenChipSelect",
-        "CloseChipSelect", "OpenAreYouSure", "CloseAreYouSure", "OpenStats",     "CloseStats",
-        "OpenSettings",    "OpenCasino",     "CloseToTable",    "OpenLuckySpin", "CloseLuckySpin",
-        "OpenInApp",       "CloseInApp",     "OpenRateUs",      "CloseRateUs"};
+    static constexpr const char* kNames[kOps] = {"TableTouch",
+                                                 "BetEdit",
+                                                 "ChipChoice",
+                                                 "Spin",
+                                                 "WheelView",
+                                                 "ShowResult",
+                                                 "SkipResult",
+                                                 "DismissResult",
+                                                 "Back",
+                                                 "OpenChipSelect",
+                                                 "CloseChipSelect",
+                                                 "OpenAreYouSure",
+                                                 "CloseAreYouSure",
+                                                 "OpenStats",
+                                                 "CloseStats",
+                                                 "OpenSettings",
+                                                 "OpenCasino",
+                                                 "CloseToTable",
+                                                 "OpenLuckySpin",
+                                                 "CloseLuckySpin",
+                                                 "OpenInApp",
+                                                 "CloseInApp",
+                                                 "OpenRateUs",
+                                                 "CloseRateUs",
+                                                 "OpenPurchaseConfirm",
+                                                 "ClosePurchaseConfirm",
+                                                 "OpenAdvert",
+                                                 "CloseAdvert"};
     const auto i = static_cast<std::size_t>(op);
     return i < kOps ? kNames[i] : "?";
 }

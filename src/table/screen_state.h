@@ -45,6 +45,11 @@ enum class ScreenOp : int32_t {
     CloseInApp,       // CloseInApp: back to oldInApp
     OpenRateUs,       // OpenRateUs, after a dismissed result
     CloseRateUs,      // RateUs, CloseRateUs
+    // --- the store's and the adverts' own screens, over a resting screen ---
+    OpenPurchaseConfirm,   // the sandbox store asks the player to confirm a purchase
+    ClosePurchaseConfirm,  // the player answered: back to the screen it came over
+    OpenAdvert,            // a rewarded advert fills the screen
+    CloseAdvert,           // it ended, was skipped or failed: back to the screen it came over
     kCount
 };
 

@@ -223,10 +223,11 @@ TEST_F(SettingsTest, OutsidePages_SendTheirEventThenOpenTheirAddress) {
     };
     const Page pages[] = {
         {"PrivacyPolicyButton", "PrivacyPolicy", &UIController::privacyPolicyUrl},
-        {"AnalyticsOptOutButton", UIController::kAnalyticsOptOutEvent,
-         &UIController::analyticsOptOutUrl},
         {"InstagramButton", "Instagram", &UIController::instagramUrl},
         {"FacebookButton", "Facebook", &UIController::facebookUrl},
+        // Last: the opt-out stops the recording, of its own second press too.
+        {"AnalyticsOptOutButton", UIController::kAnalyticsOptOutEvent,
+         &UIController::analyticsOptOutUrl},
     };
     auto& links = dynamic_cast<plat::RecordingLinks&>(world->links());
     auto& analytics = dynamic_cast<plat::RecordingAnalytics&>(world->analytics());
@@ -245,10 +246,13 @@ TEST_F(SettingsTest, OutsidePages_SendTheirEventThenOpenTheirAddress) {
 
         ui.*p.url = std::string("https://example.org/") + p.event;
         Tap(p.button);
-        EXPECT_EQ(analytics.count(p.event), 2) << p.button;
+        const bool optOut = std::string(p.event) == UIController::kAnalyticsOptOutEvent;
+        EXPECT_EQ(analytics.count(p.event), optOut ? 1 : 2) << p.button;
         ASSERT_EQ(links.opened().size(), opened + 1) << p.button;
         EXPECT_EQ(links.opened().back(), ui.*p.url);
     }
+    EXPECT_TRUE(analytics.opted_out());
+    EXPECT_EQ(world->prefs().get_int(plat::kAnalyticsOptOutKey, 0), 1);
     EXPECT_EQ(game.currentState, CurrentState::SETTINGS);
 }
 

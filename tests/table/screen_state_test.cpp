@@ -13,9 +13,10 @@ using table_test::TableTest;
 using Op = ScreenOp;
 using S = CurrentState;
 
-constexpr S kAllStates[] = {S::ROULETTE,     S::TABLE,        S::RESULT,     S::SETTINGS,
-                            S::RESULT_FINAL, S::ARE_YOU_SURE, S::LUCKY_SPIN, S::CASINO,
-                            S::IN_APP,       S::RATE_US,      S::DAILY,      S::CHIP_SELECT};
+constexpr S kAllStates[] = {S::ROULETTE,         S::TABLE,        S::RESULT,     S::SETTINGS,
+                            S::RESULT_FINAL,     S::ARE_YOU_SURE, S::LUCKY_SPIN, S::CASINO,
+                            S::IN_APP,           S::RATE_US,      S::DAILY,      S::CHIP_SELECT,
+                            S::PURCHASE_CONFIRM, S::ADVERT};
 
 // The screen flow as a player meets it: one line per state, one letter per operation in
 // ScreenOp order ("x" accepted, "." refused); reading down a column says where a control works.
@@ -24,24 +25,27 @@ constexpr S kAllStates[] = {S::ROULETTE,     S::TABLE,        S::RESULT,     S::
 //  10 CloseChipSelect  11 OpenAreYouSure  12 CloseAreYouSure  13 OpenStats  14 CloseStats
 //  15 OpenSettings 16 OpenCasino    17 CloseToTable   18 OpenLuckySpin  19 CloseLuckySpin
 //  20 OpenInApp    21 CloseInApp    22 OpenRateUs     23 CloseRateUs
-//                  columns:012345678901234567890123
+//  24 OpenPurchaseConfirm  25 ClosePurchaseConfirm  26 OpenAdvert  27 CloseAdvert
+//                  columns:0123456789012345678901234567
 struct Line {
     S state;
     const char* accepts;
 };
 const Line kExpected[] = {
-    {S::ROULETTE, /*    */ "....xx.................."},
-    {S::TABLE, /*       */ "xxxx....xxxx.xxxxxx.x.x."},
-    {S::RESULT, /*      */ "......x................."},
-    {S::SETTINGS, /*    */ ".................xx.x..."},
-    {S::RESULT_FINAL, /**/ ".......x................"},
-    {S::ARE_YOU_SURE, /**/ "........x...xx......x..."},
-    {S::LUCKY_SPIN, /*  */ "........x..........xx..."},
-    {S::CASINO, /*      */ ".................xx.x..."},
-    {S::IN_APP, /*      */ "........x..x.x.x..x.xx.."},
-    {S::RATE_US, /*     */ ".......................x"},
-    {S::DAILY, /*       */ "........................"},
-    {S::CHIP_SELECT, /* */ "..x.......x.........x..."},
+    {S::ROULETTE, /*    */ "....xx......................"},
+    {S::TABLE, /*       */ "xxxx....xxxx.xxxxxx.x.x.x.x."},
+    {S::RESULT, /*      */ "......x....................."},
+    {S::SETTINGS, /*    */ ".................xx.x...x.x."},
+    {S::RESULT_FINAL, /**/ ".......x...................."},
+    {S::ARE_YOU_SURE, /**/ "........x...xx......x......."},
+    {S::LUCKY_SPIN, /*  */ "........x..........xx...x.x."},
+    {S::CASINO, /*      */ ".................xx.x...x.x."},
+    {S::IN_APP, /*      */ "........x..x.x.x..x.xx..x.x."},
+    {S::RATE_US, /*     */ ".......................x...."},
+    {S::DAILY, /*       */ "............................"},
+    {S::CHIP_SELECT, /* */ "..x.......x.........x...x.x."},
+    {S::PURCHASE_CONFIRM, "........x................x.."},
+    {S::ADVERT, /*      */ "...........................x"},
 };
 
 TEST(ScreenStateTable, EveryOperationInEveryState) {

@@ -15,10 +15,21 @@ struct AnalyticsEvent {
     AnalyticsParams params;
 };
 
+// The preference (int, 1 = opted out) that keeps the player's analytics opt-out; the world
+// reads it before any behaviour wakes, so not even the first event of a session is recorded.
+inline constexpr const char* kAnalyticsOptOutKey = "AnalyticsOptOut";
+
 class Analytics {
   public:
     virtual ~Analytics() = default;
+    // Records the event, unless the player opted out.
     virtual void send(std::string_view name, const AnalyticsParams& params = {}) = 0;
+    // Opted out, nothing more is recorded (this run; the preference keeps it for later runs).
+    void set_opted_out(bool opted_out) { opted_out_ = opted_out; }
+    bool opted_out() const { return opted_out_; }
+
+  private:
+    bool opted_out_ = false;
 };
 
 class RecordingAnalytics : public Analytics {
@@ -29,6 +40,7 @@ class RecordingAnalytics : public Analytics {
     explicit RecordingAnalytics(size_t backlog) : backlog_(backlog) {}
 
     void send(std::string_view name, const AnalyticsParams& params = {}) override {
+        if (opted_out()) return;
         if (backlog_ && events_.size() >= backlog_)
             events_.erase(events_.begin(), events_.begin() + static_cast<long>(backlog_ / 2));
         events_.push_back({std::string(name), params});

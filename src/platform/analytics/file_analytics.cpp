@@ -26,11 +26,13 @@ FileAnalytics::~FileAnalytics() {
 }
 
 void FileAnalytics::send(std::string_view name, const AnalyticsParams& params) {
-    if (!file_) return;
-    nlohmann::json params_json = nlohmann::json::object();
+    if (!file_ || opted_out()) return;
+    nlohmann::ordered_json params_json = nlohmann::ordered_json::object();
     for (auto& [key, value] : params) params_json[key] = value;
-    const nlohmann::json event = {
-        {"name", name}, {"params", std::move(params_json)}, {"time", unix_now_()}};
+    nlohmann::ordered_json event = nlohmann::ordered_json::object();
+    event["time"] = unix_now_();
+    event["name"] = name;
+    event["params"] = std::move(params_json);
     // A name that is not valid UTF-8 would make dump() throw; it is written with U+FFFD.
     std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     line += '\n';

@@ -1,6 +1,6 @@
 #pragma once
 // FileAnalytics: the desktop's analytics. Each event is one JSON line appended to a file in the
-// data folder: {"name": .., "params": {..}, "time": Unix seconds}.
+// data folder: {"time": seconds, "name": .., "params": {..}}.
 
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +14,8 @@ class Log;
 
 class FileAnalytics : public Analytics {
   public:
-    // `unix_now` gives the time stamp in seconds since 1970 UTC; the system clock when empty.
+    // `unix_now` gives the time stamp (the game passes its clock seconds); seconds since 1970
+    // UTC from the system clock when empty.
     // A file that cannot be opened is logged once and the events are dropped.
     explicit FileAnalytics(const std::filesystem::path& file, Log* log = nullptr,
                            std::function<double()> unix_now = {});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ads/sandbox_adverts.h"
 #include "platform/analytics/analytics.h"
 #include "platform/animation/animation_system.h"
 #include "platform/audio/audio_backend.h"
@@ -12,6 +13,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene.h"
+#include "platform/store/sandbox_store.h"
 #include "platform/ui/event_system.h"
 
 namespace plat {
@@ -36,15 +38,22 @@ World::World(WorldConfig config)
       analytics_(std::move(config.analytics)),
       notifier_(std::move(config.notifier)),
       links_(std::move(config.links)),
-      audio_(std::move(config.audio)) {
+      audio_(std::move(config.audio)),
+      store_(std::move(config.store)),
+      adverts_(std::move(config.adverts)) {
     make_current();
     if (!log_) log_ = std::make_unique<RecordingLog>();
     if (!clock_) clock_ = std::make_unique<VirtualClock>(0.0, &time_.real_time_);
     if (!prefs_) prefs_ = std::make_unique<Prefs>(":memory:", log_.get());
     if (!analytics_) analytics_ = std::make_unique<RecordingAnalytics>();
+    if (prefs_->get_int(kAnalyticsOptOutKey, 0) == 1) analytics_->set_opted_out(true);
     if (!notifier_) notifier_ = std::make_unique<RecordingNotifier>();
     if (!links_) links_ = std::make_unique<RecordingLinks>();
     if (!audio_) audio_ = std::make_unique<RecordingAudio>();
+    if (!store_)
+        store_ = std::make_unique<SandboxStore>(ParseCatalogue(BuiltInCatalogueJson(), log_.get()),
+                                                prefs_.get(), log_.get(), false, device_.apple);
+    if (!adverts_) adverts_ = std::make_unique<SandboxAdverts>(log_.get());
     physics_ = std::make_unique<PhysicsWorld>(*this);
     ui_ = std::make_unique<EventSystem>(*this);
     animation_ = std::make_unique<AnimationSystem>(*this);
@@ -110,6 +119,8 @@ void World::frame(double real_dt) {
         if (behaviours[i]->started_ && behaviours[i]->active_and_enabled()) behaviours[i]->update();
 
     routines_.resume_frame();
+    store_->update();
+    adverts_->update(real_dt);
     animation_->update(game_dt, real_dt);
     ui_->late_update(real_dt);
     audio_->update();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ads/adverts.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/device/clock.h"
@@ -25,6 +26,7 @@
 #include "platform/notify/notifier.h"
 #include "platform/prefs/prefs.h"
 #include "platform/routines/routine_scheduler.h"
+#include "platform/store/store.h"
 
 namespace plat {
 
@@ -45,6 +47,8 @@ struct WorldConfig {
     std::unique_ptr<Notifier> notifier;
     std::unique_ptr<Links> links;
     std::unique_ptr<AudioBackend> audio;  // default: records what it is asked to play
+    std::unique_ptr<Store> store;         // default: the sandbox store, online
+    std::unique_ptr<Adverts> adverts;     // default: the sandbox adverts
 };
 
 class World {
@@ -74,6 +78,9 @@ class World {
     Analytics& analytics() { return *analytics_; }
     Notifier& notifier() { return *notifier_; }
     Links& links() { return *links_; }
+    // Answer on the main thread, once per frame, after the routines.
+    Store& store() { return *store_; }
+    Adverts& adverts() { return *adverts_; }
     Random& random() { return random_; }
     DeviceInfo& device() { return device_; }
     glm::ivec2 screen_size() const { return device_.screen_size; }
@@ -112,6 +119,8 @@ class World {
     std::unique_ptr<Notifier> notifier_;
     std::unique_ptr<Links> links_;
     std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<Adverts> adverts_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<EventSystem> ui_;
     std::unique_ptr<AnimationSystem> animation_;

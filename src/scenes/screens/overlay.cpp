@@ -111,6 +111,7 @@ void BuildScreens(SceneContext& ctx) {
     screens::Overlay overlay;
     screens::BuildTableView(ctx, overlay);
     screens::BuildLuckySpinButton(ctx, overlay);
+    screens::BuildStoreButton(ctx, overlay);
     screens::BuildChipBar(ctx, overlay);
     screens::BuildLastNumbers(ctx);
     screens::BuildWinningBadge(ctx);
@@ -121,6 +122,7 @@ void BuildScreens(SceneContext& ctx) {
     screens::BuildChipSelection(ctx);
     screens::BuildPrizeScreen(ctx);
     screens::BuildDialogs(ctx);
+    screens::BuildStore(ctx);
     screens::BuildKeysOverlay(ctx);
     screens::BuildOverlayStates(ctx, overlay);
 }

@@ -80,6 +80,10 @@ void BuildResultPopup(SceneContext& ctx);
 void BuildChipSelection(SceneContext& ctx);
 void BuildSettings(SceneContext& ctx, Overlay& overlay);
 void BuildDialogs(SceneContext& ctx);
+// The store button of the table view; the store dialog and the sandbox store's and adverts'
+// screens, over every other screen.
+void BuildStoreButton(SceneContext& ctx, Overlay& overlay);
+void BuildStore(SceneContext& ctx);
 // The keys overlay and the keyboard controller.
 void BuildKeysOverlay(SceneContext& ctx);
 // The lucky-spin button and the welcome-offer panel of the table view; the prize screen.

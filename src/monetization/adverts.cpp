@@ -1,0 +1,51 @@
+// Rewarded adverts: operations of UIController.
+
+#include "platform/ads/adverts.h"
+
+#include "platform/loop/world.h"
+#include "shell/ui_controller.h"
+#include "table/coin_math.h"
+#include "table/game_controller.h"
+
+void UIController::ShowRewardedAd(int type) {
+    plat::Adverts& adverts = world().adverts();
+    if (!adverts.is_ready(kRewardedVideo)) return;
+    adType = static_cast<AdType>(type);
+    adverts.show(kRewardedVideo, {[this](plat::ShowResult result) { HandleShowResult(result); }});
+}
+
+void UIController::HandleShowResult(plat::ShowResult result) {
+    plat::World& w = world();
+    switch (result) {
+        case plat::ShowResult::Failed:
+            w.log().error("The ad failed to be shown.");
+            return;
+        case plat::ShowResult::Skipped:
+            w.log().write("The ad was skipped before reaching the end.");
+            return;
+        case plat::ShowResult::Finished:
+            break;
+        default:
+            return;
+    }
+    w.log().write("The ad was successfully shown.");
+    GameController* game = GameController::Instance();
+    switch (adType) {
+        case AdType::LUCKY_SPIN:
+            w.analytics().send(kAdLuckySpinEvent);
+            // The prize screen queues it, so a wheel that turns is never started twice.
+            StartSpinningAfterAd();
+            break;
+        case AdType::COINS:
+            if (game) game->totalCoins = SatAdd(game->totalCoins, kAdCoins);
+            SaveProgress();
+            w.analytics().send(kAdCoinsEvent, {{"table", game ? game->currentTable : 0}});
+            if (game) {
+                game->RefreshBet();
+                game->CheckForChipValuesAvailability();
+            }
+            break;
+        default:
+            break;
+    }
+}
