@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/render/gl/gl_resources.h"
 #include "platform/render/texture.h"
@@ -204,24 +205,65 @@ glm::vec2 GlOverlay::draw_text(std::string_view utf8, const TextStyle& style, co
     return layout.size / scale;
 }
 
-uint64_t GlOverlay::signature() const {
-    uint64_t h = 1469598103934665603ull;
-    auto bytes = [&](const void* data, size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    };
-    bytes(vertices_.data(), vertices_.size() * sizeof(Vertex));
-    for (const Batch& b : batches_) {
-        bytes(&b.texture, sizeof b.texture);
-        bytes(&b.clip, sizeof b.clip);
-        bytes(&b.count, sizeof b.count);
-    }
+namespace {
+uint64_t fnv(uint64_t h, const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+}  // namespace
+
+uint64_t GlOverlay::pictures_signature() const {
     // A picture edited in place keeps its quads; its version tells the change.
+    uint64_t h = 1469598103934665603ull;
     for (const auto& t : held_) {
         const uint64_t v[2] = {t->id(), t->version()};
-        bytes(v, sizeof v);
+        h = fnv(h, v, sizeof v);
     }
     return h;
+}
+
+uint64_t GlOverlay::signature() const {
+    uint64_t h = fnv(1469598103934665603ull, vertices_.data(), vertices_.size() * sizeof(Vertex));
+    for (const Batch& b : batches_) {
+        h = fnv(h, &b.texture, sizeof b.texture);
+        h = fnv(h, &b.clip, sizeof b.clip);
+        h = fnv(h, &b.count, sizeof b.count);
+    }
+    const uint64_t pictures = pictures_signature();
+    return fnv(h, &pictures, sizeof pictures);
+}
+
+bool GlOverlay::changed_area(glm::ivec4& area) const {
+    if (vertices_.size() != last_vertices_.size() || batches_.size() != last_batches_list_.size() ||
+        pictures_signature() != last_pictures_)
+        return false;
+    for (size_t i = 0; i < batches_.size(); ++i) {
+        const Batch &a = batches_[i], &b = last_batches_list_[i];
+        if (a.texture != b.texture || a.clip != b.clip || a.first != b.first || a.count != b.count)
+            return false;
+    }
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    // Quads are six vertices; one that moved marks both where it was and where it is.
+    for (size_t q = 0; q + 6 <= vertices_.size(); q += 6) {
+        if (std::memcmp(&vertices_[q], &last_vertices_[q], 6 * sizeof(Vertex)) == 0) continue;
+        for (size_t k = q; k < q + 6; ++k)
+            for (const Vertex* v : {&vertices_[k], &last_vertices_[k]}) {
+                lo = glm::min(lo, glm::vec2(v->x, v->y));
+                hi = glm::max(hi, glm::vec2(v->x, v->y));
+            }
+    }
+    if (hi.x < lo.x) {
+        area = {0, 0, 0, 0};
+        return true;
+    }
+    // A pixel's worth round it for filtering and antialiased edges; rows count from the bottom.
+    const int x0 = std::max(0, static_cast<int>(std::floor(lo.x)) - 2);
+    const int x1 = std::min(size_.x, static_cast<int>(std::ceil(hi.x)) + 2);
+    const int y0 = std::max(0, static_cast<int>(std::floor(lo.y)) - 2);
+    const int y1 = std::min(size_.y, static_cast<int>(std::ceil(hi.y)) + 2);
+    area = {x0, size_.y - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    return true;
 }
 
 void GlOverlay::discard() {
@@ -231,31 +273,43 @@ void GlOverlay::discard() {
 }
 
 void GlOverlay::flush() {
+    flush({0, 0, size_.x, size_.y});
+}
+
+void GlOverlay::flush(glm::ivec4 only) {
     last_batches_ = static_cast<int>(batches_.size());
     last_triangles_ = static_cast<int>(vertices_.size() / 3);
-    if (batches_.empty() || !ready()) return;
-    program_.use();
-    glUniform2f(program_.uniform("u_screen"), static_cast<float>(size_.x),
-                static_cast<float>(size_.y));
-    glUniform1i(program_.uniform("u_texture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_SCISSOR_TEST);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                 vertices_.data(), GL_STREAM_DRAW);
-    for (const Batch& b : batches_) {
-        glScissor(b.clip.x, b.clip.y, b.clip.z, b.clip.w);
-        glBindTexture(GL_TEXTURE_2D, b.texture);
-        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    last_pictures_ = pictures_signature();
+    if (!batches_.empty() && ready()) {
+        program_.use();
+        glUniform2f(program_.uniform("u_screen"), static_cast<float>(size_.x),
+                    static_cast<float>(size_.y));
+        glUniform1i(program_.uniform("u_texture"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_SCISSOR_TEST);
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                     vertices_.data(), GL_STREAM_DRAW);
+        for (const Batch& b : batches_) {
+            const int x0 = std::max(b.clip.x, only.x), y0 = std::max(b.clip.y, only.y);
+            const int x1 = std::min(b.clip.x + b.clip.z, only.x + only.z);
+            const int y1 = std::min(b.clip.y + b.clip.w, only.y + only.w);
+            if (x1 <= x0 || y1 <= y0) continue;
+            glScissor(x0, y0, x1 - x0, y1 - y0);
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glBindVertexArray(0);
     }
-    glDisable(GL_SCISSOR_TEST);
-    glBindVertexArray(0);
+    last_vertices_.swap(vertices_);
+    last_batches_list_.swap(batches_);
     vertices_.clear();
     batches_.clear();
     held_.clear();

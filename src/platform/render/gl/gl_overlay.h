@@ -35,8 +35,14 @@ class GlOverlay : public OverlaySink {
 
     // Starts a frame of this size; drops last frame's draws.
     void begin(glm::ivec2 size);
-    // Draws everything since begin() into the bound framebuffer.
+    // Draws everything since begin() into the bound framebuffer; with `only`, only the pixels
+    // inside that rectangle (x, y, w, h in GL window coordinates) are touched.
     void flush();
+    void flush(glm::ivec4 only);
+    // Where this frame's draws differ from the last flushed frame's, as a rectangle in GL
+    // window coordinates (w or h 0: nowhere). False when the two cannot be compared quad by
+    // quad (other draws, other pictures): all of it differs then.
+    bool changed_area(glm::ivec4& area) const;
     // Drops everything since begin() undrawn (the frame on screen already shows it).
     void discard();
     // A sum of everything since begin(): the same for two frames that look the same.
@@ -73,6 +79,11 @@ class GlOverlay : public OverlaySink {
     glm::ivec2 size_{1, 1};
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
+    // The last flushed frame, to tell what changed since.
+    std::vector<Vertex> last_vertices_;
+    std::vector<Batch> last_batches_list_;
+    uint64_t last_pictures_ = 0;
+    uint64_t pictures_signature() const;
     std::vector<std::shared_ptr<Texture>> held_;
     std::vector<glm::vec4> clips_;  // min x, min y, max x, max y in pixels
     std::vector<Page> pages_;

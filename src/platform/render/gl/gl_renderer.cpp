@@ -266,7 +266,7 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::release_targets() {
-    for (Target* t : {&msaa_, &frame_}) {
+    for (Target* t : {&msaa_, &frame_, &cache_}) {
         if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
         if (t->color) glDeleteRenderbuffers(1, &t->color);
         if (t->depth) glDeleteRenderbuffers(1, &t->depth);
@@ -294,6 +294,13 @@ void GlRenderer::ensure_targets(glm::ivec2 size, int samples) {
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     };
     make(frame_, 0);
+    cache_valid_ = false;
+    if (samples <= 0 && !make(cache_, 0)) {
+        glDeleteFramebuffers(1, &cache_.fbo);
+        glDeleteRenderbuffers(1, &cache_.color);
+        glDeleteRenderbuffers(1, &cache_.depth);
+        cache_ = {};
+    }
     if (samples > 0 && !make(msaa_, samples)) {
         // Some drivers refuse a sample count they advertise; draw without multisampling then.
         glDeleteFramebuffers(1, &msaa_.fbo);
@@ -433,7 +440,7 @@ void GlRenderer::prepare_particles(World& world, const glm::mat4& view) {
     }
 }
 
-uint64_t GlRenderer::frame_hash() const {
+uint64_t GlRenderer::scene_hash() const {
     const SceneFrame& f = *scene_;
     FrameHash h;
     h.add(target_size_);
@@ -462,7 +469,6 @@ uint64_t GlRenderer::frame_hash() const {
         h.bytes(f.particle_verts.data(), f.particle_verts.size() * sizeof(SpriteVertex));
         for (const ParticleRange& r : f.particle_ranges) h.add(r);
     }
-    h.add(overlay_.signature());
     return h.h;
 }
 
@@ -613,25 +619,51 @@ void GlRenderer::submit_particles() {
 bool GlRenderer::finish_frame() {
     if (!in_frame_) return false;
     in_frame_ = false;
-    const uint64_t hash = frame_hash();
+    const uint64_t scene = scene_hash();
+    FrameHash whole;
+    whole.add(scene);
+    whole.add(overlay_.signature());
     // A frame like the one on screen is not drawn again: a still table costs no drawing.
-    if (have_frame_ && hash == shown_hash_ && !redraw_) {
+    if (have_frame_ && whole.h == shown_hash_ && !redraw_) {
         overlay_.discard();
         ++frames_unchanged_;
         return false;
     }
-    redraw_ = false;
-    shown_hash_ = hash;
+    shown_hash_ = whole.h;
     frames_unchanged_ = 0;
     stats_ = {};
     stats_.culled = scene_->culled;
     stats_.msaa_samples = msaa_.fbo ? target_samples_ : 0;
-    submit_scene();
     const glm::ivec2 size = target_size_;
+    // Without multisampling the 3D picture is kept: while only the interface moves (a turning
+    // icon, a countdown) the frame starts from that copy instead of drawing the scene again,
+    // and only where the interface changed (the rest of the last frame is still right).
+    glm::ivec4 area{0, 0, size.x, size.y};
+    if (!msaa_.fbo && cache_.fbo && cache_valid_ && scene == cached_scene_ && !redraw_) {
+        glm::ivec4 changed;
+        if (overlay_.changed_area(changed)) area = changed;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, cache_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.fbo);
+        glBlitFramebuffer(area.x, area.y, area.x + area.z, area.y + area.w, area.x, area.y,
+                          area.x + area.z, area.y + area.w, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        ++stats_.draw_calls;
+        stats_.scene_from_cache = true;
+    } else {
+        submit_scene();
+        if (!msaa_.fbo && cache_.fbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, cache_.fbo);
+            glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            cached_scene_ = scene;
+            cache_valid_ = true;
+        }
+    }
+    redraw_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo ? msaa_.fbo : frame_.fbo);
     glViewport(0, 0, size.x, size.y);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    overlay_.flush();
+    overlay_.flush(area);
     stats_.overlay_batches = overlay_.last_batch_count();
     stats_.draw_calls += stats_.overlay_batches;
     stats_.triangles += overlay_.last_triangle_count();

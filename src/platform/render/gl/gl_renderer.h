@@ -11,7 +11,9 @@
 // screen (same meshes, places, materials, camera, lights, particles and overlay): a still
 // scene then costs no drawing, and the window need not swap.
 //
-// Meshes that share a mesh and a material are drawn as one instanced draw.
+// Meshes that share a mesh and a material are drawn as one instanced draw. Without
+// multisampling the 3D picture is kept between frames, so a frame in which only the
+// interface changed copies it instead of drawing the scene.
 //
 // The frame is drawn off screen at world.screen_size() (the window keeps it at the drawable
 // size) with the quality preset's multisampling (world.device().quality_preset), and kept
@@ -46,6 +48,7 @@ struct RenderStats {
     int particles = 0;
     int overlay_batches = 0;
     int msaa_samples = 0;
+    bool scene_from_cache = false;  // only the interface changed: the 3D picture was reused
 };
 
 class GlRenderer {
@@ -89,7 +92,7 @@ class GlRenderer {
     struct ParticleRange;
     struct SceneFrame;
     void prepare_particles(World& world, const glm::mat4& view);
-    uint64_t frame_hash() const;
+    uint64_t scene_hash() const;
     void submit_scene();
     void submit_particles();
 
@@ -107,7 +110,9 @@ class GlRenderer {
     uint64_t shown_hash_ = 0;
     bool redraw_ = false;
     int frames_unchanged_ = 0;
-    Target msaa_, frame_;
+    Target msaa_, frame_, cache_;  // cache_: the last 3D picture, without the overlay
+    uint64_t cached_scene_ = 0;
+    bool cache_valid_ = false;
     glm::ivec2 target_size_{0, 0};
     int target_samples_ = -1;
     int max_samples_ = 0;
