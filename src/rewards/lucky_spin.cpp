@@ -253,6 +253,7 @@ plat::Routine UIController::SpinWheelRoutine(bool freeSPin) {
     if (bigWinImage && static_cast<size_t>(prize.picture) < winSprites.size())
         bigWinImage->set_sprite(winSprites[static_cast<size_t>(prize.picture)]);
     if (game) game->RefreshTotalCoins();
+    RefreshCasinoCoins();  // the prize screen may stand over the shop
     if (luckySpinAnimator) luckySpinAnimator->set_trigger(kWinIn);
 
     if (freeSPin) {

@@ -560,17 +560,17 @@ void BuildEffects(SceneContext& ctx, WheelObjects& wheel) {
     // 0, "ARMY": smoke drifting up from the rim.
     plat::Object& smoke = s.create("rouletteParticles[0]", wheel.root);
     RimEmitters(s, smoke, rim, top, [](plat::ParticleSystem& ps) {
-        ps.emission_rate = 5.0f;
-        ps.max_particles = 40;
+        ps.emission_rate = 9.0f;
+        ps.max_particles = 60;
         ps.lifetime = {2.0f, 3.2f};
-        ps.start_speed = {0.04f, 0.10f};
+        ps.start_speed = {0.05f, 0.12f};
         ps.spread_degrees = 30.0f;
         ps.gravity = {0.01f, 0.03f, 0.0f};
         ps.emit_radius = 0.03f;
-        ps.start_color = {0.55f, 0.58f, 0.45f, 0.35f};
-        ps.end_color = {0.30f, 0.32f, 0.26f, 0.0f};
-        ps.start_size = 0.06f;
-        ps.end_size = 0.22f;
+        ps.start_color = {0.62f, 0.68f, 0.48f, 0.6f};
+        ps.end_color = {0.30f, 0.34f, 0.24f, 0.0f};
+        ps.start_size = 0.08f;
+        ps.end_size = 0.30f;
     });
     // 1, "LOS ANGELES": neon sparkles rising round the wheel.
     plat::Object& neon = s.create("rouletteParticles[1]", wheel.root);
@@ -584,8 +584,8 @@ void BuildEffects(SceneContext& ctx, WheelObjects& wheel) {
         ps.emit_radius = 0.02f;
         ps.start_color = {1.0f, 0.30f, 0.80f, 1.0f};
         ps.end_color = {0.30f, 0.90f, 1.0f, 0.0f};
-        ps.start_size = 0.025f;
-        ps.end_size = 0.006f;
+        ps.start_size = 0.035f;
+        ps.end_size = 0.008f;
     });
     // 2, "HELL": flames licking up the rim.
     plat::Object& fire = s.create("rouletteParticles[2]", wheel.root);
