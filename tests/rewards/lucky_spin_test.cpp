@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include "monetization/scroll_rect_snap.h"
 #include "platform/animation/animator.h"
 #include "platform/device/random.h"
 #include "platform/loop/world.h"
+#include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "rewards/countdowns.h"
@@ -60,6 +63,18 @@ struct PrizeGame : ::testing::Test {
         return steps;
     }
     float Angle(int wheel) { return ui->spinWheel[static_cast<size_t>(wheel)]->angle(); }
+    void TapAt(glm::vec2 p) {
+        world->input().push_pointer(plat::PointerAction::Down, p);
+        world->frame(1.0 / 30);
+        world->input().push_pointer(plat::PointerAction::Up, p);
+        world->frame(1.0 / 30);
+    }
+    // A tap where the player sees the object, whether or not anything takes it there.
+    void Tap(const std::string& name) {
+        glm::vec2 p;
+        ASSERT_TRUE(plat::EventSystem::screen_point_of(*world->scene().find(name), p)) << name;
+        TapAt(p);
+    }
 };
 
 TEST(PrizeTable, ReadsTheSectorRowAndTheWheelColumn) {
@@ -194,6 +209,8 @@ TEST_F(PrizeGame, APaidSpinThatArrivesDuringAnotherWaitsForItAndPaysItsOwnWheel)
     EXPECT_EQ(ui->currentLuckySpin, 2);
     RunSpin();
     EXPECT_EQ(Angle(0), freeAngle) << "the free wheel does not turn twice";
+    world->run_for(1.5);
+    EXPECT_EQ(ui->luckySpinSnap->currentCharacter, 2) << "the list brought the golden wheel in";
     EXPECT_EQ(static_cast<plat::RecordingAnalytics&>(world->analytics()).count("inAppLuckySpin"),
               1);
 }
@@ -239,6 +256,44 @@ TEST_F(PrizeGame, TheScreenOpensOverRestingScreensAndClosesBackToThem) {
     for (CurrentState round :
          {CurrentState::ROULETTE, CurrentState::RESULT, CurrentState::RESULT_FINAL})
         EXPECT_FALSE(ScreenState::Accepts(round, ScreenOp::OpenLuckySpin));
+}
+
+TEST_F(PrizeGame, TheRoundIsUndisturbedByThePrizeControlsAndAPurchaseThatArrives) {
+    game->currentChipValue = 100;
+    const glm::vec3 cell = world->scene().find("Number12")->position();
+    const glm::vec3 at = game->gameCamera->world_to_screen(cell, world->screen_size());
+    TapAt({at.x, at.y});
+    world->run_for(1.0);
+    ASSERT_EQ(game->actualBet, 100);
+    Tap("Spin");
+    ASSERT_EQ(game->currentState.get(), CurrentState::ROULETTE);
+    auto poke = [&] {
+        const CurrentState before = game->currentState.get();
+        for (const char* control : {"OpenLuckySpin", "LuckySpin(0)", "LuckySpin(2)",
+                                    "CloseLuckySpin", "welcomeOfferScreen"}) {
+            Tap(control);
+            EXPECT_EQ(game->currentState.get(), before) << control;
+        }
+        ui->OpenLuckySpin();
+        ui->StartSpinningAfterInApp(1);  // a purchase finished meanwhile: it waits
+        EXPECT_EQ(game->currentState.get(), before);
+        EXPECT_FALSE(ui->_bIsSpinning);
+    };
+    poke();
+    ASSERT_TRUE(world->run_until([&] { return game->currentState == CurrentState::RESULT; }, 60));
+    poke();
+    ASSERT_TRUE(
+        world->run_until([&] { return game->currentState == CurrentState::RESULT_FINAL; }, 10));
+    const int32_t number = ui->lastNumbers[0];
+    EXPECT_EQ(game->totalCoins, 5000 - 100 + (number == 12 ? 3600 : 0));
+    // The touch after the result is the result's, even on the lucky-spin button.
+    Tap("OpenLuckySpin");
+    EXPECT_EQ(game->currentState.get(), CurrentState::TABLE);
+    EXPECT_EQ(ui->winCount + ui->loseCount, 1);
+    // The purchase spins once the player opens the prize screen.
+    ui->OpenLuckySpin();
+    EXPECT_TRUE(ui->_bIsSpinning);
+    EXPECT_EQ(ui->currentLuckySpin, 1);
 }
 
 TEST_F(PrizeGame, TheGentlemanWheelAndTheGoldenSpinsThankYou) {
