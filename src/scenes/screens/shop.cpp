@@ -69,12 +69,11 @@ void BuildShop(SceneContext& ctx, Overlay& overlay) {
     root.add<plat::CanvasGroup>().alpha = 0.0f;
     root.set_active(false);
 
-    // The kinds, along the top.
-    const glm::vec2 tabBar{0.5f * (kTabs[0].x + kTabs[2].x), kTabY};
-    ImageElement(s, "TabBar", &root,
-                 {tabBar, {kTabs[2].x - kTabs[0].x + kTabSize.x + 24.0f, kTabSize.y + 24.0f}},
-                 art::BoxSprite(art::Look::Panel, {kTabs[2].x - kTabs[0].x + kTabSize.x + 24.0f,
-                                                   kTabSize.y + 24.0f}));
+    // The kinds, along the top, on a bar that also covers the table view's balance.
+    const glm::vec2 tabBarSize{kTabs[2].x - kTabs[0].x + kTabSize.x + 60.0f, kTabSize.y + 48.0f};
+    const glm::vec2 tabBarAt{0.5f * (kTabs[0].x + kTabs[2].x) - 18.0f, kTabY + 4.0f};
+    ImageElement(s, "TabBar", &root, {tabBarAt, tabBarSize},
+                 art::BoxSprite(art::Look::Panel, tabBarSize));
     for (const Tab& tab : kTabs) {
         const std::string op = tab.operation;
         ButtonElement(s, Call(op), &root, {{tab.x, kTabY}, kTabSize},
