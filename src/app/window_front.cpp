@@ -1,4 +1,6 @@
 // The window front end: the game as a player sees it, at the real pace.
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -36,6 +38,14 @@ int PaintThreads() {
 }  // namespace
 
 int RunWindow(const Options& options) {
+#ifdef __GLIBC__
+    // The pictures are painted on worker threads into buffers of a megabyte or more that live
+    // a moment. With glibc's moving threshold those would come from per-thread heaps that keep
+    // the memory after it is freed; a fixed threshold maps each big buffer and unmaps it when
+    // freed, and few heaps are made.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+#endif
     // Claimed before the window opens, so a second copy says so without flashing a window.
     int status = 0;
     auto folder = ClaimDataFolder(options, status);

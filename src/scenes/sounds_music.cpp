@@ -215,15 +215,20 @@ std::shared_ptr<AudioClip> make_music_now() {
     filter_loop(bass, Biquad::lowpass(900.0));
     filter_loop(kit, Biquad::lowpass(9000.0));
 
-    Buffer out(n);
-    mix(out, piano, 0, 1.0f);
+    // The piano's buffer becomes the mix, and each part is let go once it is in: the loop is
+    // 3.8 MB a buffer, so the fewer held at once the better.
+    Buffer out = std::move(piano);
     mix(out, vibes, 0, 0.3f);
+    Buffer().swap(vibes);
     mix(out, kit, 0, 0.8f);
+    Buffer().swap(kit);
     // The room: everything but the bass, whose low end would only blur.
     Buffer room = out;
     add_reverb(room, Reverb(0.82f, 0.45f), 1.0f, true);
     for (size_t i = 0; i < n; ++i) out[i] += 0.22f * (room[i] - out[i]);
+    Buffer().swap(room);
     mix(out, bass, 0, 0.35f);
+    Buffer().swap(bass);
 
     normalize(out, 0.36f);
     start_loop_at_zero(out, 0.004);

@@ -279,14 +279,15 @@ void GlRenderer::release_targets() {
 void GlRenderer::ensure_targets(glm::ivec2 size, int samples) {
     if (size == target_size_ && samples == target_samples_) return;
     release_targets();
-    auto make = [&](Target& t, int n) {
+    auto make = [&](Target& t, int n, bool depth = true) {
         glGenFramebuffers(1, &t.fbo);
         glGenRenderbuffers(1, &t.color);
-        glGenRenderbuffers(1, &t.depth);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         glBindRenderbuffer(GL_RENDERBUFFER, t.color);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, size.x, size.y);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+        if (!depth) return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glGenRenderbuffers(1, &t.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH24_STENCIL8, size.x, size.y);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
@@ -295,7 +296,8 @@ void GlRenderer::ensure_targets(glm::ivec2 size, int samples) {
     };
     make(frame_, 0);
     cache_valid_ = false;
-    if (samples <= 0 && !make(cache_, 0)) {
+    // The kept 3D picture needs colour only.
+    if (samples <= 0 && !make(cache_, 0, false)) {
         glDeleteFramebuffers(1, &cache_.fbo);
         glDeleteRenderbuffers(1, &cache_.color);
         glDeleteRenderbuffers(1, &cache_.depth);
