@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/loop/world.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
@@ -220,6 +222,33 @@ TEST_F(Ui, ScrollViewsDragFromTheirButtonsWhichThenDoNotClick) {
     world.frame(1.0 / 30);
     EXPECT_EQ(sv.content->anchored_position().x, locked);
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Ui, AListsItemsScrolledOutOfItsViewTakeNoTouchAndNoFocus) {
+    plat::Object& backdrop = element("backdrop", {0, 0}, {1800, 1000});
+    backdrop.add<plat::Button>().on_click = [this] { clicks += 100; };
+    plat::Object& view = element("view", {0, 0}, {600, 200}, &backdrop);
+    plat::Object& content = element("content", {0, 0}, {1200, 200}, &view);
+    view.add<plat::ScrollView>().content = content.get<plat::RectTransform>();
+    plat::Object& item = element("item", {450, 0}, {150, 150}, &content);
+    auto& button = item.add<plat::Button>();
+    button.on_click = [this] { ++clicks; };
+    glm::vec2 p;
+    ASSERT_TRUE(plat::EventSystem::screen_point_of(item, p));
+
+    // Drawn clipped to the view, so not there for a finger or the keyboard.
+    tap(p);
+    EXPECT_EQ(clicks, 100);
+    EXPECT_FALSE(world.ui().reachable(button));
+    const auto buttons = world.ui().reachable_buttons();
+    EXPECT_EQ(std::count(buttons.begin(), buttons.end(), &button), 0);
+
+    // Scrolled into the view, it is.
+    content.get<plat::RectTransform>()->set_anchored_position({-400, 0});
+    ASSERT_TRUE(plat::EventSystem::screen_point_of(item, p));
+    tap(p);
+    EXPECT_EQ(clicks, 101);
+    EXPECT_TRUE(world.ui().reachable(button));
 }
 
 }  // namespace

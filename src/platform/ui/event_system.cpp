@@ -46,6 +46,15 @@ Object* focusable_above(Object* o) {
     return nullptr;
 }
 
+// Whether a scroll view above `o` clips the canvas point away: the part of a list scrolled out
+// of its view is not drawn, so it takes no touch either.
+bool clipped_away(const Object& o, glm::vec2 canvas_point) {
+    for (const Object* p = o.parent(); p; p = p->parent())
+        if (auto* sv = p->get<ScrollView>(); sv && sv->enabled())
+            if (auto* rt = p->get<RectTransform>(); rt && !rt->contains(canvas_point)) return true;
+    return false;
+}
+
 }  // namespace
 
 bool EventSystem::reachable(const Button& b) const {
@@ -200,7 +209,8 @@ Graphic* EventSystem::hit_test(glm::vec2 pixel) const {
         auto* rt = g->object().get<RectTransform>();
         Canvas* canvas = rt ? rt->canvas() : nullptr;
         if (!canvas) continue;
-        if (rt->contains(canvas->from_screen(pixel, world_.screen_size()))) return g;
+        const glm::vec2 at = canvas->from_screen(pixel, world_.screen_size());
+        if (rt->contains(at) && !clipped_away(g->object(), at)) return g;
     }
     return nullptr;
 }
