@@ -127,7 +127,7 @@ void UIController::LuckySpin(int32_t currentWheel) {
         case 2:
             if (freeGoldenSpins < 1) {
                 // The golden spin bought arrives through StartSpinningAfterInApp.
-                world().log().write("no store yet: a golden spin cannot be bought");
+                BuyLuckySpin(2);
                 return;
             }
             if (spinWheel.size() > 2 && spinWheel[2])
@@ -142,11 +142,12 @@ void UIController::LuckySpin(int32_t currentWheel) {
             SaveProgress();
             return;
         case 1:
-            world().log().write("no store yet: a silver spin cannot be bought");
+            BuyLuckySpin(1);
             return;
         case 0:
             if (_iTimer > 0) {
-                world().log().write("no adverts yet: the free wheel waits for its countdown");
+                // A finished advert spins the free wheel through StartSpinningAfterAd.
+                ShowRewardedAd(static_cast<int>(AdType::LUCKY_SPIN));
                 return;
             }
             if (!spinWheel.empty() && spinWheel[0]) spinWheel[0]->set_angle(rewards::kRestingAngle);
@@ -163,6 +164,14 @@ void UIController::LuckySpin(int32_t currentWheel) {
         default:
             return;
     }
+}
+
+void UIController::BuyLuckySpin(int32_t wheel) {
+    if (purchaseScript)
+        purchaseScript->BuyLuckySpin(wheel);
+    else
+        world().log().write("no store in this game: the spin of wheel " + std::to_string(wheel) +
+                            " cannot be bought");
 }
 
 void UIController::StartSpinningAfterInApp(int32_t wheel) {

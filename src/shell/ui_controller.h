@@ -358,6 +358,8 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     // Starts the oldest waiting advert or paid spin, opening the screen for it if need be.
     void StartPendingSpin();
     void RunSpin(const PendingSpin& spin);
+    // Asks the store for one spin of `wheel`; the spin arrives through StartSpinningAfterInApp.
+    void BuyLuckySpin(int32_t wheel);
     void ShowGoldenSpinsCount();
     // Seconds from now until the clock-seconds moment `end`, between 0 and `period`.
     int32_t SecondsUntil(int64_t end, int32_t period) const;

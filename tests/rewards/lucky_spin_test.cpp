@@ -5,6 +5,7 @@
 #include <string>
 
 #include "monetization/scroll_rect_snap.h"
+#include "platform/ads/sandbox_adverts.h"
 #include "platform/animation/animator.h"
 #include "platform/device/random.h"
 #include "platform/loop/world.h"
@@ -164,11 +165,25 @@ TEST_F(PrizeGame, TheTimedFreeSpinIsSpentWhenItStarts) {
     EXPECT_NEAR(world->prefs().get_int(rewards::kDailyTimerKey, 0), now + 82800, 2);
     RunSpin();
     world->run_for(1.2);
-    // Asking again during the countdown spins nothing (the advert is the store's).
-    const int64_t coins = game->totalCoins;
+    // During the countdown the free wheel's button asks for an advert; a finished advert
+    // spins the free wheel on from where it stands, and the countdown runs on.
+    const float rest = Angle(0);
     ui->LuckySpin(0);
     EXPECT_FALSE(ui->_bIsSpinning);
-    EXPECT_EQ(game->totalCoins, coins);
+    auto& adverts = static_cast<plat::SandboxAdverts&>(world->adverts());
+    ASSERT_TRUE(adverts.showing());
+    world->run_for(1.0);
+    adverts.close(plat::ShowResult::Finished);
+    world->frame(1.0 / 30);
+    EXPECT_EQ(game->currentState.get(), CurrentState::LUCKY_SPIN);
+    EXPECT_TRUE(ui->_bIsSpinning);
+    EXPECT_NE(Angle(0), rest);
+    RunSpin();
+    EXPECT_TRUE(ui->spinAd->active_self());
+    EXPECT_FALSE(ui->spinText->object().active_self());
+    EXPECT_GT(ui->_iTimer, 82000);
+    EXPECT_EQ(Notifier().scheduled().size(), 1u) << "an advert spin schedules nothing";
+    world->run_for(1.2);
     // A second timed spin 23 hours later replaces the pending notification.
     ui->_iTimer = 0;
     ui->LuckySpin(0);

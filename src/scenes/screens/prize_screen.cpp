@@ -122,13 +122,13 @@ void BuildLuckySpinButton(SceneContext& ctx, Overlay& overlay) {
     ready.object().add<RestWhenIdle>().target = &motion;
     ui->freeLuckySpinAnnouncement = &ready.object();
 
-    // The welcome offer of a new player: its icon and what is left of its day.
+    // The welcome offer of a new player: its icon and what is left of its day; it opens the
+    // store, where the offer is sold.
     const glm::vec2 offerAt{1068, -20};
     const glm::vec2 offerSize{330, 104};
-    plat::Button& offer = ButtonElement(
-        s, "welcomeOfferScreen", canvas, {offerAt, offerSize, kTopLeft, kTopLeft},
-        art::BoxSprite(art::Look::Panel, offerSize),
-        [ui] { ui->world().log().write("the store is not open yet: no welcome offer to show"); });
+    plat::Button& offer =
+        ButtonElement(s, "welcomeOfferScreen", canvas, {offerAt, offerSize, kTopLeft, kTopLeft},
+                      art::BoxSprite(art::Look::Panel, offerSize), [ui] { ui->OpenInApp(); });
     plat::Object& panel = offer.object();
     overlay.topButtons.push_back({&panel, offerAt, offerAt + glm::vec2(0, 180)});
     plat::Image& gift =
