@@ -1,5 +1,6 @@
 #include "app/script_runner.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -285,9 +286,16 @@ std::string ScriptRunner::dump() {
     j["actualBet"] = host_.actual_bet ? host_.actual_bet() : 0;
     nlohmann::ordered_json labels = nlohmann::ordered_json::object();
     nlohmann::ordered_json shown = nlohmann::ordered_json::array();
+    nlohmann::ordered_json pictures = nlohmann::ordered_json::object();
     for (auto& o : world_.scene().objects()) {
         if (!o->active_in_hierarchy()) continue;
         shown.push_back(o->name());
+        // The picture an image shows, for images that the game's code sets (named after a
+        // field, in lower camel case, as `thankYouAmount`).
+        if (auto* image = o->get<plat::Image>();
+            image && image->sprite && !image->sprite->name.empty() && !o->name().empty() &&
+            std::islower(static_cast<unsigned char>(o->name()[0])))
+            pictures[o->name()] = image->sprite->name;
         if (auto* l = o->get<plat::Label>(); l && l->enabled()) {
             // A name shared by several labels is told apart by its path.
             const bool unique = world_.scene().find(o->name()) == o.get() &&
@@ -297,6 +305,7 @@ std::string ScriptRunner::dump() {
     }
     j["labels"] = labels;
     j["shown"] = shown;
+    j["pictures"] = pictures;
     j["log"] = host_.take_log ? host_.take_log() : std::vector<std::string>{};
     nlohmann::ordered_json events = nlohmann::ordered_json::array();
     if (host_.take_analytics)

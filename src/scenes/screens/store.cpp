@@ -107,13 +107,21 @@ void StoreStates(plat::Animator& animator, plat::Object& dialog, plat::Object& p
 
     auto thankYou = [&](bool overDialog) {
         plat::AnimClip clip;
-        clip.tracks = {ShowAt(popup),
-                       Hold(popup, plat::AnimProperty::Alpha, glm::vec4(kFaintAlpha), 0.0f,
-                            glm::vec4(1.0f), 0.2f),
-                       Hold(popup, plat::AnimProperty::LocalScale, glm::vec4(0.7f), 0.0f,
-                            glm::vec4(1.0f), 0.35f, plat::Ease::OutBack),
-                       FadeTo(popup, 0.0f, kThankYouSeconds, kThankYouSeconds + 0.3f),
-                       HideAt(popup, kThankYouSeconds + 0.3f)};
+        // One track per property: the popup shows, grows in, stays, fades and hides.
+        const float end = kThankYouSeconds + 0.3f;
+        plat::AnimTrack shown{
+            &popup, plat::AnimProperty::Active, {{0.0f, glm::vec4(1.0f)}, {end, glm::vec4(0.0f)}}};
+        plat::AnimTrack alpha{&popup,
+                              plat::AnimProperty::Alpha,
+                              {{0.0f, glm::vec4(kFaintAlpha)},
+                               {0.2f, glm::vec4(1.0f)},
+                               {kThankYouSeconds, glm::vec4(1.0f)},
+                               {end, glm::vec4(0.0f)}}};
+        plat::AnimTrack grow{&popup,
+                             plat::AnimProperty::LocalScale,
+                             {{0.0f, glm::vec4(0.7f)}, {0.35f, glm::vec4(1.0f)}},
+                             plat::Ease::OutBack};
+        clip.tracks = {shown, alpha, grow};
         if (overDialog) {
             // An entry cut short by the purchase still ends where the open dialog stands.
             clip.tracks.push_back(FadeTo(dialog, 1.0f, 0.0f, kFadeSeconds));
