@@ -270,9 +270,9 @@ void BuildAdvert(SceneContext& ctx) {
 
 void BuildStoreButton(SceneContext& ctx, Overlay& overlay) {
     UIController* ui = &ctx.ui;
-    // In the row of screen buttons right of the balance (the shop and the prizes stand between
-    // it and the settings).
-    const glm::vec2 at{-504, -20};
+    // The first of the screen buttons at the top right (store, shop, settings, statistics), clear
+    // of the welcome offer's panel at the left.
+    const glm::vec2 at{-384, -20};
     plat::Button& open =
         RoundButton(ctx.scene, Call("OpenInApp"), ctx.canvas,
                     {at, {104, 104}, kTopRight, kTopRight}, "coin", [ui] { ui->OpenInApp(); });
