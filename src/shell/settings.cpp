@@ -4,6 +4,7 @@
 
 #include "platform/animation/animator.h"
 #include "platform/loop/world.h"
+#include "platform/ui/graphic.h"
 #include "shell/audio_controller.h"
 #include "shell/ui_controller.h"
 #include "table/game_controller.h"
@@ -51,6 +52,7 @@ void UIController::PrivacyPolicyButton() {
 void UIController::AnalyticsOptOutButton() {
     OpenOutsidePage(kAnalyticsOptOutEvent, "analytics opt-out", analyticsOptOutUrl);
     OptOutOfAnalytics();
+    if (analyticsOptOutCaption) analyticsOptOutCaption->set_text(kAnalyticsOffCaption);
 }
 
 void UIController::InstagramButton() {

@@ -259,6 +259,10 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     std::string analyticsOptOutUrl;
     std::string instagramUrl;
     std::string facebookUrl;
+    // The opt-out button's caption: it says so once the player has opted out.
+    static constexpr const char* kAnalyticsOnCaption = "DATA OPT-OUT";
+    static constexpr const char* kAnalyticsOffCaption = "ANALYTICS OFF";
+    plat::Label* analyticsOptOutCaption = nullptr;
 
     // --- engine hooks ---
     void awake() override;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -37,7 +38,9 @@ struct SettingsTest : ::testing::Test {
 
     static fs::path Dir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        fs::path d = fs::path(::testing::TempDir()) / (std::string("settings-") + info->name());
+        // The process id too: two copies of the tests (two builds) never share a folder.
+        fs::path d = fs::path(::testing::TempDir()) /
+                     ("settings-" + std::to_string(getpid()) + "-" + info->name());
         fs::remove_all(d);
         fs::create_directories(d);
         return d;
@@ -254,6 +257,11 @@ TEST_F(SettingsTest, OutsidePages_SendTheirEventThenOpenTheirAddress) {
     EXPECT_TRUE(analytics.opted_out());
     EXPECT_EQ(world->prefs().get_int(plat::kAnalyticsOptOutKey, 0), 1);
     EXPECT_EQ(game.currentState, CurrentState::SETTINGS);
+    // The button says so, in this run and the next.
+    const char* caption = "AnalyticsOptOutButton/Caption";
+    EXPECT_EQ(world->scene().find(caption)->get<plat::Label>()->text, "ANALYTICS OFF");
+    world = Make();
+    EXPECT_EQ(world->scene().find(caption)->get<plat::Label>()->text, "ANALYTICS OFF");
 }
 
 // Tab reaches the sliders as well as the buttons; on a slider the arrows move its value and

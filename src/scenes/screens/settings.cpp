@@ -1,6 +1,7 @@
 // The settings screen: the music and sound volumes, the graphics preset in force, the outside
 // pages, and the way back to the table.
 
+#include "platform/loop/world.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
@@ -103,7 +104,7 @@ void BuildSettings(SceneContext& ctx, Overlay& overlay) {
     const Page pages[] = {
         {"PrivacyPolicyButton", "PRIVACY POLICY", &UIController::PrivacyPolicyButton, {-225, -175}},
         {"AnalyticsOptOutButton",
-         "DATA OPT-OUT",
+         UIController::kAnalyticsOnCaption,
          &UIController::AnalyticsOptOutButton,
          {225, -175}},
         {"InstagramButton", "INSTAGRAM", &UIController::InstagramButton, {-225, -290}},
@@ -114,6 +115,12 @@ void BuildSettings(SceneContext& ctx, Overlay& overlay) {
         ButtonElement(s, Call(p.operation), &panel, {p.at, {430, 92}},
                       art::BoxSprite(art::Look::DarkButton, {430, 92}),
                       [ui, call] { (ui->*call)(); }, p.caption, {30.0f, palette::kCream, true});
+    }
+    // A player who opted out (in this run or an earlier one) sees it on the button.
+    if (plat::Object* caption = panel.find("AnalyticsOptOutButton/Caption")) {
+        ui->analyticsOptOutCaption = caption->get<plat::Label>();
+        if (ctx.world.analytics().opted_out())
+            ui->analyticsOptOutCaption->set_text(UIController::kAnalyticsOffCaption);
     }
     LabelElement(s, "KeysHint", &panel, {{0, -368}, {900, 30}},
                  "PRESS ? OR F1 FOR THE KEYBOARD KEYS", {22.0f, palette::kMuted, true});
