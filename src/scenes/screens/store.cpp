@@ -6,6 +6,7 @@
 
 #include "monetization/purchaser.h"
 #include "monetization/sandbox_screens.h"
+#include "platform/loop/world.h"
 #include "platform/render/painter.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
@@ -39,7 +40,7 @@ std::shared_ptr<plat::Sprite> ThankYouPicture(int index) {
     // Stacks of coins, one more per pack, each a little taller.
     for (int s = 0; s <= index; ++s) {
         const float x = 70.0f + 46.0f * static_cast<float>(s);
-        const int coins = 3 + 2 * s;
+        const int coins = 4 + 2 * s;
         for (int c = 0; c < coins; ++c) {
             const float y = 170.0f - 11.0f * static_cast<float>(c);
             p.rounded_rect({x - 36, y - 10}, {x + 36, y + 10}, 9, rim);
@@ -259,8 +260,11 @@ void BuildAdvert(SceneContext& ctx) {
                  {30.0f, palette::kCream});
     screen.countdownText = &LabelElement(s, "countdownText", &advert, {{0, -230}, {900, 60}},
                                          "REWARD IN 5", {44.0f, palette::kGold, true});
+    // The skip button keeps to the corner of the screen, whatever its shape.
+    const glm::vec2 visible = ctx.canvas->get<plat::Canvas>()->size(ctx.world.screen_size());
+    plat::Object& frame = Element(s, "Frame", &advert, {{0, 0}, visible});
     AdvertScreen* skip = &screen;
-    ButtonElement(s, Call("Skip"), &advert, {{-40, -40}, {260, 90}, kTopRight, kTopRight},
+    ButtonElement(s, Call("Skip"), &frame, {{-40, -40}, {260, 90}, kTopRight, kTopRight},
                   art::BoxSprite(art::Look::DarkButton, {260, 90}), [skip] { skip->Skip(); },
                   "SKIP", {34.0f, palette::kCream, true});
     advert.set_active(false);
