@@ -529,82 +529,89 @@ class LookPictures : public plat::Cloneable<LookPictures, plat::Behaviour> {
 
 // ---------------------------------------------------------------- effects
 
-plat::ParticleSystem& Emitter(plat::Scene& scene, plat::Object& parent, glm::vec3 at,
-                              const std::string& name) {
-    plat::Object& o = scene.create(name, &parent);
-    o.set_local_position(at);
-    auto& ps = o.add<plat::ParticleSystem>();
-    ps.world_space = true;
-    return ps;
-}
+// One of the wheel effects: how each of its emitters round the rim behaves.
+struct Effect {
+    const char* wheel;  // the wheel it belongs to, for the reader
+    float rate;         // particles per second, per emitter
+    int most;           // particles alive at once, per emitter
+    glm::vec2 lifetime, speed;
+    float spread;
+    glm::vec3 gravity;
+    glm::vec4 startColour, endColour;
+    float startSize, endSize;
+};
 
-// Eight emitters round the bowl's rim, so the effect rings the wheel and leaves the numbers
-// in view.
-template <class Setup>
-void RimEmitters(plat::Scene& scene, plat::Object& effect, float radius, float height,
-                 Setup&& setup) {
-    for (int k = 0; k < 8; ++k) {
-        const float a = glm::radians(45.0f * k + 22.5f);
-        setup(Emitter(scene, effect, {radius * std::cos(a), height, radius * std::sin(a)},
-                      "Emitter" + std::to_string(k)));
-    }
-}
+// In the order of rouletteParticles: 0 of wheel 6, 1 of wheel 7, 2 of wheel 4.
+const std::array<Effect, 3> kEffects{{
+    // Smoke drifting up from the rim.
+    {"ARMY",
+     9.0f,
+     60,
+     {2.0f, 3.2f},
+     {0.05f, 0.12f},
+     30.0f,
+     {0.01f, 0.03f, 0.0f},
+     {0.62f, 0.68f, 0.48f, 0.6f},
+     {0.30f, 0.34f, 0.24f, 0.0f},
+     0.08f,
+     0.30f},
+    // Neon sparkles rising round the wheel.
+    {"LOS ANGELES",
+     10.0f,
+     40,
+     {0.9f, 1.6f},
+     {0.10f, 0.25f},
+     40.0f,
+     {0.0f, 0.05f, 0.0f},
+     {1.0f, 0.30f, 0.80f, 1.0f},
+     {0.30f, 0.90f, 1.0f, 0.0f},
+     0.035f,
+     0.008f},
+    // Flames licking up the rim.
+    {"HELL",
+     24.0f,
+     60,
+     {0.4f, 0.8f},
+     {0.12f, 0.30f},
+     18.0f,
+     {0.0f, 0.35f, 0.0f},
+     {1.0f, 0.62f, 0.16f, 0.9f},
+     {0.80f, 0.08f, 0.02f, 0.0f},
+     0.05f,
+     0.012f},
+}};
 
+// Each effect has eight emitters round the bowl's rim, so it rings the wheel and leaves the
+// numbers in view.
 void BuildEffects(SceneContext& ctx, WheelObjects& wheel) {
     plat::Scene& s = ctx.scene;
     UIController& ui = ctx.ui;
     ui.rouletteParticles.clear();
     const float rim = wheel_geometry::kBowlOuterR - 0.02f;
     const float top = wheel_geometry::RimY() + 0.01f;
-
-    // 0, "ARMY": smoke drifting up from the rim.
-    plat::Object& smoke = s.create("rouletteParticles[0]", wheel.root);
-    RimEmitters(s, smoke, rim, top, [](plat::ParticleSystem& ps) {
-        ps.emission_rate = 9.0f;
-        ps.max_particles = 60;
-        ps.lifetime = {2.0f, 3.2f};
-        ps.start_speed = {0.05f, 0.12f};
-        ps.spread_degrees = 30.0f;
-        ps.gravity = {0.01f, 0.03f, 0.0f};
-        ps.emit_radius = 0.03f;
-        ps.start_color = {0.62f, 0.68f, 0.48f, 0.6f};
-        ps.end_color = {0.30f, 0.34f, 0.24f, 0.0f};
-        ps.start_size = 0.08f;
-        ps.end_size = 0.30f;
-    });
-    // 1, "LOS ANGELES": neon sparkles rising round the wheel.
-    plat::Object& neon = s.create("rouletteParticles[1]", wheel.root);
-    RimEmitters(s, neon, rim, top, [](plat::ParticleSystem& ps) {
-        ps.emission_rate = 10.0f;
-        ps.max_particles = 40;
-        ps.lifetime = {0.9f, 1.6f};
-        ps.start_speed = {0.10f, 0.25f};
-        ps.spread_degrees = 40.0f;
-        ps.gravity = {0.0f, 0.05f, 0.0f};
-        ps.emit_radius = 0.02f;
-        ps.start_color = {1.0f, 0.30f, 0.80f, 1.0f};
-        ps.end_color = {0.30f, 0.90f, 1.0f, 0.0f};
-        ps.start_size = 0.035f;
-        ps.end_size = 0.008f;
-    });
-    // 2, "HELL": flames licking up the rim.
-    plat::Object& fire = s.create("rouletteParticles[2]", wheel.root);
-    RimEmitters(s, fire, rim, top, [](plat::ParticleSystem& ps) {
-        ps.emission_rate = 24.0f;
-        ps.max_particles = 60;
-        ps.lifetime = {0.4f, 0.8f};
-        ps.start_speed = {0.12f, 0.30f};
-        ps.spread_degrees = 18.0f;
-        ps.gravity = {0.0f, 0.35f, 0.0f};
-        ps.emit_radius = 0.03f;
-        ps.start_color = {1.0f, 0.62f, 0.16f, 0.9f};
-        ps.end_color = {0.80f, 0.08f, 0.02f, 0.0f};
-        ps.start_size = 0.05f;
-        ps.end_size = 0.012f;
-    });
-    for (plat::Object* effect : {&smoke, &neon, &fire}) {
-        effect->set_active(false);
-        ui.rouletteParticles.push_back(effect);
+    for (size_t e = 0; e < kEffects.size(); ++e) {
+        const Effect& look = kEffects[e];
+        plat::Object& effect = s.create("rouletteParticles[" + std::to_string(e) + "]", wheel.root);
+        for (int k = 0; k < 8; ++k) {
+            const float a = glm::radians(45.0f * k + 22.5f);
+            plat::Object& o = s.create("Emitter" + std::to_string(k), &effect);
+            o.set_local_position({rim * std::cos(a), top, rim * std::sin(a)});
+            auto& ps = o.add<plat::ParticleSystem>();
+            ps.world_space = true;
+            ps.emission_rate = look.rate;
+            ps.max_particles = look.most;
+            ps.lifetime = look.lifetime;
+            ps.start_speed = look.speed;
+            ps.spread_degrees = look.spread;
+            ps.gravity = look.gravity;
+            ps.emit_radius = 0.03f;
+            ps.start_color = look.startColour;
+            ps.end_color = look.endColour;
+            ps.start_size = look.startSize;
+            ps.end_size = look.endSize;
+        }
+        effect.set_active(false);
+        ui.rouletteParticles.push_back(&effect);
     }
 }
 
