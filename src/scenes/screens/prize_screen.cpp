@@ -124,21 +124,22 @@ void BuildLuckySpinButton(SceneContext& ctx, Overlay& overlay) {
 
     // The welcome offer of a new player: its icon and what is left of its day; it opens the
     // store, where the offer is sold.
-    const glm::vec2 offerAt{1068, -20};
-    const glm::vec2 offerSize{330, 104};
+    // Between the lucky-spin button and the store's button; the gift sits on its left edge.
+    const glm::vec2 offerAt{1066, -20};
+    const glm::vec2 offerSize{232, 104};
     plat::Button& offer =
         ButtonElement(s, "welcomeOfferScreen", canvas, {offerAt, offerSize, kTopLeft, kTopLeft},
                       art::BoxSprite(art::Look::Panel, offerSize), [ui] { ui->OpenInApp(); });
     plat::Object& panel = offer.object();
     overlay.topButtons.push_back({&panel, offerAt, offerAt + glm::vec2(0, 180)});
+    ui->welcomeOferrCountDownText =
+        &LabelElement(s, "welcomeOferrCountDownText", &panel, {{16, 0}, {200, 96}},
+                      "WELCOME OFFER \n 0:00:00", {20.0f, palette::kCream, true});
     plat::Image& gift =
-        ImageElement(s, "welcomeOfferIconAnnounce", &panel, {{52, 0}, {66, 66}, kLeft, kCentre},
+        ImageElement(s, "welcomeOfferIconAnnounce", &panel, {{4, 0}, {42, 42}, kLeft, kCentre},
                      art::PrizeIconSprite("gift"), palette::kGold);
     gift.raycast_target = false;
     ui->welcomeOfferIconAnnounce = &gift.object();
-    ui->welcomeOferrCountDownText =
-        &LabelElement(s, "welcomeOferrCountDownText", &panel, {{204, 0}, {236, 96}, kLeft, kCentre},
-                      "WELCOME OFFER \n 0:00:00", {22.0f, palette::kCream, true});
     ui->welcomeOfferScreen = &panel;
     panel.set_active(false);
 }
