@@ -16,6 +16,8 @@ mkdir -p "$work/data"
 
 cat >"$work/round.txt" <<SCRIPT
 wait 3
+tap AgreePrivacyPolicy
+wait 1
 screenshot $work/table.png
 dump
 tap chipButtons[1]
@@ -29,7 +31,9 @@ screenshot $work/result.png
 wait 3600
 SCRIPT
 
-ALSOFT_DRIVERS=null "$bin" --seed 5 --data-dir "$work/data" --script "$work/round.txt" \
+# Under the sanitizers (make test-asan) the game alone gets the libraries to keep loaded.
+env ${ROULETTE_WINDOW_PRELOAD:+LD_PRELOAD="$ROULETTE_WINDOW_PRELOAD"} ALSOFT_DRIVERS=null \
+  "$bin" --seed 5 --data-dir "$work/data" --script "$work/round.txt" \
   >"$work/stdout.txt" 2>"$work/stderr.txt" &
 pid=$!
 for _ in $(seq 1 600); do

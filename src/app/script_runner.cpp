@@ -234,12 +234,7 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
 std::optional<std::string> ScriptRunner::screen_point(const std::string& name, glm::vec2& out) {
     plat::Object* o = world_.scene().find(name);
     if (!o) return name + ": no such object";
-    if (!o->active_in_hierarchy()) return name + ": not shown";
-    if (!ScreenPointOf(world_, *o, out)) return name + ": has no place on the screen";
-    const glm::ivec2 screen = world_.screen_size();
-    if (out.x < 0 || out.y < 0 || out.x >= screen.x || out.y >= screen.y)
-        return name + ": off the screen";
-    return std::nullopt;
+    return TapObstacle(world_, *o, out);
 }
 
 std::optional<std::string> ScriptRunner::tap(const std::string& name) {

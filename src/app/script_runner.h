@@ -77,5 +77,10 @@ class ScriptRunner {
 // The screen point an automation tap aims at: a UI element's centre, or the projection of a
 // 3D object's position through the main camera. False when the object has neither.
 bool ScreenPointOf(plat::World& world, const plat::Object& object, glm::vec2& out);
+// Why a player's finger could not reach `object`: it is hidden, off the screen, or another
+// control (named) lies on top of it at its screen point; nullopt when a tap there reaches it,
+// with that point in `point`. A 3D object is reached when no interface element covers it.
+std::optional<std::string> TapObstacle(plat::World& world, const plat::Object& object,
+                                       glm::vec2& point);
 
 }  // namespace app

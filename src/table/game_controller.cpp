@@ -11,6 +11,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "table/ball_controller.h"
@@ -164,7 +165,9 @@ void GameController::TableTouch() {
     // key went down mid-touch) must not take the chip of a later tap that lands off the table.
     if (!currentState.Accepts(ScreenOp::TableTouch)) return;
     if (input.pointer_down()) {
-        canTouch = true;
+        // A touch that lands on the interface (a button, a panel, a dialog's shade) is the
+        // interface's: it places no chip on the felt behind it.
+        canTouch = world().ui().hit_test(input.pointer_position()) == nullptr;
         currentSlot = nullptr;
     }
     if (input.pointer_held() && canTouch) {

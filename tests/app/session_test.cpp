@@ -34,8 +34,8 @@ TEST(HeadlessSession, KeepsNoGrowingRecordOfSoundsOrLogLinesRoundAfterRound) {
     app::ScriptRunner runner(world, std::move(host), out);
     std::istringstream rounds(
         "wait 1\ntap AgreePrivacyPolicy\n"
-        "tap chipButtons[0]\ntap Red\ntap Spin\nwait-state RESULT_FINAL 60\ntap Number5\nwait 1\n"
-        "tap chipButtons[0]\ntap Black\ntap Spin\nwait-state RESULT_FINAL 60\ntap Number5\n");
+        "tap chipButtons[0]\ntap Red\ntap Spin\nwait-state RESULT_FINAL 60\ntap ResultPopup\nwait 1\n"
+        "tap chipButtons[0]\ntap Black\ntap Spin\nwait-state RESULT_FINAL 60\ntap ResultPopup\n");
     std::ostringstream err;
     ASSERT_EQ(runner.run(rounds, err), 0) << err.str();
 

@@ -24,6 +24,7 @@ expect() {  # expect NAME N TEXT...: the Nth line run NAME printed holds every T
 
 cat >"$work/killed.txt" <<'SCRIPT'
 wait 1
+tap AgreePrivacyPolicy
 tap ToSettings
 slider musicSlider 0.3
 slider soundSlider 0.6
@@ -44,6 +45,7 @@ grep -q '"SessionEnded"' "$data/analytics.jsonl" && { echo "the kill ran the qui
 
 cat >"$work/restarted.txt" <<'SCRIPT'
 wait 1
+tap AgreePrivacyPolicy
 tap ToSettings
 dump
 slider musicSlider 0.45

@@ -8,7 +8,7 @@ for sig in TERM INT; do
   data="$work/$sig"
   rm -rf "$data"
   mkdir -p "$data"
-  printf 'wait 1\ntap chipButtons[0]\ntap Number7\nwait 3600\n' >"$data/script.txt"
+  printf 'wait 1\ntap AgreePrivacyPolicy\ntap chipButtons[0]\ntap Number7\nwait 3600\n' >"$data/script.txt"
   ALSOFT_DRIVERS=null "$bin" --headless --seed 1 --data-dir "$data" --script "$data/script.txt" \
     >"$data/out.txt" 2>"$data/err.txt" &
   pid=$!

@@ -19,6 +19,7 @@
 #include "scenes/layout_coverage.h"
 #include "scenes/sounds.h"
 #include "shell/ui_controller.h"
+#include "support/game.h"
 #include "table/game_controller.h"
 #include "table/layout.h"
 
@@ -27,7 +28,7 @@ namespace {
 // One scene for the read-only checks: building it paints and lays out everything.
 class GameScene : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { world_ = scenes::MakeHeadlessGameWorld().release(); }
+    static void SetUpTestSuite() { world_ = support::StartedGame().release(); }
     static void TearDownTestSuite() {
         delete world_;
         world_ = nullptr;
@@ -276,7 +277,7 @@ TEST(GameSceneScreens, OnWideAndSquarerScreensEveryAreaStaysClearOfTheInterface)
          {glm::ivec2(1024, 768), glm::ivec2(2560, 1080), glm::ivec2(1920, 1200)}) {
         scenes::HeadlessGameOptions options;
         options.screen = screen;
-        auto world = scenes::MakeHeadlessGameWorld(options);
+        auto world = support::StartedGame(options);
         world->run_for(1.0);
         GameController& game = *GameController::Instance();
         for (const auto& area : table::BetAreas()) {
@@ -291,7 +292,7 @@ TEST(GameSceneScreens, OnWideAndSquarerScreensEveryAreaStaysClearOfTheInterface)
 
 // A fresh world per case for what changes the table.
 struct GameSceneTap : ::testing::Test {
-    std::unique_ptr<plat::World> world = scenes::MakeHeadlessGameWorld();
+    std::unique_ptr<plat::World> world = support::StartedGame();
     GameController& game = *GameController::Instance();
 
     void Tap(glm::vec2 pixel) {
@@ -347,6 +348,7 @@ TEST_F(GameSceneTap, TheWinningCellStaysLitAfterTheClearingUntilTheNextTouchOnTh
     EXPECT_EQ(game.currentState, CurrentState::TABLE);
     EXPECT_TRUE(cell->active_self());
     EXPECT_FALSE(world->scene().find("Number29/SlotHighLight")->active_self());
+    world->run_for(1.0);  // the popup leaves: a touch on it is still the popup's
     Tap(OnScreen("Number5"));
     EXPECT_FALSE(cell->active_self());
 }

@@ -5,13 +5,17 @@
 
 #include <functional>
 
+#include "app/script_runner.h"
 #include "platform/animation/animator.h"
 #include "platform/loop/world.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
 #include "scenes/game_scene.h"
 #include "shell/ui_controller.h"
+#include "support/game.h"
 #include "table/game_controller.h"
 
 namespace {
@@ -25,7 +29,7 @@ struct GameScreens : ::testing::Test {
     std::unique_ptr<plat::World> Make() {
         scenes::HeadlessGameOptions options;
         options.scene.quitGame = [this] { quitAsked = true; };
-        return scenes::MakeHeadlessGameWorld(options);
+        return support::StartedGame(options);
     }
     bool Shown(const std::string& path) {
         plat::Object* o = world->scene().find(path);
@@ -176,6 +180,66 @@ TEST_F(GameScreens, ARoundCannotBeDisturbedByTheControlsOnScreen) {
     EXPECT_EQ(game.totalCoins, settled);
 }
 
+// The privacy notice of a first start asks before anything else: on a wide, a 4:3 and a 21:9
+// screen its buttons are whole on the screen, nothing behind it takes a touch, and once it is
+// answered every control of the table view is in reach again.
+TEST(GameScreensPrivacy, TheNoticeAsksFirstAndThenHidesNoControlOnEveryScreenShape) {
+    const char* controls[] = {"Undo",
+                              "ResetBet",
+                              "RepeatBet",
+                              "Spin",
+                              "ToStats",
+                              "ToSettings",
+                              "LastNumbersIN",
+                              "chipButtons[2]",
+                              "OpenChipSelection",
+                              "SetChipAllIn(10)",
+                              "Number17",
+                              "Red",
+                              "Dozen3",
+                              "Column1"};
+    for (glm::ivec2 screen :
+         {glm::ivec2(1920, 1080), glm::ivec2(1024, 768), glm::ivec2(2560, 1080)}) {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+        scenes::HeadlessGameOptions options;
+        options.screen = screen;
+        auto world = support::StartedGame(options, /*answerPrivacy=*/false);
+        world->run_for(0.5);
+        glm::vec2 p;
+        for (const char* button : {"AgreePrivacyPolicy", "ReadPrivacyPolicy"}) {
+            const plat::Object& o = *world->scene().find(button);
+            EXPECT_EQ(app::TapObstacle(*world, o, p), std::nullopt) << button;
+            for (const glm::vec2& c : o.get<plat::RectTransform>()->corners()) {
+                const glm::vec2 at = o.get<plat::RectTransform>()->canvas()->to_screen(c, screen);
+                EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x <= screen.x && at.y <= screen.y)
+                    << button;
+            }
+        }
+        // Behind the notice every control is under it (its shade, its panel or a button of it).
+        const plat::Object& notice = *world->scene().find("privacyPolicyObject");
+        for (const char* name : controls) {
+            const auto why = app::TapObstacle(*world, *world->scene().find(name), p);
+            ASSERT_TRUE(why.has_value()) << name;
+            const std::string prefix = std::string(name) + ": under ";
+            ASSERT_EQ(why->rfind(prefix, 0), 0u) << *why;
+            const std::string taker = why->substr(prefix.size());
+            bool inNotice = taker == "privacyPolicyObject";
+            for (const plat::Object* c : notice.children())
+                for (const plat::Object* b : c->children()) inNotice |= b->name() == taker;
+            EXPECT_TRUE(inNotice) << *why;
+        }
+        support::TapAt(*world, support::PointOf(*world, "Number17"));
+        support::TapAt(*world, support::PointOf(*world, "Spin"));
+        EXPECT_EQ(GameController::Instance()->actualBet, 0);
+        EXPECT_EQ(GameController::Instance()->currentState, CurrentState::TABLE);
+
+        support::Tap(*world, "AgreePrivacyPolicy");
+        world->run_for(0.5);
+        for (const char* name : controls)
+            EXPECT_EQ(app::TapObstacle(*world, *world->scene().find(name), p), std::nullopt);
+    }
+}
+
 TEST_F(GameScreens, TheAreYouSureDialogsConfirmingButtonAsksTheAppToQuit) {
     ui.AreYouSureIn();
     world->run_for(0.6);
@@ -184,7 +248,7 @@ TEST_F(GameScreens, TheAreYouSureDialogsConfirmingButtonAsksTheAppToQuit) {
 }
 
 TEST(GameScreensDefault, WithoutAQuitHookTheConfirmingButtonQuitsTheWorld) {
-    auto world = scenes::MakeHeadlessGameWorld();
+    auto world = support::StartedGame();
     UIController::Instance()->AreYouSureIn();
     world->run_for(0.6);
     glm::vec2 p;

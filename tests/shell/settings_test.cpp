@@ -23,6 +23,7 @@
 #include "scenes/game_scene.h"
 #include "shell/audio_controller.h"
 #include "shell/ui_controller.h"
+#include "support/game.h"
 #include "table/game_controller.h"
 
 namespace {
@@ -53,7 +54,7 @@ struct SettingsTest : ::testing::Test {
     std::unique_ptr<plat::World> Make() {
         scenes::HeadlessGameOptions options;
         options.prefsPath = File();
-        return scenes::MakeHeadlessGameWorld(options);
+        return support::StartedGame(options);
     }
 
     void Frame() { world->frame(1.0 / 60); }

@@ -1,7 +1,5 @@
 // The are-you-sure dialog, the rate-us prompt and the privacy notice.
 
-#include <algorithm>
-
 #include "platform/loop/world.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
@@ -57,29 +55,35 @@ void BuildDialogs(SceneContext& ctx) {
                       "RATE US", {32.0f, kDarkInk, true});
     }
 
-    // The privacy notice of a first start: a banner over the bet buttons, clear of the felt,
-    // so the table can be played before it is answered.
+    // The privacy notice of a first start: a small dialog that asks before the first bet. Its
+    // shade takes every touch, so no control of the table hides under it unseen, and once it is
+    // answered nothing of it stays on the screen.
     {
-        // As wide as the band left of the spin button on this screen.
-        const float canvasWidth = ctx.canvas->get<plat::Canvas>()->size(ctx.world.screen_size()).x;
-        const glm::vec2 size{std::clamp(canvasWidth - kHudRightBand - 30.0f, 1000.0f, 1410.0f),
-                             112};
-        plat::Image& banner = ImageElement(s, "privacyPolicyObject", ctx.canvas,
-                                           {{20, 14}, size, kBottomLeft, kBottomLeft},
-                                           art::BoxSprite(art::Look::Panel, size));
-        plat::Object& o = banner.object();
+        constexpr glm::vec2 kPanel{980, 420};
+        plat::Image& shade =
+            ImageElement(s, "privacyPolicyObject", ctx.canvas, {{0, 0}, {6000, 6000}},
+                         art::WhiteSprite(), palette::kShade);
+        plat::Object& o = shade.object();
         o.add<plat::CanvasGroup>();
-        o.add<ShowTween>();
+        plat::Object& panel =
+            ImageElement(s, "Panel", &o, {{0, 0}, kPanel}, art::BoxSprite(art::Look::Panel, kPanel))
+                .object();
+        o.add<ShowTween>().panel = &panel;
         ui->privacyPolicyObject = &o;
-        LabelElement(s, "Text", &o, {{34, 16}, {size.x - 320, 36}, kLeft, kLeft},
+        LabelElement(s, "Title", &panel, {{0, 135}, {800, 64}}, "YOUR PRIVACY",
+                     {46.0f, palette::kGold, true});
+        LabelElement(s, "Text", &panel, {{0, 50}, {900, 40}},
                      "This game keeps anonymous statistics of play to improve itself.",
-                     {26.0f, palette::kCream, false, plat::TextAlign::Left});
-        LabelElement(s, "Text2", &o, {{34, -20}, {size.x - 320, 36}, kLeft, kLeft},
-                     "By playing you agree to its privacy policy.",
-                     {26.0f, palette::kMuted, false, plat::TextAlign::Left});
-        ButtonElement(s, Call("AgreePrivacyPolicy"), &o, {{-24, 0}, {240, 80}, kRight, kRight},
-                      art::BoxSprite(art::Look::GoldButton, {240, 80}),
-                      [ui] { ui->AgreePrivacyPolicy(); }, "I AGREE", {30.0f, kDarkInk, true});
+                     {27.0f, palette::kCream});
+        LabelElement(s, "Text2", &panel, {{0, 4}, {900, 40}},
+                     "By playing you agree to its privacy policy.", {27.0f, palette::kMuted});
+        ButtonElement(s, Call("ReadPrivacyPolicy"), &panel, {{-200, -115}, {340, 96}},
+                      art::BoxSprite(art::Look::DarkButton, {340, 96}),
+                      [ui] { ui->PrivacyPolicyButton(); }, "READ THE POLICY",
+                      {28.0f, palette::kCream, true});
+        ButtonElement(s, Call("AgreePrivacyPolicy"), &panel, {{200, -115}, {340, 96}},
+                      art::BoxSprite(art::Look::GoldButton, {340, 96}),
+                      [ui] { ui->AgreePrivacyPolicy(); }, "I AGREE", {32.0f, kDarkInk, true});
     }
 }
 

@@ -1,0 +1,71 @@
+#include "support/game.h"
+
+#include <gtest/gtest.h>
+
+#include "app/script_runner.h"
+#include "platform/loop/world.h"
+#include "platform/scene/scene.h"
+
+namespace support {
+
+TempDir::TempDir(const std::string& tag) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = tag;
+    if (info) name += std::string("-") + info->test_suite_name() + "-" + info->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    path = std::filesystem::path(::testing::TempDir()) / name;
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::unique_ptr<plat::World> StartedGame(const scenes::HeadlessGameOptions& options,
+                                         bool answerPrivacy) {
+    auto world = scenes::MakeHeadlessGameWorld(options);
+    if (answerPrivacy && options.start) {
+        plat::Object* notice = world->scene().find("privacyPolicyObject");
+        if (notice && notice->active_in_hierarchy()) {
+            world->run_for(0.3);  // the notice fades in
+            Tap(*world, "AgreePrivacyPolicy");
+        }
+    }
+    return world;
+}
+
+void TapAt(plat::World& world, glm::vec2 pixel) {
+    world.input().push_pointer(plat::PointerAction::Down, pixel);
+    world.frame(kFrame);
+    world.input().push_pointer(plat::PointerAction::Up, pixel);
+    world.frame(kFrame);
+}
+
+void Tap(plat::World& world, const std::string& name) {
+    plat::Object* o = world.scene().find(name);
+    if (!o) {
+        ADD_FAILURE() << "tap " << name << ": no such object";
+        return;
+    }
+    glm::vec2 p;
+    if (auto why = app::TapObstacle(world, *o, p)) {
+        ADD_FAILURE() << "tap " << *why;
+        return;
+    }
+    TapAt(world, p);
+}
+
+glm::vec2 PointOf(plat::World& world, const std::string& name) {
+    glm::vec2 p{-1.0f};
+    plat::Object* o = world.scene().find(name);
+    EXPECT_NE(o, nullptr) << name;
+    if (o) {
+        EXPECT_TRUE(app::ScreenPointOf(world, *o, p)) << name;
+    }
+    return p;
+}
+
+}  // namespace support
