@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build play test bench deb clean
+.PHONY: all deps configure build play test test-asan bench deb clean
 
 all: build
 
@@ -22,6 +22,25 @@ play: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The whole suite under ASan and UBSan (undefined behaviour fatal) in its own build folder.
+# Leaks that system libraries keep for the life of the process are listed, each with its
+# reason, in tests/sanitizers/lsan.supp.
+ASAN_BUILD ?= build-asan
+# The window test's game keeps the software GL driver loaded (behind the sanitizer runtime,
+# which must come first): Mesa unloads it at exit, and what it still held would be reported as
+# leaks in a library no longer there to name.
+SAN_WINDOW_PRELOAD = $(shell $(CXX) -print-file-name=libasan.so) \
+	$(firstword $(wildcard /usr/lib/*/dri/swrast_dri.so))
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+	ROULETTE_WINDOW_PRELOAD="$(SAN_WINDOW_PRELOAD)"
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROULETTE_SANITIZE=ON \
+		$(ASAN_CMAKE_FLAGS) >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
+
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benches
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
@@ -33,4 +52,4 @@ deb: build
 	@if command -v lintian >/dev/null; then lintian --fail-on error,warning $(BUILD)/package/*.deb; fi
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD)
