@@ -86,7 +86,8 @@ TEST(CommandLine, ASeedOfZeroRepeatsItsGameLikeAnyOtherSeed) {
 
 TEST(CommandLine, GpuNameChoosesTheGraphicsPresetShownInTheSettings) {
     const std::string bin = ROULETTE_BINARY;
-    const std::string script = "wait 1\ntap ToSettings\nwait 1\ndump\nquit\n";
+    const std::string script =
+        "wait 1\ntap AgreePrivacyPolicy\ntap ToSettings\nwait 1\ndump\nquit\n";
     EXPECT_NE(RunHeadless(bin, "", script).find("\"qualityText\":\"HIGH (60 FPS)\""),
               std::string::npos);
     EXPECT_NE(RunHeadless(bin, "--gpu-name 'Mali-400 MP'", script)

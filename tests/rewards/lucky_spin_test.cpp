@@ -18,6 +18,7 @@
 #include "rewards/countdowns.h"
 #include "scenes/game_scene.h"
 #include "shell/ui_controller.h"
+#include "support/game.h"
 #include "table/game_controller.h"
 
 namespace {
@@ -43,6 +44,7 @@ struct PrizeGame : ::testing::Test {
         if (before) before(*world);
         world->wake();
         world->frame(1.0 / 30);
+        support::AnswerPrivacy(*world);
         game = GameController::Instance();
         ui = UIController::Instance();
         ASSERT_EQ(ui->spinWheel.size(), 3u);

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "support/game.h"
 #include "table/table_fixture.h"
 
 namespace {
@@ -17,17 +18,9 @@ constexpr double kNow = 1707915900.0;
 
 // A fresh data folder per test, holding progress.db.
 struct ProgressTest : ::testing::Test {
-    fs::path dir;
-    fs::path file;
-
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(::testing::TempDir()) / (std::string("progress-") + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        file = dir / "progress.db";
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    support::TempDir temp{"progress"};
+    fs::path dir = temp.path;
+    fs::path file = dir / "progress.db";
 
     plat::WorldConfig Config() {
         plat::WorldConfig c;

@@ -19,6 +19,7 @@
 #include "scenes/game_scene.h"
 #include "shell/selector_script.h"
 #include "shell/ui_controller.h"
+#include "support/game.h"
 #include "table/game_controller.h"
 
 namespace {
@@ -47,7 +48,7 @@ struct ShopTest : ::testing::Test {
         world.reset();
         scenes::HeadlessGameOptions options;
         options.prefsPath = (dir / "progress.db").string();
-        world = scenes::MakeHeadlessGameWorld(options);
+        world = support::StartedGame(options);
         game = GameController::Instance();
         ui = UIController::Instance();
     }

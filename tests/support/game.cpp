@@ -1,6 +1,7 @@
 #include "support/game.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/script_runner.h"
 #include "platform/loop/world.h"
@@ -10,7 +11,8 @@ namespace support {
 
 TempDir::TempDir(const std::string& tag) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = tag;
+    // The process id keeps two runs of the suite on one machine (or two builds) apart.
+    std::string name = tag + "-" + std::to_string(::getpid());
     if (info) name += std::string("-") + info->test_suite_name() + "-" + info->name();
     for (char& c : name)
         if (c == '/') c = '_';
@@ -27,14 +29,15 @@ TempDir::~TempDir() {
 std::unique_ptr<plat::World> StartedGame(const scenes::HeadlessGameOptions& options,
                                          bool answerPrivacy) {
     auto world = scenes::MakeHeadlessGameWorld(options);
-    if (answerPrivacy && options.start) {
-        plat::Object* notice = world->scene().find("privacyPolicyObject");
-        if (notice && notice->active_in_hierarchy()) {
-            world->run_for(0.3);  // the notice fades in
-            Tap(*world, "AgreePrivacyPolicy");
-        }
-    }
+    if (answerPrivacy && options.start) AnswerPrivacy(*world);
     return world;
+}
+
+void AnswerPrivacy(plat::World& world) {
+    plat::Object* notice = world.scene().find("privacyPolicyObject");
+    if (!notice || !notice->active_in_hierarchy()) return;
+    world.run_for(0.3);  // the notice fades in
+    Tap(world, "AgreePrivacyPolicy");
 }
 
 void TapAt(plat::World& world, glm::vec2 pixel) {

@@ -19,8 +19,8 @@ namespace support {
 // Seconds of one frame at the game's frame rate cap.
 inline constexpr double kFrame = 1.0 / 30.0;
 
-// A folder of the test's own under the test temporary folder, emptied at creation and removed
-// with the object.
+// A folder of the test's own (and of this run's: other runs on the machine use other folders)
+// under the test temporary folder, emptied at creation and removed with the object.
 struct TempDir {
     std::filesystem::path path;
     explicit TempDir(const std::string& tag);
@@ -34,6 +34,10 @@ struct TempDir {
 // answered as a player would answer it, with a tap on its I AGREE button.
 std::unique_ptr<plat::World> StartedGame(const scenes::HeadlessGameOptions& options = {},
                                          bool answerPrivacy = true);
+
+// Answers the privacy notice of a first start as a player would (a tap on I AGREE once it has
+// faded in), when it shows.
+void AnswerPrivacy(plat::World& world);
 
 // A tap on a named object (a UI element's centre, a 3D object's projection): pointer down, one
 // frame, up, one frame. The test fails, naming the reason, when a player could not reach it.
