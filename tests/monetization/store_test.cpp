@@ -65,6 +65,8 @@ struct StoreTest : ::testing::Test {
         config.device.apple = apple;
         config.log = std::make_unique<plat::RecordingLog>();
         config.prefs = std::make_unique<plat::Prefs>(File(), config.log.get());
+        // The privacy notice was answered in an earlier run.
+        config.prefs->set_int("privacyPolicy", 0);
         auto analytics = std::make_unique<SavedBalanceAnalytics>();
         analytics->file = File();
         config.analytics = std::move(analytics);
