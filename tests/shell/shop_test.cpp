@@ -86,9 +86,12 @@ struct ShopTest : ::testing::Test {
     std::map<std::string, std::string> Rows() {
         std::map<std::string, std::string> rows;
         sqlite3* db = nullptr;
+        // Read-write, though it only reads: a read-only connection can fail to open a log that
+        // the game is checkpointing at that moment.
         EXPECT_EQ(
-            sqlite3_open_v2((dir / "progress.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+            sqlite3_open_v2((dir / "progress.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr),
             SQLITE_OK);
+        sqlite3_busy_timeout(db, 2000);
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &s, nullptr);
         while (sqlite3_step(s) == SQLITE_ROW)
