@@ -319,6 +319,20 @@ TEST_F(PrizeGame, TheGentlemanWheelAndTheGoldenSpinsThankYou) {
     EXPECT_EQ(ui->rouletteCosts[5], 0);
     EXPECT_EQ(world->prefs().get_int(rewards::kWelcomeOfferCountDownKey, -1), 0);
     EXPECT_FALSE(ui->welcomeOfferScreen->active_self());
+    // The offer's countdown still running finds 0 at its next tick; every later load keeps
+    // the panel hidden.
+    world->run_for(1.1);
+    EXPECT_FALSE(ui->WelcomeOfferRoutine);
+    ui->SaveProgress();
+    ui->LoadTimer();
+    EXPECT_FALSE(ui->welcomeOfferScreen->active_self());
+    EXPECT_EQ(world->prefs().get_int(rewards::kWelcomeOfferCountDownKey, -1), 0);
+
+    // After a pack of golden spins the thank-you shows the golden-spins line, not an amount.
+    ui->ShowThankYouGoldeSpins();
+    EXPECT_FALSE(ui->thankYouAmount->object().active_self());
+    EXPECT_TRUE(ui->thankYouGoldenSpinText->object().active_self());
+    EXPECT_EQ(ui->inAppAnimator->fired().back(), "ThankYouIn");
 }
 
 }  // namespace
