@@ -175,6 +175,11 @@ void UIController::BuyLuckySpin(int32_t wheel) {
 }
 
 void UIController::StartSpinningAfterInApp(int32_t wheel) {
+    if (wheel < 0 || wheel >= rewards::kWheelCount) {
+        world().log().write("a bought spin names no wheel (" + std::to_string(wheel) +
+                            "); nothing turns");
+        return;
+    }
     _pendingSpins.push_back({wheel, false});
     StartPendingSpin();
 }

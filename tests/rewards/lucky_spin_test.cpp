@@ -243,6 +243,13 @@ TEST_F(PrizeGame, APaidSpinDeliveredWhileClosedOpensTheScreenFirst) {
     ui->CloseLuckySpin();
     EXPECT_EQ(game->currentState.get(), CurrentState::TABLE);
 
+    // A purchase that names no wheel turns none (and pays nothing).
+    const int64_t coins = game->totalCoins;
+    ui->StartSpinningAfterInApp(7);
+    EXPECT_FALSE(ui->_bIsSpinning);
+    EXPECT_EQ(game->currentState.get(), CurrentState::TABLE);
+    EXPECT_EQ(game->totalCoins, coins);
+
     // Over a running round it waits for the player to open the screen.
     game->currentState.ForceForTest(CurrentState::ROULETTE);
     ui->StartSpinningAfterInApp(2);
