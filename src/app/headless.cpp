@@ -17,7 +17,9 @@ int RunHeadless(const Options& options) {
     int status = 0;
     auto folder = ClaimDataFolder(options, status);
     if (!folder) return status;
-    auto session = MakeSession(options, std::move(*folder), HeadlessAudio, device);
+    auto session = LoadThroughLoadingScene(
+        [&] { return MakeSession(options, std::move(*folder), HeadlessAudio, device); }, device,
+        [](plat::World& loading) { loading.frame(1.0 / loading.time().target_frame_rate()); });
     plat::World& world = *session->world;
     world.wake();
 

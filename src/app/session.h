@@ -81,6 +81,13 @@ std::unique_ptr<Session> MakeSession(const Options& options, DataFolder folder,
 // run's memory round by round.
 std::unique_ptr<plat::AudioBackend> HeadlessAudio(plat::Log& log);
 
+// Starts on the loading scene, which asks for the game: `build` makes the game's session
+// (between two frames of the loading scene), `frame` runs and shows one frame of the loading
+// world. Returns the built session.
+std::unique_ptr<Session> LoadThroughLoadingScene(
+    const std::function<std::unique_ptr<Session>()>& build, const plat::DeviceInfo& device,
+    const std::function<void(plat::World&)>& frame);
+
 // The game's side of the automation host (state, balance, bet, log, analytics, clock).
 ScriptHost GameScriptHost(Session& session);
 

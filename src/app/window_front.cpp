@@ -80,9 +80,21 @@ int RunWindow(const Options& options) {
     plat::DeviceInfo device;
     window->describe(device);
     if (!options.gpu_name.empty()) device.gpu_name = options.gpu_name;
-    auto session = MakeSession(
-        options, std::move(*folder),
-        [](plat::Log& log) { return std::make_unique<plat::OpenAlAudio>(&log); }, device);
+    // The loading scene shows the game's name while the game is built.
+    auto session = LoadThroughLoadingScene(
+        [&] {
+            return MakeSession(
+                options, std::move(*folder),
+                [](plat::Log& log) { return std::make_unique<plat::OpenAlAudio>(&log); }, device);
+        },
+        device,
+        // The window's events wait in their queue for the game: the load takes two frames.
+        [&](plat::World& loading) {
+            loading.frame(1.0 / loading.time().target_frame_rate());
+            window->renderer().draw(loading);
+            plat::draw_interface(loading, window->renderer().overlay());
+            window->present();
+        });
     // The pictures the scene asked for are painted on worker threads; the first frame's
     // upload waits only for those it draws that are not done yet.
     std::jthread painting([pictures = plat::Texture::unpainted()] {

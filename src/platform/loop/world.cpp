@@ -40,7 +40,8 @@ World::World(WorldConfig config)
       links_(std::move(config.links)),
       audio_(std::move(config.audio)),
       store_(std::move(config.store)),
-      adverts_(std::move(config.adverts)) {
+      adverts_(std::move(config.adverts)),
+      scenes_(std::move(config.scenes)) {
     make_current();
     if (!log_) log_ = std::make_unique<RecordingLog>();
     if (!clock_) clock_ = std::make_unique<VirtualClock>(0.0, &time_.real_time_);
@@ -54,6 +55,7 @@ World::World(WorldConfig config)
         store_ = std::make_unique<SandboxStore>(ParseCatalogue(BuiltInCatalogueJson(), log_.get()),
                                                 prefs_.get(), log_.get(), false, device_.apple);
     if (!adverts_) adverts_ = std::make_unique<SandboxAdverts>(log_.get());
+    if (!scenes_) scenes_ = std::make_unique<RecordingSceneLoader>();
     physics_ = std::make_unique<PhysicsWorld>(*this);
     ui_ = std::make_unique<EventSystem>(*this);
     animation_ = std::make_unique<AnimationSystem>(*this);

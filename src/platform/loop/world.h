@@ -22,6 +22,7 @@
 #include "platform/device/random.h"
 #include "platform/input/input.h"
 #include "platform/links/links.h"
+#include "platform/loop/scene_loader.h"
 #include "platform/loop/time.h"
 #include "platform/notify/notifier.h"
 #include "platform/prefs/prefs.h"
@@ -49,6 +50,7 @@ struct WorldConfig {
     std::unique_ptr<AudioBackend> audio;  // default: records what it is asked to play
     std::unique_ptr<Store> store;         // default: the sandbox store, online
     std::unique_ptr<Adverts> adverts;     // default: the sandbox adverts
+    std::unique_ptr<SceneLoader> scenes;  // default: records the loads asked for
 };
 
 class World {
@@ -81,6 +83,7 @@ class World {
     // Answer on the main thread, once per frame, after the routines.
     Store& store() { return *store_; }
     Adverts& adverts() { return *adverts_; }
+    SceneLoader& scene_loader() { return *scenes_; }
     Random& random() { return random_; }
     DeviceInfo& device() { return device_; }
     glm::ivec2 screen_size() const { return device_.screen_size; }
@@ -121,6 +124,7 @@ class World {
     std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Adverts> adverts_;
+    std::unique_ptr<SceneLoader> scenes_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<EventSystem> ui_;
     std::unique_ptr<AnimationSystem> animation_;
