@@ -124,22 +124,22 @@ void BuildLuckySpinButton(SceneContext& ctx, Overlay& overlay) {
 
     // The welcome offer of a new player: its icon and what is left of its day; it opens the
     // store, where the offer is sold.
-    // Between the lucky-spin button and the store's button; the gift sits on its left edge.
-    const glm::vec2 offerAt{1066, -20};
-    const glm::vec2 offerSize{232, 104};
+    // Under the balance, clear of the right-hand buttons whatever the window's shape.
+    const glm::vec2 offerAt{24, -134};
+    const glm::vec2 offerSize{290, 84};
     plat::Button& offer =
         ButtonElement(s, "welcomeOfferScreen", canvas, {offerAt, offerSize, kTopLeft, kTopLeft},
                       art::BoxSprite(art::Look::Panel, offerSize), [ui] { ui->OpenInApp(); });
     plat::Object& panel = offer.object();
-    overlay.topButtons.push_back({&panel, offerAt, offerAt + glm::vec2(0, 180)});
-    ui->welcomeOferrCountDownText =
-        &LabelElement(s, "welcomeOferrCountDownText", &panel, {{16, 0}, {200, 96}},
-                      "WELCOME OFFER \n 0:00:00", {20.0f, palette::kCream, true});
+    overlay.topButtons.push_back({&panel, offerAt, offerAt + glm::vec2(0, 300)});
     plat::Image& gift =
-        ImageElement(s, "welcomeOfferIconAnnounce", &panel, {{4, 0}, {42, 42}, kLeft, kCentre},
+        ImageElement(s, "welcomeOfferIconAnnounce", &panel, {{40, 0}, {54, 54}, kLeft, kCentre},
                      art::PrizeIconSprite("gift"), palette::kGold);
     gift.raycast_target = false;
     ui->welcomeOfferIconAnnounce = &gift.object();
+    ui->welcomeOferrCountDownText =
+        &LabelElement(s, "welcomeOferrCountDownText", &panel, {{36, 0}, {210, 80}},
+                      "WELCOME OFFER \n 0:00:00", {21.0f, palette::kCream, true});
     ui->welcomeOfferScreen = &panel;
     panel.set_active(false);
 }
