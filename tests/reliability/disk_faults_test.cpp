@@ -1,0 +1,189 @@
+// Disk faults: a full disk, a failing disk and a read-only one, at start and in the middle of a
+// game. Each gives one clear log line; the game plays on; the last good save stays whole; and
+// the next save point after the disk recovers saves what the game holds.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "fault_vfs.h"
+#include "headless_game.h"
+#include "platform/prefs/prefs.h"
+#include "store_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using reliability::HeadlessGame;
+using reliability::Player;
+using reliability::PlayRounds;
+using reliability::ReadStoredFile;
+
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "roulette-disk-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+void StoreCoins(const fs::path& dir, const std::string& coins) {
+    plat::Prefs prefs((dir / "progress.db").string());
+    prefs.set_string("TotalCoins", coins);
+    ASSERT_TRUE(prefs.flush());
+}
+
+// Lines of the game's log file that contain `fragment`.
+int Mentions(const fs::path& dir, const std::string& fragment) {
+    std::ifstream log(dir / "roulette.log");
+    int n = 0;
+    for (std::string line; std::getline(log, line);) n += line.find(fragment) != std::string::npos;
+    return n;
+}
+
+struct FaultCase {
+    const char* name;
+    fault_vfs::Fault fault;
+};
+const FaultCase kFaults[] = {{"full", fault_vfs::Fault::Full},
+                             {"I/O error", fault_vfs::Fault::IoError},
+                             {"read-only", fault_vfs::Fault::ReadOnly}};
+
+TEST(DiskFaults, AtStart_TheReadableSaveIsPlayedOnAndSavedOnceTheDiskRecovers) {
+    fault_vfs::Install();
+    for (const auto& c : kFaults) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        StoreCoins(dir.path, "123456");
+        const std::string file = (dir.path / "progress.db").string();
+        int64_t coins = 0;
+        {
+            fault_vfs::Set(c.fault, dir.path.string());
+            HeadlessGame game(dir.path.string(), 5);
+            ASSERT_TRUE(game.ok());
+            EXPECT_EQ(game.Dump()["totalCoins"], 123456);
+            Player player(5);
+            ASSERT_EQ(PlayRounds(game, player, 3), std::nullopt);
+            EXPECT_EQ(Mentions(dir.path, "cannot write " + file), 1);
+            EXPECT_LE(Mentions(dir.path, "prefs: flush of"), 1) << "one line, not one a save";
+            fault_vfs::Set(fault_vfs::Fault::None);
+            EXPECT_EQ(ReadStoredFile(file).coins, "123456") << "the last good save stays";
+
+            ASSERT_EQ(PlayRounds(game, player, 1, &coins), std::nullopt);
+            EXPECT_EQ(Mentions(dir.path, "works again"), 1);
+            EXPECT_EQ(ReadStoredFile(file).coins, std::to_string(coins));
+        }
+        EXPECT_EQ(ReadStoredFile(file).check, "ok");
+        HeadlessGame again(dir.path.string(), 6);
+        EXPECT_EQ(again.Dump()["totalCoins"], coins);
+    }
+}
+
+TEST(DiskFaults, MidGame_FailedSavesAreLoggedOnceAndTheNextSaveAfterRecoverySucceeds) {
+    fault_vfs::Install();
+    for (const auto& c : kFaults) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::string file = (dir.path / "progress.db").string();
+        HeadlessGame game(dir.path.string(), 8);
+        ASSERT_TRUE(game.ok());
+        Player player(8);
+        int64_t saved = 0, coins = 0;
+        ASSERT_EQ(PlayRounds(game, player, 2, &saved), std::nullopt);
+        {
+            fault_vfs::Scoped fault(c.fault, dir.path.string());
+            ASSERT_EQ(PlayRounds(game, player, 3), std::nullopt);
+            EXPECT_EQ(Mentions(dir.path, "prefs: flush of " + file + " failed"), 1);
+        }
+        const auto stored = ReadStoredFile(file);
+        EXPECT_EQ(stored.check, "ok");
+        EXPECT_EQ(stored.coins, std::to_string(saved));
+        ASSERT_EQ(PlayRounds(game, player, 1, &coins), std::nullopt);
+        EXPECT_EQ(Mentions(dir.path, "works again"), 1);
+        EXPECT_EQ(ReadStoredFile(file).coins, std::to_string(coins));
+    }
+}
+
+// A real small disk: a tmpfs of 256 KiB, when this process may mount one (root).
+struct SmallDisk : ::testing::Test {
+    TempFolder mountPoint;
+    fs::path dir;
+    bool mounted = false;
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root";
+        if (mount("tmpfs", mountPoint.path.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here";
+        mounted = true;
+        dir = mountPoint.path / "data";
+        fs::create_directory(dir);
+    }
+    void TearDown() override {
+        if (mounted) umount2(mountPoint.path.c_str(), MNT_DETACH);
+    }
+    bool Remount(bool readOnly) {
+        return mount("tmpfs", mountPoint.path.c_str(), "tmpfs",
+                     MS_REMOUNT | (readOnly ? MS_RDONLY : 0), "size=256k,mode=0700") == 0;
+    }
+    // Fills the disk to the last byte with a file of its own.
+    void Fill() {
+        std::ofstream filler(mountPoint.path / "filler", std::ios::binary);
+        const std::string block(512, 'x');
+        while (filler.write(block.data(), block.size()) && filler.flush()) {
+        }
+    }
+    std::string File() const { return (dir / "progress.db").string(); }
+};
+
+TEST_F(SmallDisk, ThousandsOfSavesFitBecauseTheLogIsTrimmed) {
+    plat::Prefs prefs(File());
+    for (int i = 0; i < 2000; ++i) {
+        for (int k = 0; k < 17; ++k)
+            prefs.set_string("key" + std::to_string(k), std::to_string(i * 100000 + k));
+        ASSERT_TRUE(prefs.flush()) << "save " << i;
+    }
+}
+
+TEST_F(SmallDisk, FullAtStart_ReadsTheSaveAndSavesWhenSpaceReturns) {
+    StoreCoins(dir, "123456");
+    Fill();
+    HeadlessGame game(dir.string(), 3);
+    ASSERT_TRUE(game.ok());
+    EXPECT_EQ(game.Dump()["totalCoins"], 123456);
+    Player player(3);
+    ASSERT_EQ(PlayRounds(game, player, 2), std::nullopt);
+    fs::remove(mountPoint.path / "filler");
+    EXPECT_EQ(ReadStoredFile(File()).coins, "123456");
+    int64_t coins = 0;
+    ASSERT_EQ(PlayRounds(game, player, 1, &coins), std::nullopt);
+    EXPECT_EQ(ReadStoredFile(File()).coins, std::to_string(coins));
+}
+
+// (A file system cannot turn read-only under a game's open files by a remount; the fault table
+// above has that case.)
+TEST_F(SmallDisk, ReadOnlyAtStart_PlaysOnAndSavesWhenWritableAgain) {
+    StoreCoins(dir, "777777");
+    ASSERT_TRUE(Remount(true));
+    int64_t coins = 0;
+    {
+        HeadlessGame game(dir.string(), 4);
+        ASSERT_TRUE(game.ok());
+        EXPECT_EQ(game.Dump()["totalCoins"], 777777);
+        Player player(4);
+        ASSERT_EQ(PlayRounds(game, player, 2), std::nullopt);
+        ASSERT_TRUE(Remount(false));
+        EXPECT_EQ(ReadStoredFile(File()).coins, "777777");
+        ASSERT_EQ(PlayRounds(game, player, 1, &coins), std::nullopt);
+        EXPECT_EQ(ReadStoredFile(File()).coins, std::to_string(coins));
+    }
+    HeadlessGame again(dir.string(), 5);
+    EXPECT_EQ(again.Dump()["totalCoins"], coins);
+}
+
+}  // namespace

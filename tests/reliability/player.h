@@ -1,0 +1,83 @@
+#pragma once
+// A player for the long-running harnesses: from what the game shows (its screen state and the
+// objects shown) it picks the next script lines, the way a restless player would: random bets
+// of every chip, undos, clears, repeats and the odd all-in, a spin, the result, the next round.
+// Dialogs that come up (the privacy notice, the rate-us prompt) are answered.
+
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace reliability {
+
+// What the game shows now, as a `dump` tells it.
+struct Observation {
+    std::string state;
+    int64_t coins = 0;
+    int64_t bet = 0;
+    std::set<std::string> shown;
+};
+
+class Player {
+  public:
+    explicit Player(uint64_t seed) : random_(seed) {}
+
+    // The lines to play next; the caller dumps after them and passes what it saw to the next
+    // call. `spins` is true for the line that launches the ball (tap Spin): the observation
+    // passed in holds the balance and the bet it is launched with.
+    std::vector<std::string> Next(const Observation& o, bool& spins) {
+        spins = false;
+        if (o.shown.count("AgreePrivacyPolicy")) return {"tap AgreePrivacyPolicy"};
+        if (o.state == "RATE_US") return {"tap CloseRateUs"};
+        if (o.state == "RESULT_FINAL") return {"tap Number5", "wait 0.6"};
+        if (o.state == "ROULETTE" || o.state == "RESULT") return {"wait-state RESULT_FINAL 120"};
+        if (o.state != "TABLE") return {"wait 1"};
+        if (betPlaced_) {
+            betPlaced_ = false;
+            spins = true;
+            return {"tap Spin"};
+        }
+        betPlaced_ = true;
+        std::vector<std::string> lines;
+        if (o.bet == 0 && Chance(0.15)) lines.push_back("tap RepeatBet");
+        // All or nothing, as a player near the end of the coins does.
+        if (o.coins > 0 && o.coins < 1000 && Chance(0.3)) {
+            lines.push_back("tap SetChipAllIn(10)");
+            lines.push_back("tap " + Area());
+        } else {
+            const int placements = 1 + Pick(4);
+            for (int i = 0; i < placements; ++i) {
+                lines.push_back("tap chipButtons[" + std::to_string(Pick(4)) + "]");
+                lines.push_back("tap " + Area());
+            }
+            if (Chance(0.15)) lines.push_back("tap Undo");
+            if (Chance(0.04)) {
+                lines.push_back("tap ResetBet");
+                lines.push_back("tap chipButtons[0]");
+                lines.push_back("tap " + Area());
+            }
+        }
+        // The bet total counts up over half a second before the spin reads it.
+        lines.push_back("wait 0.6");
+        return lines;
+    }
+
+    bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+  private:
+    std::string Area() {
+        static const char* kOutside[] = {"Red",     "Black",   "Odd",      "Even",   "Low",
+                                         "High",    "Dozen1",  "Dozen2",   "Dozen3", "Column1",
+                                         "Column2", "Column3", "FirstFour"};
+        if (Chance(0.5)) return kOutside[Pick(13)];
+        return "Number" + std::to_string(Pick(37));
+    }
+
+    std::mt19937_64 random_;
+    bool betPlaced_ = false;
+};
+
+}  // namespace reliability
