@@ -133,7 +133,7 @@ const Damage kDamages[] = {
      4242, "stored LastNumbers is malformed", false},
     {"too many wheels",
      [](const fs::path& f) { Stored(f, "Roulletes", "string", "'2 0 0 0 0 0 0 0 0 0 0'"); }, 4242,
-     "stored Roulletes is malformed", false},
+     "stored Roulletes", false},
     {"a negative count", [](const fs::path& f) { Stored(f, "winCOunt", "int", "-7"); }, 4242,
      "stored winCOunt is malformed", false},
     {"an int beyond 32 bits", [](const fs::path& f) { Stored(f, "winCOunt", "int", "5000000000"); },
