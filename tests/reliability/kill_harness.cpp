@@ -1,11 +1,11 @@
 // kill_harness: SIGKILL the headless game at any moment and check that no coin is lost.
 //
-//   kill_harness --binary ROULETTE [--kills N] [--seed S] [--keep]
+//   kill_harness --binary ROULETTE [--kills N] [--seed S] [--max-ms M] [--keep]
 //
 // One data folder; child after child plays it through standard input (a random player: bets,
 // undos, repeats, all-ins, spins, results) and is killed with SIGKILL, half of the time at a
-// random moment, half of the time right after its N-th write to progress.db or its log (seen
-// through inotify). After each kill:
+// random moment (up to M ms after its start, 4000 by default), half of the time right after its
+// N-th write to progress.db or its log (seen through inotify; N up to M / 100). After each kill:
 //   - the file passes PRAGMA integrity_check;
 //   - the saved balance is one the game had at one of its last save points: the start, the
 //     launch of a spin (balance less the stake) or a settlement (balance less stake plus win);
@@ -191,6 +191,7 @@ int main(int argc, char** argv) {
     long kills = 50;
     uint64_t seed = 1;
     bool keep = false;
+    long maxMs = 4000;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--keep")
@@ -203,9 +204,12 @@ int main(int argc, char** argv) {
             kills = std::atol(argv[++i]);
         else if (flag == "--seed")
             seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (flag == "--max-ms")
+            maxMs = std::max(100L, std::atol(argv[++i]));
     }
     if (binary.empty()) {
-        std::cerr << "usage: kill_harness --binary ROULETTE [--kills N] [--seed S] [--keep]\n";
+        std::cerr << "usage: kill_harness --binary ROULETTE [--kills N] [--seed S] [--max-ms M] "
+                     "[--keep]\n";
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
@@ -227,8 +231,9 @@ int main(int argc, char** argv) {
         reliability::Player player(random());
         KillPlan plan;
         plan.afterWrite = random() % 2 == 0;
-        plan.writes = 1 + static_cast<int>(random() % 40);
-        plan.deadline = Clock::now() + std::chrono::milliseconds(50 + random() % 4000);
+        plan.writes = 1 + static_cast<int>(random() % static_cast<uint64_t>(maxMs / 100));
+        plan.deadline =
+            Clock::now() + std::chrono::milliseconds(50 + random() % static_cast<uint64_t>(maxMs));
         afterWrite += plan.afterWrite;
         int writesSeen = 0;
 
