@@ -266,7 +266,7 @@ int main(int argc, char** argv) {
             bool spin = false;
             const auto lines = player.Next(full, spin);
             if (spin) spins.push_back({seen.coins, seen.bet});
-            if (lines[0] == "tap Number5") ++rounds;
+            if (lines[0] == "tap ResultPopup") ++rounds;
             if (!Send(child, lines)) wake = Wake::Gone;
         }
         kill(child.pid, SIGKILL);

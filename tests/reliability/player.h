@@ -30,8 +30,8 @@ class Player {
     std::vector<std::string> Next(const Observation& o, bool& spins) {
         spins = false;
         if (o.shown.count("AgreePrivacyPolicy")) return {"tap AgreePrivacyPolicy"};
-        if (o.state == "RATE_US") return {"tap CloseRateUs"};
-        if (o.state == "RESULT_FINAL") return {"tap Number5", "wait 0.6"};
+        if (o.state == "RATE_US" || o.shown.count("RateUsDialog")) return {"tap CloseRateUs"};
+        if (o.state == "RESULT_FINAL") return {"tap ResultPopup", "wait 0.6"};
         if (o.state == "ROULETTE" || o.state == "RESULT") return {"wait-state RESULT_FINAL 120"};
         if (o.state != "TABLE") return {"wait 1"};
         if (betPlaced_) {
