@@ -49,7 +49,7 @@ expect buy 2 '"state":"IN_APP"' '"totalCoins":200005000' '"thankYouAmount":"than
   '{"name":"BuyInApp","params":{"value":25}}'
 expect buy 3 '"state":"TABLE"' '"totalCoins":200005000'
 # Stamped with the game's clock seconds (the run started at 1700000000).
-grep -qE '^\{"time":1700000[0-9]{3}(\.0)?,"name":"BuyInApp","params":\{"value":25\}\}$' \
+grep -qE '^\{"time":1700000[0-9]{3},"name":"BuyInApp","params":\{"value":25\}\}$' \
   "$data/analytics.jsonl" ||
   { echo "analytics.jsonl has no BuyInApp line"; cat "$data/analytics.jsonl"; exit 1; }
 # A `store confirm` with nothing waiting fails the line.

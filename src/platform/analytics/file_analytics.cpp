@@ -1,6 +1,8 @@
 #include "platform/analytics/file_analytics.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -30,7 +32,12 @@ void FileAnalytics::send(std::string_view name, const AnalyticsParams& params) {
     nlohmann::ordered_json params_json = nlohmann::ordered_json::object();
     for (auto& [key, value] : params) params_json[key] = value;
     nlohmann::ordered_json event = nlohmann::ordered_json::object();
-    event["time"] = unix_now_();
+    // Whole seconds (the game's clock seconds) are written as whole numbers.
+    const double now = unix_now_();
+    if (std::floor(now) == now && std::abs(now) < 9.0e15)
+        event["time"] = static_cast<int64_t>(now);
+    else
+        event["time"] = now;
     event["name"] = name;
     event["params"] = std::move(params_json);
     // A name that is not valid UTF-8 would make dump() throw; it is written with U+FFFD.
