@@ -44,6 +44,7 @@ void UIController::HandleShowResult(plat::ShowResult result) {
                 game->RefreshBet();
                 game->CheckForChipValuesAvailability();
             }
+            RefreshCasinoCoins();
             break;
         default:
             break;

@@ -229,6 +229,7 @@ plat::PurchaseProcessingResult Purchaser::ProcessPurchase(const plat::PurchaseEv
         game->RefreshBet();
         game->CheckForChipValuesAvailability();
     }
+    if (ui) ui->RefreshCasinoCoins();  // the store may stand over the shop
     if (granted) SaveGrant(e.transaction_id);
     return plat::PurchaseProcessingResult::Complete;
 }

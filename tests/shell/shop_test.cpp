@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <map>
 
+#include "monetization/purchaser.h"
+#include "platform/ads/adverts.h"
 #include "platform/analytics/analytics.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/loop/world.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
+#include "platform/store/store.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -320,6 +323,24 @@ TEST_F(ShopTest, TheHighlightBarLandsOnItsTabOnTheTwentyFourthStep) {
     EXPECT_LT(std::abs(bar->anchored_position().x - midway), std::abs(-111.0f - midway));
     for (int step = 0; step < 23; ++step) ui->selectorScript->fixed_update();
     EXPECT_EQ(bar->anchored_position().x, -111.0f);
+}
+
+// Coins that come while the shop is open (a store purchase, an advert's reward) show on its
+// balance at once.
+TEST_F(ShopTest, CoinsFromTheStoreOrAnAdvertShowOnTheShopsBalance) {
+    Open();
+    ui->adType = UIController::AdType::COINS;
+    ui->HandleShowResult(plat::ShowResult::Finished);
+    EXPECT_GT(game->totalCoins, 5000);
+    EXPECT_EQ(ui->coinCountCasino->text,
+              GameController::RebuildStringToShorterForm(game->totalCoins));
+    ASSERT_NE(ui->purchaseScript, nullptr);
+    const int64_t before = game->totalCoins;
+    plat::Product product{{"coins1", "coins1", plat::ProductType::Consumable}, {}, true};
+    ui->purchaseScript->ProcessPurchase({&product, ""});
+    EXPECT_GT(game->totalCoins, before);
+    EXPECT_EQ(ui->coinCountCasino->text,
+              GameController::RebuildStringToShorterForm(game->totalCoins));
 }
 
 // The player's way: taps through the real input path, from the table's shop button.
