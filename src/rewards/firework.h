@@ -19,7 +19,7 @@ class UIFirework : public plat::Cloneable<UIFirework, plat::Behaviour> {
     std::vector<glm::vec4> colours;    // one drawn per burst
     glm::vec2 area{800.0f, 300.0f};    // half sizes of where bursts start (canvas units)
     float burstEvery = 0.45f;          // seconds
-    int sparksPerBurst = 18;
+    int sparksPerBurst = 24;
     float speed = 520.0f;     // canvas units per second, at most
     float gravity = -620.0f;  // canvas units per second squared
     float lifetime = 1.1f;    // seconds

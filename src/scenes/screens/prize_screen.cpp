@@ -30,7 +30,7 @@ constexpr float kWheelSize = 560.0f;
 constexpr float kWheelY = 40.0f;
 // Seconds the prize popup stays before it fades.
 constexpr float kPrizeShownSeconds = 2.6f;
-constexpr int kSparkCount = 72;
+constexpr int kSparkCount = 96;
 
 const char* const kWheelTitles[rewards::kWheelCount] = {"FREE WHEEL", "SILVER WHEEL",
                                                         "GOLDEN WHEEL"};
@@ -232,7 +232,7 @@ void BuildPrizeScreen(SceneContext& ctx) {
                         palette::kWhite};
     for (int k = 0; k < kSparkCount; ++k) {
         plat::Image& spark =
-            ImageElement(s, "Spark", &fireworks, {{0, 0}, {26, 26}}, art::SparkSprite());
+            ImageElement(s, "Spark", &fireworks, {{0, 0}, {34, 34}}, art::SparkSprite());
         spark.raycast_target = false;
         firework.sparks.push_back(&spark);
     }
