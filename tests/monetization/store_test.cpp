@@ -527,3 +527,32 @@ TEST_F(StoreTest, Advert_AFinishedLuckySpinAdvertSpinsTheFreeWheel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The store button is on the table view while a result shows: a tap there must leave the
+// round to finish as it would, and the tap that dismisses the result opens nothing.
+TEST_F(StoreTest, StoreButton_DuringTheRoundLeavesItAlone) {
+    Ready();
+    Tap("AgreePrivacyPolicy");
+    Game().SetChipValue(10);
+    Game().currentSlot = world->scene().find("Red");
+    Game().PlaceChip();
+    world->run_for(1.0);
+    Tap("Spin");
+    ASSERT_EQ(State(), S::ROULETTE);
+    ASSERT_TRUE(world->run_until([&] { return State() == S::RESULT; }, 60.0));
+    world->run_for(0.5);
+    Tap("OpenInApp");
+    EXPECT_EQ(State(), S::RESULT);
+    ASSERT_TRUE(world->run_until([&] { return State() == S::RESULT_FINAL; }, 10.0));
+    // On the final result the touch is the result's: it clears the table, the store stays shut.
+    Tap("OpenInApp");
+    EXPECT_EQ(State(), S::TABLE);
+    world->run_for(0.5);
+    EXPECT_FALSE(Shown("InAppDialog"));
+    EXPECT_EQ(Events().count(UIController::kOpenInAppEvent), 0);
+    EXPECT_EQ(Game().totalCoins, StoredBalance());
+}
+
+}  // namespace
