@@ -10,6 +10,7 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 namespace app {
 namespace {
@@ -208,7 +209,11 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
         if (!o) return "slider " + w[1] + ": no such object";
         auto* s = o->get<plat::Slider>();
         if (!s) return "slider " + w[1] + ": not a slider";
-        if (!o->active_in_hierarchy()) return "slider " + w[1] + ": not shown";
+        // Only a slider a player could reach: its handle (or the slider itself, without one)
+        // shown, on the screen and not under another control.
+        const plat::Object& grip = s->handle ? s->handle->object() : *o;
+        glm::vec2 p;
+        if (auto e = TapObstacle(world_, grip, p)) return "slider " + w[1] + ": " + *e;
         // One whole move, as a player's drag that lets go at the value.
         s->set_value(static_cast<float>(v));
         s->end_drag();
