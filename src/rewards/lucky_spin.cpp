@@ -191,6 +191,10 @@ void UIController::StartSpinningAfterAd() {
 
 void UIController::StartPendingSpin() {
     if (_pendingSpins.empty() || _bIsSpinning) return;
+    // The store stands over the prize screen (opened while a wheel turned): the spin bought
+    // there plays on the screen under it.
+    if (Screen().get() == CurrentState::IN_APP && oldInApp == CurrentState::LUCKY_SPIN)
+        CloseInApp();
     if (Screen().get() != CurrentState::LUCKY_SPIN) {
         if (!CanOpenLuckySpin()) {
             world().log().write("a spin of wheel " + std::to_string(_pendingSpins.front().wheel) +

@@ -261,6 +261,20 @@ TEST_F(PrizeGame, APaidSpinDeliveredWhileClosedOpensTheScreenFirst) {
     EXPECT_EQ(ui->currentLuckySpin, 2);
 }
 
+TEST_F(PrizeGame, ASpinBoughtInAStoreOpenedOverATurningWheelPlaysWhenThatSpinEnds) {
+    ui->OpenLuckySpin();
+    ui->LuckySpin(0);
+    ui->OpenInApp();  // the wheel turns, so the prize screen stays under the store
+    ASSERT_EQ(game->currentState.get(), CurrentState::IN_APP);
+    ASSERT_EQ(ui->oldInApp, CurrentState::LUCKY_SPIN);
+    ui->StartSpinningAfterInApp(1);
+    RunSpin();
+    world->run_for(1.1);
+    EXPECT_EQ(game->currentState.get(), CurrentState::LUCKY_SPIN);
+    EXPECT_TRUE(ui->_bIsSpinning);
+    EXPECT_EQ(ui->currentLuckySpin, 1);
+}
+
 TEST_F(PrizeGame, TheScreenOpensOverRestingScreensAndClosesBackToThem) {
     for (int s = 0; s <= static_cast<int>(CurrentState::CHIP_SELECT); ++s) {
         const auto state = static_cast<CurrentState>(s);
