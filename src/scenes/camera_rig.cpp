@@ -11,6 +11,7 @@
 #include "scenes/camera_views.h"
 #include "scenes/felt_geometry.h"
 #include "scenes/scene_parts.h"
+#include "scenes/screen_fit.h"
 #include "table/game_controller.h"
 
 namespace scenes {
@@ -171,6 +172,20 @@ void BuildCameraRig(SceneContext& ctx) {
     }
     cameraObject.set_local_position(table.position);
     cameraObject.set_local_rotation(table.rotation);
+
+    // A new screen shape gets a table view fitted to it; a camera at the table glides there.
+    if (ctx.screenFit) {
+        plat::World* world = &ctx.world;
+        ctx.screenFit->steps.push_back([world, &cameraObject, &camera, &animator](glm::ivec2) {
+            const glm::vec3 position = cameraObject.local_position();
+            const glm::quat rotation = cameraObject.local_rotation();
+            const Pose fitted = FitTableView(*world, cameraObject, camera);
+            cameraObject.set_local_position(position);
+            cameraObject.set_local_rotation(rotation);
+            animator.set_clip("Game", MoveTo(cameraObject, fitted));
+            if (animator.state() == "Game") animator.play("Game");
+        });
+    }
 
     // A warm key light from above the player's left shoulder and a cool, dim fill from the
     // other side, so chips and the rail keep their shape.

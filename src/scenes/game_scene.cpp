@@ -6,6 +6,7 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/graphic.h"
 #include "scenes/scene_parts.h"
+#include "scenes/screen_fit.h"
 #include "shell/audio_controller.h"
 #include "shell/quality_setting_controller.h"
 #include "shell/ui_controller.h"
@@ -24,6 +25,8 @@ void BuildGameScene(plat::World& world, const GameSceneOptions& options) {
 
     SceneContext ctx{world, scene, game, ui, audio, nullptr, glm::vec3(0.0f), 0.4f, {}};
     ctx.quitGame = options.quitGame ? options.quitGame : [&world] { world.quit(); };
+    ctx.screenFit = &scene.create("ScreenFit").add<ScreenFit>();
+    ctx.screenFit->fitted = world.screen_size();
 
     BuildTable(ctx);
     BuildWheelSide(ctx);

@@ -17,6 +17,8 @@ class AudioController;
 
 namespace scenes {
 
+class ScreenFit;
+
 struct SceneContext {
     plat::World& world;
     plat::Scene& scene;
@@ -30,6 +32,8 @@ struct SceneContext {
     float wheelRadius = 0.4f;
     // What the are-you-sure dialog's confirming button does (save, then leave).
     std::function<void()> quitGame;
+    // Fitting steps to run again when the screen changes size.
+    ScreenFit* screenFit = nullptr;
 };
 
 // World position of the felt's centre; the layout lies in the plane y = kFeltHeight.

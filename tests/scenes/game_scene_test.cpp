@@ -11,6 +11,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/texture.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -288,6 +289,45 @@ TEST(GameSceneScreens, OnWideAndSquarerScreensEveryAreaStaysClearOfTheInterface)
                 << area.name << " on " << screen.x << "x" << screen.y;
         }
     }
+}
+
+// A window resized while the game runs (1280 x 720 to 900 x 700, then wide): the canvas and
+// the table view are fitted again, so every area shows clear of the interface again.
+TEST(GameSceneScreens, AResizedScreenGetsItsTableViewAndInterfaceFittedAgain) {
+    auto world = support::StartedGame();
+    GameController& game = *GameController::Instance();
+    for (glm::ivec2 screen : {glm::ivec2(900, 700), glm::ivec2(2560, 1080)}) {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+        world->device().screen_size = screen;
+        world->run_for(1.5);
+        EXPECT_EQ(UIController::Instance()->uiCanvas->match_weight, scenes::MatchWeightFor(screen));
+        for (const auto& area : table::BetAreas()) {
+            const plat::Object& o = *world->scene().find(area.name);
+            const glm::vec3 p = game.gameCamera->world_to_screen(o.position(), screen);
+            ASSERT_TRUE(p.x > 0 && p.y > 0 && p.x < screen.x && p.y < screen.y) << area.name;
+            EXPECT_EQ(world->ui().hit_test({p.x, p.y}), nullptr) << area.name;
+        }
+    }
+    // A resize while the ball runs leaves the wheel view; the table view that follows is fitted.
+    game.currentChipValue = 10;
+    support::Tap(*world, "Number17");
+    support::Tap(*world, "Spin");
+    world->run_for(1.5);
+    const glm::vec3 wheelView = game.gameCamera->object().position();
+    world->device().screen_size = {1280, 720};
+    world->run_for(0.5);
+    EXPECT_EQ(game.gameCamera->object().position(), wheelView);
+}
+
+// A window resized between the scene's building and its first frame is fitted too.
+TEST(GameSceneScreens, AScreenResizedBeforeTheFirstFrameIsFittedToo) {
+    scenes::HeadlessGameOptions options;
+    options.start = false;
+    auto world = scenes::MakeHeadlessGameWorld(options);
+    world->device().screen_size = {900, 700};
+    world->wake();
+    world->run_for(1.5);
+    EXPECT_EQ(UIController::Instance()->uiCanvas->match_weight, scenes::MatchWeightFor({900, 700}));
 }
 
 // A fresh world per case for what changes the table.

@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -88,6 +89,22 @@ int window_size(const char* title) {
     return 0;
 }
 
+// Resizes the window as a window manager would on a drag of its border.
+int resize_window(const char* title, int width, int height) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    const Window w = find_window(d, DefaultRootWindow(d), title);
+    if (!w) {
+        std::fprintf(stderr, "window_probe: no window titled '%s'\n", title);
+        XCloseDisplay(d);
+        return 1;
+    }
+    XResizeWindow(d, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(d, False);
+    XCloseDisplay(d);
+    return 0;
+}
+
 int check_png(const char* path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -113,6 +130,9 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "check") return check_png(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "focus") return focus_window(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "size") return window_size(argv[2]);
-    std::fprintf(stderr, "usage: window_probe close|focus|size TITLE | check FILE.png\n");
+    if (argc == 5 && std::string(argv[1]) == "resize")
+        return resize_window(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    std::fprintf(
+        stderr, "usage: window_probe close|focus|size TITLE | resize TITLE W H | check FILE.png\n");
     return 2;
 }

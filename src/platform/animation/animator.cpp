@@ -136,6 +136,17 @@ void Animator::add_state(const std::string& name, AnimClip clip) {
     states_.push_back({name, std::move(clip)});
 }
 
+void Animator::set_clip(const std::string& name, AnimClip clip) {
+    const int i = index_of(name);
+    if (i < 0) return;
+    for (auto& tr : clip.tracks)
+        std::sort(tr.keys.begin(), tr.keys.end(),
+                  [](const AnimKey& a, const AnimKey& b) { return a.time < b.time; });
+    std::sort(clip.events.begin(), clip.events.end(),
+              [](const AnimEvent& a, const AnimEvent& b) { return a.time < b.time; });
+    states_[static_cast<size_t>(i)].clip = std::move(clip);
+}
+
 void Animator::add_transition(const std::string& from, const std::string& trigger,
                               const std::string& to, bool to_self) {
     transitions_.push_back({from.empty() ? -1 : index_of(from), trigger, index_of(to), to_self});

@@ -63,6 +63,9 @@ class Animator : public Cloneable<Animator> {
   public:
     // States by name; the first added is the default, entered when the animator first runs.
     void add_state(const std::string& name, AnimClip clip);
+    // Gives an existing state a new clip (a view fitted again to a new screen); the state's
+    // transitions stay. A state of another name is left alone.
+    void set_clip(const std::string& name, AnimClip clip);
     // `from` empty means from any state; `to_self` lets a state re-enter itself.
     void add_transition(const std::string& from, const std::string& trigger, const std::string& to,
                         bool to_self = false);

@@ -4,6 +4,7 @@
 #include "platform/loop/world.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
+#include "scenes/screen_fit.h"
 #include "scenes/screens/screens.h"
 #include "shell/ui_controller.h"
 
@@ -104,6 +105,9 @@ void BuildScreens(SceneContext& ctx) {
     auto& canvas = root.add<plat::Canvas>();
     canvas.reference_resolution = {1920.0f, 1080.0f};
     canvas.match_weight = MatchWeightFor(ctx.world.screen_size());
+    if (ctx.screenFit)
+        ctx.screenFit->steps.push_back(
+            [&canvas](glm::ivec2 screen) { canvas.match_weight = MatchWeightFor(screen); });
     ctx.ui.uiCanvas = &canvas;
     ctx.canvas = &root;
 
