@@ -15,6 +15,7 @@
 #include "platform/render/texture.h"
 #include "platform/render/window_state.h"
 #include "platform/ui/ui_draw.h"
+#include "scenes/art.h"
 #include "scenes/icon_art.h"
 #include "scenes/sounds.h"
 
@@ -53,6 +54,9 @@ int RunWindow(const Options& options) {
     // The sounds take the longest to make and need nothing else: they start first, so the
     // music is ready (or nearly) when the scene wakes and starts it.
     std::jthread sounds([] { scenes::sounds::MakeAll(); });
+    // So does the felt, the largest picture of the first frame: it is painted while the
+    // window opens and the scene is built.
+    std::jthread tableArt([] { scenes::art::PaintTableArt(2); });
     // The window opens as the player left it: size, place and mode, from the data folder.
     const std::filesystem::path placementFile =
         std::filesystem::path(folder->dir) / plat::kWindowFile;

@@ -568,6 +568,10 @@ std::shared_ptr<plat::Texture> MarkerTexture() {
     });
 }
 
+void PaintTableArt(int threads) {
+    plat::paint_textures({FeltTexture(), WoodTexture(), CarpetTexture(), MarkerTexture()}, threads);
+}
+
 std::string ChipText(int i) {
     return kChips[static_cast<size_t>(ChipIndex(i))].text;
 }

@@ -43,6 +43,10 @@ std::shared_ptr<plat::Texture> MarkerTexture();
 // The chip of value index i (0..16): face on the left half, edge on the right.
 std::shared_ptr<plat::Texture> ChipTexture(int i);
 
+// Paints the big pictures of the table view now (the felt, the wood, the carpet, the marker),
+// on up to `threads` threads: they need no scene, so a window starts them before it opens.
+void PaintTableArt(int threads);
+
 // --- chip looks shared by the table and the interface ---
 // Short text on the chip of value index i: "10", "2.5K", "1M", "1B".
 std::string ChipText(int i);

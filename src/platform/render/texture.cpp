@@ -64,20 +64,18 @@ void Texture::ensure_pixels() const {
     const size_t need = static_cast<size_t>(width_) * height_ * 4;
     // A painter that gave the wrong size would make the upload read past the end.
     if (self->pixels.size() != need) self->pixels.resize(need, 255);
-    self->painted_ = true;
+    self->painted_.store(true);
 }
 
 bool Texture::has_pixels() const {
-    if (!paint_) return true;
-    std::lock_guard lock(paint_mutex_);
-    return painted_;
+    return !paint_ || painted_.load();
 }
 
 void Texture::release_pixels() {
     if (!paint_) return;
     std::lock_guard lock(paint_mutex_);
     pixels = {};
-    painted_ = false;
+    painted_.store(false);
 }
 
 glm::u8vec4 Texture::pixel(int x, int y) const {

@@ -10,6 +10,7 @@
 // them and so never paints. Once uploaded, a deferred texture's CPU copy can be dropped
 // (release_pixels()): it is painted again if it is ever needed again.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
@@ -52,7 +53,8 @@ class Texture {
     // Paints a deferred texture whose pixels are not in memory; waits while another thread
     // paints it. Does nothing for an ordinary texture. Safe from any thread.
     void ensure_pixels() const;
-    // True when `pixels` holds the picture (always, for an ordinary texture).
+    // True when `pixels` holds the picture (always, for an ordinary texture). Never waits for
+    // a painting in progress (it answers false then).
     bool has_pixels() const;
     bool is_deferred() const { return static_cast<bool>(paint_); }
     // Drops the CPU copy of a deferred texture (after its upload); no-op for an ordinary one.
@@ -82,7 +84,7 @@ class Texture {
     uint64_t version_ = 1;
     PaintFn paint_;
     mutable std::mutex paint_mutex_;
-    bool painted_ = true;
+    std::atomic<bool> painted_{true};  // read without the mutex: asking never waits
 };
 
 // Paints every deferred texture in `textures` that is not painted yet, on up to `threads`
