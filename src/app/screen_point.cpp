@@ -39,6 +39,14 @@ const plat::Object* TakerName(const plat::Object* o) {
     return o;
 }
 
+// Faded out as a touch meets it: a group at alpha 0 at or above it takes no touch. A clear
+// image still takes one (the whole strip of a slider, a hit area larger than its picture).
+bool FadedOut(const plat::Object& o) {
+    for (const plat::Object* p = &o; p; p = p->parent())
+        if (auto* g = p->get<plat::CanvasGroup>(); g && g->alpha <= 0.0f) return true;
+    return false;
+}
+
 bool Within(const plat::Object* o, const plat::Object& ancestor) {
     for (; o; o = o->parent())
         if (o == &ancestor) return true;
@@ -51,8 +59,7 @@ std::optional<std::string> TapObstacle(plat::World& world, const plat::Object& o
                                        glm::vec2& point) {
     const std::string& name = object.name();
     if (!object.active_in_hierarchy()) return name + ": not shown";
-    if (auto* g = object.get<plat::Graphic>(); g && g->effective_alpha() <= 0.0f)
-        return name + ": not shown (faded out)";
+    if (FadedOut(object)) return name + ": not shown (faded out)";
     if (!ScreenPointOf(world, object, point)) return name + ": has no place on the screen";
     const glm::ivec2 screen = world.screen_size();
     if (point.x < 0 || point.y < 0 || point.x >= screen.x || point.y >= screen.y)

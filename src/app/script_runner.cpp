@@ -209,11 +209,9 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
         if (!o) return "slider " + w[1] + ": no such object";
         auto* s = o->get<plat::Slider>();
         if (!s) return "slider " + w[1] + ": not a slider";
-        // Only a slider a player could reach: its handle (or the slider itself, without one)
-        // shown, on the screen and not under another control.
-        const plat::Object& grip = s->handle ? s->handle->object() : *o;
+        // Only a slider a player could reach: shown, on the screen, not under another control.
         glm::vec2 p;
-        if (auto e = TapObstacle(world_, grip, p)) return "slider " + w[1] + ": " + *e;
+        if (auto e = TapObstacle(world_, *o, p)) return "slider " + *e;
         // One whole move, as a player's drag that lets go at the value.
         s->set_value(static_cast<float>(v));
         s->end_drag();

@@ -28,7 +28,7 @@ struct SliderCommand : ::testing::Test {
 };
 
 TEST_F(SliderCommand, MovesOnlyASliderAPlayerCouldDragAndEndsTheMove) {
-    EXPECT_EQ(runner.execute("slider musicSlider 0.5"), "slider musicSlider: Handle: not shown");
+    EXPECT_EQ(runner.execute("slider musicSlider 0.5"), "slider musicSlider: not shown");
     EXPECT_EQ(runner.execute("slider totalCountText 0.5"), "slider totalCountText: not a slider");
     EXPECT_EQ(runner.execute("slider nothing 0.5"), "slider nothing: no such object");
 
@@ -39,7 +39,7 @@ TEST_F(SliderCommand, MovesOnlyASliderAPlayerCouldDragAndEndsTheMove) {
     ASSERT_EQ(runner.execute("key ?"), std::nullopt);  // the keys overlay covers the panel
     const auto covered = runner.execute("slider musicSlider 0.5");
     ASSERT_TRUE(covered.has_value());
-    EXPECT_NE(covered->find("slider musicSlider: Handle: under "), std::string::npos) << *covered;
+    EXPECT_NE(covered->find("slider musicSlider: under "), std::string::npos) << *covered;
     EXPECT_EQ(Music().value(), 0.8f);
 
     ASSERT_EQ(runner.execute("key ?"), std::nullopt);
@@ -52,6 +52,10 @@ TEST_F(SliderCommand, MovesOnlyASliderAPlayerCouldDragAndEndsTheMove) {
     EXPECT_EQ(Music().value(), 0.5f);
     EXPECT_EQ(flushes, 1);
     EXPECT_EQ(world->prefs().get_float("MusicVolume", 0.0f), 0.5f);
+
+    // A drag along the slider's clear strip reaches it, as a finger does.
+    EXPECT_EQ(runner.execute("drag soundSlider SoundRow/Icon"), std::nullopt);
+    EXPECT_EQ(world->scene().find("soundSlider")->get<plat::Slider>()->value(), 0.0f);
 }
 
 }  // namespace
