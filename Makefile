@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build play test test-asan bench deb clean
+.PHONY: all deps configure build play test test-asan reliability fuzz bench deb clean
 
 all: build
 
@@ -21,6 +21,19 @@ play: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The reliability harnesses' full runs (tests/reliability/README.md): 1,000 kills, 10,000 rounds.
+reliability: build
+	@$(BUILD)/tests/reliability/kill_harness --binary $(BUILD)/roulette --kills 1000 --seed 1
+	@ALSOFT_DRIVERS=null $(BUILD)/tests/reliability/soak --rounds 10000 --seed 1
+
+# Every fuzzer for FUZZ_SECONDS (ten minutes by default) on its corpus.
+FUZZ_SECONDS ?= 600
+fuzz: build
+	@for f in $(BUILD)/tests/reliability/fuzz/fuzz_*; do \
+	  [ -x "$$f" ] || continue; n=$${f##*/fuzz_}; echo "== $$n"; \
+	  tests/reliability/fuzz/run_fuzzer.sh "$$f" tests/reliability/fuzz/corpus/$$n $(FUZZ_SECONDS) || exit 1; \
+	done
 
 # The whole suite under ASan and UBSan (undefined behaviour fatal) in its own build folder.
 # Leaks that system libraries keep for the life of the process are listed, each with its

@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev libgl1-mesa-dri libegl-mesa0 mesa-utils
   help2man desktop-file-utils appstream dpkg-dev file lintian
+  clang libclang-rt-14-dev valgrind
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/script_reader.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
@@ -15,48 +16,8 @@
 namespace app {
 namespace {
 
-std::vector<std::string> split_words(const std::string& line) {
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
-}
-
-bool parse_number(const std::string& text, double& out) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;
-    auto [ptr, ec] = std::from_chars(first, last, out);
-    return ec == std::errc() && ptr == last && std::isfinite(out);
-}
-
-// The longest script line read; a longer one (a file that is not a script) stops the run.
-constexpr size_t kMaxLineLength = 4096;
 // The longest wait a line may ask for: a day of game time.
 constexpr double kMaxWaitSeconds = 86400.0;
-
-// Reads one line of at most kMaxLineLength characters. False at the end of the input; `too_long`
-// when the line goes on beyond the limit.
-bool read_line(std::istream& in, std::string& line, bool& too_long) {
-    line.clear();
-    too_long = false;
-    std::istream::sentry ok(in, true);
-    if (!ok) return false;
-    std::streambuf* buf = in.rdbuf();
-    for (;;) {
-        const int c = buf->sbumpc();
-        if (c == std::char_traits<char>::eof()) {
-            in.setstate(std::ios::eofbit);
-            return !line.empty();
-        }
-        if (c == '\n') return true;
-        if (line.size() == kMaxLineLength) {
-            too_long = true;
-            return true;
-        }
-        line += static_cast<char>(c);
-    }
-}
 
 // Frames a drag takes between its press and its release.
 constexpr int kDragFrames = 8;
@@ -78,15 +39,14 @@ ScriptRunner::ScriptRunner(plat::World& world, ScriptHost host, std::ostream& ou
 int ScriptRunner::run(std::istream& script, std::ostream& err) {
     std::string line;
     int number = 0;
-    bool too_long = false;
-    while (read_line(script, line, too_long)) {
+    for (ScriptLine read; (read = ReadScriptLine(script, line)) != ScriptLine::End;) {
         ++number;
-        if (too_long) {
-            err << "line " << number << ": longer than " << kMaxLineLength << " characters\n";
+        if (read == ScriptLine::TooLong) {
+            err << "line " << number << ": longer than " << kMaxScriptLineLength << " characters\n";
             return 1;
         }
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        if (split_words(line).empty()) continue;
+        line.resize(StripScriptComment(line).size());
+        if (SplitScriptWords(line).empty()) continue;
         if (auto error = execute(line)) {
             err << "line " << number << ": " << *error << "\n";
             return 1;
@@ -101,7 +61,7 @@ int ScriptRunner::run(std::istream& script, std::ostream& err) {
 }
 
 std::optional<std::string> ScriptRunner::execute(const std::string& line) {
-    const auto w = split_words(line);
+    const auto w = SplitScriptWords(line);
     const std::string& cmd = w[0];
     auto args_are = [&](size_t lo, size_t hi) { return w.size() - 1 >= lo && w.size() - 1 <= hi; };
     auto usage = [&](const char* form) {
@@ -134,14 +94,14 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
     }
     if (cmd == "wait") {
         double s;
-        if (!args_are(1, 1) || !parse_number(w[1], s) || s < 0) return usage("wait SECONDS");
+        if (!args_are(1, 1) || !ParseScriptNumber(w[1], s) || s < 0) return usage("wait SECONDS");
         if (s > kMaxWaitSeconds) return std::string("wait: at most 86400 seconds (a day)");
         wait_game_seconds(s);
         return std::nullopt;
     }
     if (cmd == "wait-state") {
         double limit = kDefaultStateLimit;
-        if (!args_are(1, 2) || (w.size() == 3 && (!parse_number(w[2], limit) || limit < 0)))
+        if (!args_are(1, 2) || (w.size() == 3 && (!ParseScriptNumber(w[2], limit) || limit < 0)))
             return usage("wait-state STATE [SECONDS]");
         if (limit > kMaxWaitSeconds)
             return std::string("wait-state: at most 86400 seconds (a day)");
@@ -178,7 +138,7 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
     if (cmd == "clock") {
         double s;
         if (!args_are(1, 1) || w[1].empty() || (w[1][0] != '+' && w[1][0] != '-') ||
-            !parse_number(w[1], s))
+            !ParseScriptNumber(w[1], s))
             return usage("clock +SECONDS");
         if (!host_.move_clock) return std::string("clock: the device clock cannot be moved here");
         host_.move_clock(s);
@@ -204,7 +164,7 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
     }
     if (cmd == "slider") {
         double v;
-        if (!args_are(2, 2) || !parse_number(w[2], v)) return usage("slider NAME VALUE");
+        if (!args_are(2, 2) || !ParseScriptNumber(w[2], v)) return usage("slider NAME VALUE");
         plat::Object* o = world_.scene().find(w[1]);
         if (!o) return "slider " + w[1] + ": no such object";
         auto* s = o->get<plat::Slider>();
