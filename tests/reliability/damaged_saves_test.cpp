@@ -104,6 +104,13 @@ const Damage kDamages[] = {
          ExecOnFile(f.string(), "CREATE INDEX byKind ON prefs(kind)");
      },
      5000, "more than the prefs table", true},
+    // Found by the fuzzer: a key index that names another row than the table holds; a quick
+    // check passes it, and a write of one key then lands in another key's row.
+    {"an index that disagrees with its table",
+     [](const fs::path& f) {
+         fs::copy_file(fs::path(RELIABILITY_DIR) / "fuzz/corpus/prefs_file/index_mismatch.db", f);
+     },
+     5000, "missing from index", true},
     {"other columns",
      [](const fs::path& f) {
          ExecOnFile(f.string(), "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT)");

@@ -170,8 +170,10 @@ std::optional<OpenError> Prefs::Db::open(const std::string& path, OpenMode mode,
         if (!db.run("PRAGMA locking_mode=EXCLUSIVE")) return db.error("locking mode");
     }
 
+    // The full check, not the quick one: it also compares the key index with the table, and a
+    // file whose index names another row would take a write of one key into another's row.
     std::string check;
-    if (!db.run("PRAGMA quick_check", [&](sqlite3_stmt* s) {
+    if (!db.run("PRAGMA integrity_check", [&](sqlite3_stmt* s) {
             if (check.empty()) check = bytes_of(s, 0);
         }))
         return db.error("integrity check");

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         prefs.set_string("TotalCoins", "5000");
         prefs.set_int("winCOunt", 1);
-        if (!prefs.flush()) std::abort();
+        if (!prefs.flush()) {
+            for (const auto& line : log.lines()) std::fprintf(stderr, "%s\n", line.c_str());
+            std::abort();
+        }
     }
     plat::Prefs again(file.string(), &log);
     if (again.get_string("TotalCoins", "") != "5000") std::abort();
