@@ -80,7 +80,7 @@ std::vector<SpinRecord> RunWorld(const SimOptions& o, int index, int spins) {
         const int nudges = ball.guardNudges, relaunches = ball.guardRelaunches;
         result = -1;
         probe.Reset();
-        ThrowBall(*wheel.ballPositionPivot, ball, world.random());
+        ThrowBall(*wheel.ballPositionPivot, &ball, world.random());
         long steps = 0;
         while (result < 0 && steps < maxSteps) {
             world.frame(dt);

@@ -38,6 +38,8 @@ struct SceneContext {
 
 // World position of the felt's centre; the layout lies in the plane y = kFeltHeight.
 inline constexpr float kFeltHeight = 0.0f;
+// Height of the floor the table and the wheel's cabinet stand on, metres.
+inline constexpr float kFloorY = -0.78f;
 
 // The table: felt, rail, body and legs, the 157 bet areas with their colliders and markers.
 // Wires GameController::layoutNumbers and highLights.

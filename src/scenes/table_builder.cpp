@@ -23,7 +23,6 @@ namespace {
 constexpr float kRailRadius = 0.045f;
 constexpr float kRailCorner = 0.12f;
 constexpr float kBodyDepth = 0.07f;
-constexpr float kFloorY = -0.78f;
 constexpr float kLegRadius = 0.045f;
 // Markers float just above the felt, below any chip.
 constexpr float kMarkerLift = 0.0012f;

@@ -24,7 +24,6 @@ constexpr float kStandRadius = 0.47f;
 constexpr float kStandGap = 0.08f;         // between the stand and the table's body
 constexpr float kTableHalfLength = 0.98f;  // the body, from the layout's centre, metres
 constexpr float kWheelBaseY = -0.07f;      // the wheel's base below the felt
-constexpr float kFloorY = -0.78f;
 
 // Lets the ball reach the audio controller that the scene holds.
 class BallSoundsBridge : public plat::Cloneable<BallSoundsBridge>, public BallSounds {

@@ -14,6 +14,7 @@
 #include "shell/progress_format.h"
 #include "table/coin_math.h"
 #include "table/coin_text.h"
+#include "table/layout.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ int32_t CountUp(int32_t count) {
 }  // namespace
 
 UIController::UIController()
-    : redNumbersPool{1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36},
+    : redNumbersPool(table::RedNumbers().begin(), table::RedNumbers().end()),
       rouletteNames{"CLASSIC",   "NEW YORK", "NOIRE",       "GOLDEN WHEEL",    "HELL",
                     "GENTLEMAN", "ARMY",     "LOS ANGELES", "STRIPES & STARS", "UNION JACK"},
       turretNames{"DIAMOND", "FOUNTAIN", "PAWN", "CLASSIC"},

@@ -17,6 +17,8 @@
 #include "table/ball_controller.h"
 #include "table/coin_math.h"
 #include "table/coin_text.h"
+#include "table/layout.h"
+#include "table/wheel/wheel_builder.h"
 
 namespace {
 
@@ -235,12 +237,8 @@ void GameController::Spin() {
         lastChipHistory.emplace_back(chip->value, chip->layoutSlot, chip->layoutnumber,
                                      chip->object().position());
 
-    const float turn = 360.0f * world().random().value();
-    if (ballPositionPivot) {
-        ballPositionPivot->rotate_about({0.0f, 1.0f, 0.0f}, turn);
-        if (ballController && ballPositionPivot->first_child())
-            ballController->ResetBallBody(ballPositionPivot->first_child());
-    }
+    // The same throw as the fairness simulator's: one function for both.
+    if (ballPositionPivot) ThrowBall(*ballPositionPivot, ballController, world().random());
 
     for (LayoutNumber* cell : layoutNumbers)
         if (cell) cell->CountValueInNumber();
@@ -265,7 +263,7 @@ void GameController::WinningNumber(int32_t number) {
     }
     LayoutNumber& cell = *layoutNumbers[static_cast<size_t>(number)];
 
-    int64_t win = SatMul(36, cell.valueInSlot);
+    int64_t win = SatMul(table::kNumberMultiplier, cell.valueInSlot);
     for (LayoutSlot* slot : cell.neighboringSlots)
         if (slot) win = SatAdd(win, SatMul(slot->valueInSlot, slot->multiplier));
     world().log().write(LogLine("you win ", win, " coins").view());
@@ -491,12 +489,10 @@ void GameController::RepeatBet() {
         return;
     }
     if (StatsWindowShown()) TableShell::Current().StatsOff();
-    actualBet = 0;
     for (const ChipData& record : lastChipHistory) {
         plat::Object* chipObject = GetFreeChip(record.value, false);
         ChipScript* chip = chipObject ? chipObject->get<ChipScript>() : nullptr;
         if (!chip) continue;
-        actualBet = WrapAdd(actualBet, chip->value);
         chipObject->set_position(record.pos);
         chip->layoutnumber = record.layoutnumber;
         chip->layoutSlot = record.layoutSlot;
@@ -505,6 +501,7 @@ void GameController::RepeatBet() {
         chipObject->set_active(true);
         chipHistory.push_back(chip);
     }
+    // The bet label counts up from nothing to the restored chips.
     actualBet = 0;
     RestartBetRefresh(true);
     RefreshSelector();

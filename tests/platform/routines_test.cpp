@@ -175,3 +175,19 @@ TEST(Templates, CopiesStartHiddenAndWakeWhenFirstShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A paused world (time scale 0) still reaches the limit of run_until: its real time counts.
+TEST(WorldRunUntil, StopsAtItsLimitWhileTheGameIsPaused) {
+    plat::World world;
+    world.time().set_time_scale(0.0);
+    EXPECT_FALSE(world.run_until([] { return false; }, 2.0));
+    EXPECT_NEAR(world.time().real_time(), 2.0, 0.1);
+    EXPECT_EQ(world.time().time(), 0.0);
+    world.time().set_time_scale(1.0);
+    EXPECT_FALSE(world.run_until([] { return false; }, 1.0));
+    EXPECT_NEAR(world.time().time(), 1.0, 0.1);
+}
+
+}  // namespace

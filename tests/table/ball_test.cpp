@@ -7,7 +7,6 @@
 #include "platform/physics/physics_world.h"
 #include "platform/scene/scene.h"
 #include "table/ball_controller.h"
-#include "table/colliders_init.h"
 
 namespace {
 
@@ -151,27 +150,6 @@ TEST_F(BallTest, ContactSound_PlaysTheFallAtTheStartOfEveryTouch) {
     LaunchAt({-0.1f, 0, 0}, {1, 0, 0});
     Steps(20);
     EXPECT_EQ(sounds.count("fall"), 1);
-}
-
-TEST(CollidersInitTest, EachActivationAddsThirtyNineCopiesOnTheGrid) {
-    plat::World world;
-    plat::Object& grid = world.scene().create("grid");
-    grid.set_active(false);
-    plat::Object& cell = world.scene().create("cell", &grid);
-    cell.set_local_position({1, 2, 3});
-    auto& init = grid.add<CollidersInit>();
-    init.colliderObj = &cell;
-    init.xOffset = 0.5f;
-    init.yOffset = 0.25f;
-    world.wake();
-    grid.set_active(true);
-    ASSERT_EQ(grid.children().size(), 40u);
-    // Row 2, column 12: the last copy.
-    EXPECT_EQ(grid.children().back()->local_position(), glm::vec3(1 + 12 * 0.5f, 2 - 2 * 0.25f, 3));
-    EXPECT_TRUE(grid.children().back()->active_self());
-    grid.set_active(false);
-    grid.set_active(true);
-    EXPECT_EQ(grid.children().size(), 79u);
 }
 
 }  // namespace

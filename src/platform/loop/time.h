@@ -33,7 +33,6 @@ class Time {
 
   private:
     friend class World;
-    friend class TimeTestAccess;
     double time_ = 0.0;
     double delta_time_ = 0.0;
     double real_time_ = 0.0;

@@ -141,10 +141,14 @@ void World::run_for(double game_seconds) {
 
 bool World::run_until(const std::function<bool()>& pred, double limit) {
     const double dt = 1.0 / time_.target_frame_rate();
-    const double end = time_.time() + limit;
+    // Game time counts toward the limit; while the game is paused (time scale 0) real time
+    // does, so a paused world still reaches its limit instead of looping for ever.
+    double waited = 0.0;
     while (!pred()) {
-        if (time_.time() >= end || quitting_) return pred();
+        if (waited >= limit || quitting_) return pred();
+        const double game = time_.time(), real = time_.real_time();
         frame(dt);
+        waited += time_.time_scale() > 0.0 ? time_.time() - game : time_.real_time() - real;
     }
     return true;
 }

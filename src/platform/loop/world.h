@@ -97,7 +97,8 @@ class World {
     // Runs frames of 1 / target frame rate until `game_seconds` of game time have passed
     // (at time scale 0, until that much real time passed). For headless runs and tests.
     void run_for(double game_seconds);
-    // Runs whole frames until pred() holds or `limit` game seconds passed; returns pred().
+    // Runs whole frames until pred() holds or `limit` seconds passed (game seconds; real ones
+    // while the time scale is 0); returns pred().
     bool run_until(const std::function<bool()>& pred, double limit);
 
     // Application lifecycle, delivered to every live behaviour.

@@ -11,6 +11,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/scene/scene.h"
 #include "table/ball_controller.h"
+#include "table/layout.h"
 #include "table/roulette_rotate.h"
 #include "table/wheel/wheel_geometry.h"
 #include "table/wheel/wheel_substeps.h"
@@ -38,9 +39,7 @@ float ApronY(float r) {
 }  // namespace
 
 bool IsRedNumber(int n) {
-    static constexpr int kRed[] = {1,  3,  5,  7,  9,  12, 14, 16, 18,
-                                   19, 21, 23, 25, 27, 30, 32, 34, 36};
-    return std::find(std::begin(kRed), std::end(kRed), n) != std::end(kRed);
+    return table::IsRed(n);
 }
 
 WheelObjects BuildWheel(plat::Scene& scene, plat::Object* parent, const WheelOptions& o) {
@@ -154,7 +153,8 @@ WheelObjects BuildWheelScene(plat::World& world, WheelOptions options) {
     return BuildWheel(world.scene(), nullptr, options);
 }
 
-void ThrowBall(plat::Object& ballPositionPivot, BallController& ball, plat::Random& random) {
+void ThrowBall(plat::Object& ballPositionPivot, BallController* ball, plat::Random& random) {
     ballPositionPivot.rotate_about({0.0f, 1.0f, 0.0f}, 360.0f * random.value());
-    ball.ResetBallBody(ballPositionPivot.first_child());
+    if (ball && ballPositionPivot.first_child())
+        ball->ResetBallBody(ballPositionPivot.first_child());
 }

@@ -79,5 +79,6 @@ WheelObjects BuildWheel(plat::Scene& scene, plat::Object* parent, const WheelOpt
 WheelObjects BuildWheelScene(plat::World& world, WheelOptions options);
 
 // What Spin does to the wheel: turns the pivot a further 360 u degrees about its up axis and
-// launches the ball from the pivot's first child.
-void ThrowBall(plat::Object& ballPositionPivot, BallController& ball, plat::Random& random);
+// launches the ball from the pivot's first child (none given: only the pivot turns). The game's
+// Spin and the fairness simulator both throw through it.
+void ThrowBall(plat::Object& ballPositionPivot, BallController* ball, plat::Random& random);
