@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "monetization/purchaser.h"
 #include "platform/ads/sandbox_adverts.h"
 #include "platform/analytics/analytics.h"
@@ -19,11 +17,11 @@
 #include "platform/ui/graphic.h"
 #include "scenes/game_scene.h"
 #include "shell/ui_controller.h"
+#include "support/game.h"
 #include "table/game_controller.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using S = CurrentState;
 
 // Records events, and what the saved file held for the balance when "AdCoins" was sent.
@@ -41,22 +39,12 @@ class SavedBalanceAnalytics : public plat::RecordingAnalytics {
 };
 
 struct StoreTest : ::testing::Test {
-    fs::path dir = Dir();
+    support::TempDir dir{"store"};
     std::unique_ptr<plat::World> world;
 
     StoreTest() { world = Make(); }
-    ~StoreTest() override {
-        world.reset();
-        fs::remove_all(dir);
-    }
-    static fs::path Dir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        fs::path d = fs::path(::testing::TempDir()) / (std::string("store-") + info->name());
-        fs::remove_all(d);
-        fs::create_directories(d);
-        return d;
-    }
-    std::string File() const { return (dir / "progress.db").string(); }
+    ~StoreTest() override { world.reset(); }
+    std::string File() const { return dir.File("progress.db"); }
 
     // A game world on the test's progress file, started; `offline`: the store fails to start.
     std::unique_ptr<plat::World> Make(bool offline = false, bool apple = false) {
