@@ -1,7 +1,9 @@
 // A window test of the renderer's shortcuts: a frame it made from the kept 3D picture and
 // only the changed part of the interface must be the very frame a full draw makes. Plays the
-// table (the turning icons move, the scene stands still), a chip placed, the ball launched,
+// table (the turning icons move, the scene stands still), chips placed, the ball launched,
 // and after each frame draws the same world again in full and compares the two pictures.
+// Also: the same world drawn twice is not drawn the second time, and forty chips of one value
+// cost one draw, not forty.
 //   frame_reuse_check        exits 0 when every pair matched (needs a display)
 #include <cstdio>
 #include <memory>
@@ -45,11 +47,29 @@ int main() {
     window->describe(world->device());
     world->wake();
     int reused = 0, compared = 0;
+    int drawsBeforeChips = 0;
     for (int frame = 0; frame < 150; ++frame) {
         if (frame == 40) {
+            drawsBeforeChips = window->renderer().stats().draw_calls;
             GameController* game = GameController::Instance();
-            game->currentSlot = world->scene().find("Number17");
-            game->PlaceChip();
+            game->totalCoins = 1000000;
+            // Forty chips of 10 over two areas: one instanced draw, whatever their number.
+            for (int k = 0; k < 40; ++k) {
+                game->currentSlot = world->scene().find(k % 2 ? "Number17" : "Red");
+                game->PlaceChip();
+            }
+        }
+        if (frame == 60) {
+            const int draws = window->renderer().stats().draw_calls;
+            const size_t chips = GameController::Instance()->chipHistory.size();
+            if (chips != 40) {
+                std::fprintf(stderr, "%zu chips on the table, not 40\n", chips);
+                return 1;
+            }
+            if (draws > drawsBeforeChips + 3) {
+                std::fprintf(stderr, "40 chips took %d draws more\n", draws - drawsBeforeChips);
+                return 1;
+            }
         }
         if (frame == 90) GameController::Instance()->Spin();
         world->frame(1.0 / 30.0);
@@ -60,6 +80,13 @@ int main() {
         if (quick != full) {
             std::fprintf(stderr, "frame %d: the shortcut's picture differs from a full draw\n",
                          frame);
+            return 1;
+        }
+        // The very same frame again: nothing is drawn or swapped.
+        window->renderer().draw(*world);
+        plat::draw_interface(*world, window->renderer().overlay());
+        if (window->present()) {
+            std::fprintf(stderr, "frame %d: an unchanged frame was drawn again\n", frame);
             return 1;
         }
     }
