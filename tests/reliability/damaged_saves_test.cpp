@@ -111,6 +111,16 @@ const Damage kDamages[] = {
          fs::copy_file(fs::path(RELIABILITY_DIR) / "fuzz/corpus/prefs_file/index_mismatch.db", f);
      },
      5000, "missing from index", true},
+    // Found by the fuzzer: a schema format this SQLite cannot read was left in place, and no
+    // save of the session reached the disk.
+    {"an unsupported schema format",
+     [](const fs::path& f) {
+         GoodSave(f, "4242");
+         std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+         io.seekp(44);
+         io << std::string("\0\0\0\xff", 4);
+     },
+     5000, "unsupported file format", true},
     {"other columns",
      [](const fs::path& f) {
          ExecOnFile(f.string(), "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT)");

@@ -57,9 +57,13 @@ struct OpenError {
     bool broken = false;  // the file is not a prefs database (as opposed to not reachable)
 };
 
+// The file itself is at fault (as opposed to the disk, the folder or a lock): it is not a
+// database, or a damaged one, or one of a format this SQLite cannot read ("unsupported file
+// format" comes as a plain error).
 bool is_broken_code(int rc) {
     const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR ||
+           primary == SQLITE_FORMAT || primary == SQLITE_SCHEMA;
 }
 
 }  // namespace
