@@ -266,7 +266,7 @@ plat::Routine UIController::SpinWheelRoutine(bool freeSPin) {
 
     const rewards::Prize& prize = rewards::PrizeOf(wheelNumber, k);
     GameController* game = GameController::Instance();
-    if (game) game->totalCoins = WrapAdd(game->totalCoins, prize.coins);
+    if (game) game->totalCoins = SatAdd(game->totalCoins, prize.coins);
     if (luckyWinText) luckyWinText->set_text(prize.text);
     if (bigWinImage && static_cast<size_t>(prize.picture) < winSprites.size())
         bigWinImage->set_sprite(winSprites[static_cast<size_t>(prize.picture)]);

@@ -8,7 +8,9 @@
 // N-th write to progress.db or its log (seen through inotify; N up to M / 100). After each kill:
 //   - the file passes PRAGMA integrity_check;
 //   - the saved balance is one the game had at one of its last save points: the start, the
-//     launch of a spin (balance less the stake) or a settlement (balance less stake plus win);
+//     launch of a spin (balance less the stake), a settlement (balance less stake plus win), a
+//     balance a dump showed after a shop purchase, a prize or a store purchase, or the last one
+//     shown plus the grant of the purchase or prize in flight when the kill came;
 //   - the next child starts from it (its first dump shows that balance).
 // Exit status 0 when every kill held, else 1. Prints the figures at the end.
 #include <fcntl.h>
@@ -30,7 +32,9 @@
 #include <string>
 #include <vector>
 
+#include "monetization/purchaser.h"
 #include "player.h"
+#include "rewards/lucky_spin.h"
 
 namespace {
 
@@ -238,15 +242,22 @@ int main(int argc, char** argv) {
         int writesSeen = 0;
 
         // Balances the file may hold after the kill, oldest first; and spins sent, in order.
+        // Balances the file may hold after the kill, in the order the game had them: the start,
+        // each balance a dump showed outside a spin, each launch (balance less the stake).
         std::vector<long long> candidates{saved};
+        auto note = [&candidates](long long coins) {
+            if (candidates.back() != coins) candidates.push_back(coins);
+        };
         struct Spin {
             long long coins, bet;
         };
         std::vector<Spin> spins;
+        long long lastShown = saved, lastCost = 0;
         bool first = true;
         Wake wake = Wake::Dump;
         nlohmann::json dump;
-        if (!Send(child, {})) wake = Wake::Gone;
+        // A moment first: a purchase the last child left unfinished is granted a few frames in.
+        if (!Send(child, {"wait 1"})) wake = Wake::Gone;
         while (wake == Wake::Dump) {
             wake = ReadDump(child, watch, plan, writesSeen, dump);
             if (wake != Wake::Dump) break;
@@ -263,9 +274,20 @@ int main(int argc, char** argv) {
                     ++mismatched;
                 }
             }
+            if (seen.state != "ROULETTE" && seen.state != "RESULT") note(seen.coins);
+            lastShown = seen.coins;
+            if (dump["labels"].contains("itemCost")) {
+                std::string digits;
+                for (char c : dump["labels"]["itemCost"].get<std::string>())
+                    if (c >= '0' && c <= '9') digits += c;
+                lastCost = digits.empty() ? 0 : std::stoll(digits);
+            }
             bool spin = false;
             const auto lines = player.Next(full, spin);
-            if (spin) spins.push_back({seen.coins, seen.bet});
+            if (spin) {
+                spins.push_back({seen.coins, seen.bet});
+                note(seen.coins - seen.bet);
+            }
             if (lines[0] == "tap ResultPopup") ++rounds;
             if (!Send(child, lines)) wake = Wake::Gone;
         }
@@ -284,10 +306,17 @@ int main(int argc, char** argv) {
         }
 
         const auto wins = WinsLogged(log, logStart);
-        for (size_t i = 0; i < spins.size(); ++i) {
-            candidates.push_back(spins[i].coins - spins[i].bet);
-            if (i < wins.size()) candidates.push_back(spins[i].coins - spins[i].bet + wins[i]);
-        }
+        // A spin settled (and saved) after the last dump.
+        if (!spins.empty() && wins.size() == spins.size())
+            note(spins.back().coins - spins.back().bet + wins.back());
+        // What the save in flight may have added to the last balance shown.
+        std::vector<long long> inFlight{lastShown - lastCost};
+        for (long long c : {Purchaser::kCoins1, Purchaser::kCoins2, Purchaser::kCoins3,
+                            Purchaser::kCoins4, Purchaser::kWelcomeOfferCoins})
+            inFlight.push_back(lastShown + c);
+        for (int w = 0; w < 3; ++w)
+            for (int k = 0; k < rewards::kSectorCount; ++k)
+                inFlight.push_back(lastShown + rewards::PrizeOf(w, k).coins);
         const Stored stored = Inspect(file);
         if (!stored.intact) {
             std::cerr << "kill " << k << ": integrity check: " << stored.check << "\n";
@@ -297,7 +326,9 @@ int main(int argc, char** argv) {
         }
         const long long now = stored.coins.value_or(5000);
         const auto at = std::find(candidates.rbegin(), candidates.rend(), now);
-        if (at == candidates.rend()) {
+        const bool inFlightSave =
+            std::find(inFlight.begin(), inFlight.end(), now) != inFlight.end();
+        if (at == candidates.rend() && !inFlightSave) {
             std::cerr << "kill " << k << ": the file holds " << now
                       << ", a balance the game never saved; last ones:";
             for (size_t i = candidates.size() > 4 ? candidates.size() - 4 : 0;
@@ -306,7 +337,7 @@ int main(int argc, char** argv) {
             std::cerr << "\n";
             ++failures;
             ++mismatched;
-        } else if (at - candidates.rbegin() > 2) {
+        } else if (!inFlightSave && at - candidates.rbegin() > 2) {
             // Older than the save in flight and the one before it: a save point was lost.
             std::cerr << "kill " << k << ": the file holds " << now << ", "
                       << (at - candidates.rbegin()) << " save points old\n";

@@ -1,7 +1,9 @@
 #pragma once
 // A player for the long-running harnesses: from what the game shows (its screen state and the
 // objects shown) it picks the next script lines, the way a restless player would: random bets
-// of every chip, undos, clears, repeats and the odd all-in, a spin, the result, the next round.
+// of every chip, undos, clears, repeats and the odd all-in, a spin, the result, the next round;
+// between rounds now and then the shop (browse, buy), the prize wheels (a spin of one of the
+// three, paid through the sandbox store or an advert when it asks) or the store (a coin pack).
 // Dialogs that come up (the privacy notice, the rate-us prompt) are answered.
 
 #include <cstdint>
@@ -33,7 +35,28 @@ class Player {
         if (o.state == "RATE_US" || o.shown.count("RateUsDialog")) return {"tap CloseRateUs"};
         if (o.state == "RESULT_FINAL") return {"tap ResultPopup", "wait 0.6"};
         if (o.state == "ROULETTE" || o.state == "RESULT") return {"wait-state RESULT_FINAL 120"};
+        // The sandbox store's confirmation and advert: a purchase bought, an advert watched.
+        if (o.state == "PURCHASE_CONFIRM") return {"store confirm", "wait 1"};
+        if (o.state == "ADVERT") return {"ad finished", "wait 1"};
+        if (o.state == "CASINO") return Shop(o);
+        if (o.state == "LUCKY_SPIN") return PrizeWheels(o);
+        if (o.state == "IN_APP") return Store(o);
         if (o.state != "TABLE") return {"wait 1"};
+        if (!betPlaced_ && o.bet == 0 && shops_) {
+            const double r = std::uniform_real_distribution<double>(0, 1)(random_);
+            if (r < 0.03 && o.shown.count("ToCasino")) {
+                shopSteps_ = 1 + Pick(4);
+                return {"tap ToCasino", "wait 1"};
+            }
+            if (r < 0.06 && o.shown.count("OpenLuckySpin")) {
+                spun_ = false;
+                return {"tap OpenLuckySpin", "wait 0.5"};
+            }
+            if (r < 0.08 && o.shown.count("OpenInApp")) {
+                bought_ = false;
+                return {"tap OpenInApp", "wait 0.5"};
+            }
+        }
         if (betPlaced_) {
             betPlaced_ = false;
             spins = true;
@@ -64,10 +87,42 @@ class Player {
         return lines;
     }
 
+    // The prize wheel last spun (0 free, 1 silver, 2 golden).
+    int lastWheel() const { return lastWheel_; }
+    // Whether the player also shops, spins the prize wheels and buys in the store.
+    void set_shops(bool shops) { shops_ = shops; }
+
     bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
   private:
+    std::vector<std::string> Shop(const Observation& o) {
+        if (shopSteps_-- > 0) {
+            if (o.shown.count("buyButton") && Chance(0.5)) return {"tap buyButton", "wait 0.5"};
+            static const char* kTabs[] = {"ToWheel", "ToTurret", "ToTable"};
+            if (Chance(0.3)) return {std::string("tap ") + kTabs[Pick(3)], "wait 0.5"};
+            if (o.shown.count("NextItemCasino")) return {"tap NextItemCasino", "wait 0.5"};
+        }
+        return {"tap CasinoScreen/ToGame", "wait 1"};
+    }
+    std::vector<std::string> PrizeWheels(const Observation& o) {
+        if (!spun_) {
+            spun_ = true;
+            lastWheel_ = Pick(3);
+            const std::string button = "LuckySpin(" + std::to_string(lastWheel_) + ")";
+            if (o.shown.count(button)) return {"tap " + button, "wait 0.5"};
+        }
+        return {"wait 6", "tap CloseLuckySpin", "wait 1"};
+    }
+    std::vector<std::string> Store(const Observation& o) {
+        if (!bought_) {
+            bought_ = true;
+            const std::string button = "BuyCoins(" + std::to_string(1 + Pick(4)) + ")";
+            if (o.shown.count(button)) return {"tap " + button, "wait 0.5"};
+        }
+        return {"wait 4", "tap CloseInApp", "wait 0.5"};
+    }
+
     std::string Area() {
         static const char* kOutside[] = {"Red",     "Black",   "Odd",      "Even",   "Low",
                                          "High",    "Dozen1",  "Dozen2",   "Dozen3", "Column1",
@@ -78,6 +133,10 @@ class Player {
 
     std::mt19937_64 random_;
     bool betPlaced_ = false;
+    bool shops_ = true;
+    int shopSteps_ = 0;
+    bool spun_ = false, bought_ = false;
+    int lastWheel_ = 0;
 };
 
 }  // namespace reliability

@@ -2,12 +2,15 @@
 //
 //   soak [--rounds N] [--seed S] [--start-coins C] [--memory-slack-mb M]
 //
-// A random player (bets of every chip, undos, clears, repeats, all-ins) plays N rounds on a
-// fresh data folder that starts with C coins. After every round the balance must equal
-// start + payouts - bets, the settled balance must be what the store holds, and every hundred
-// rounds what the file holds. Resident memory from round 100 (or the first tenth of a short
-// run) to the end must stay within M MB. Exit status 0 when everything held, else 1 with the
-// first fault.
+// A random player (bets of every chip, undos, clears, repeats, all-ins; shop purchases, prize
+// spins and store purchases between rounds) plays N rounds on a fresh data folder that starts
+// with C coins. After every step the balance must equal
+// start + payouts - bets + prizes + rewards - purchases (payouts from the round's log line,
+// prizes from the prize table and the sector the wheel stopped on, rewards from the products'
+// coins, purchases from the price the shop showed); after every round the settled balance must
+// be what the store holds, and every hundred rounds what the file holds. Resident memory from round
+// 100 (or the first tenth of a short run) to the end must stay within M MB. Exit status 0 when
+// everything held, else 1 with the first fault.
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -21,7 +24,9 @@
 #include <string>
 
 #include "headless_game.h"
+#include "monetization/purchaser.h"
 #include "platform/prefs/prefs.h"
+#include "rewards/lucky_spin.h"
 
 namespace {
 
@@ -92,48 +97,71 @@ int main(int argc, char** argv) {
         if (!game.ok()) return Fail("the game did not start");
         reliability::Player player(seed);
         const std::regex winLine("^you win (-?\\d+) coins$");
-        int64_t bets = 0, payouts = 0;
-        int64_t launchCoins = 0, launchBet = 0, win = 0;
-        bool inRound = false;
+        const std::regex sectorLine("^final (\\d+)$");
+        const std::regex grantLine("^ProcessPurchase: PASS\\. Product: '([a-z0-9]+)'$");
+        // The ledger: balance = start + payouts - bets + prizes + rewards - purchases.
+        int64_t bets = 0, payouts = 0, prizes = 0, rewards = 0, purchases = 0;
+        int64_t launchBet = 0;
+        long spins = 0, shopBuys = 0, storeBuys = 0;
         long done = 0, steps = 0;
         const long memoryFrom = std::min<long>(100, rounds / 10);
         long baseKb = 0, peakKb = 0;
         nlohmann::json dump = game.Dump();
         while (done < rounds) {
-            if (++steps > rounds * 200 + 1000) return Fail("the rounds stopped coming");
+            if (++steps > rounds * 400 + 1000) return Fail("the rounds stopped coming");
             const reliability::Observation seen = reliability::HeadlessGame::Observe(dump);
-            bool spins = false;
-            const auto lines = player.Next(seen, spins);
-            if (spins) {
-                launchCoins = seen.coins;
-                launchBet = seen.bet;
-                win = 0;
-                inRound = true;
-            }
+            const std::string itemCost = dump["labels"].contains("itemCost")
+                                             ? dump["labels"]["itemCost"].get<std::string>()
+                                             : "";
+            bool launches = false;
+            const auto lines = player.Next(seen, launches);
+            if (launches) launchBet = seen.bet;
             if (auto error = game.Run(lines))
                 return Fail("round " + std::to_string(done + 1) + ": " + *error);
             dump = game.Dump();
+            bool settled = false;
             for (const auto& line : dump["log"]) {
                 std::smatch m;
                 const std::string text = line.get<std::string>();
-                if (std::regex_match(text, m, winLine)) win = std::stoll(m[1]);
+                if (std::regex_match(text, m, winLine)) {
+                    payouts += std::stoll(m[1]);
+                    bets += launchBet;
+                    settled = true;
+                } else if (std::regex_match(text, m, sectorLine)) {
+                    prizes += rewards::PrizeOf(player.lastWheel(), std::stoi(m[1])).coins;
+                    ++spins;
+                } else if (std::regex_match(text, m, grantLine)) {
+                    ++storeBuys;
+                    for (auto [id, coins] :
+                         {std::pair{Purchaser::kProductIDCoins1, Purchaser::kCoins1},
+                          {Purchaser::kProductIDCoins2, Purchaser::kCoins2},
+                          {Purchaser::kProductIDCoins3, Purchaser::kCoins3},
+                          {Purchaser::kProductIDCoins4, Purchaser::kCoins4},
+                          {Purchaser::kProductIDWelcomeOffer, Purchaser::kWelcomeOfferCoins}})
+                        if (m[1] == id) rewards += coins;
+                }
             }
-            if (!inRound || dump["state"] != "RESULT_FINAL") continue;
+            for (const auto& e : dump["analytics"])
+                if (e["name"] == "ItemBought") {
+                    std::string digits;
+                    for (char c : itemCost)
+                        if (c >= '0' && c <= '9') digits += c;
+                    purchases += digits.empty() ? 0 : std::stoll(digits);
+                    ++shopBuys;
+                }
+            const int64_t coins = dump["totalCoins"].get<int64_t>();
+            const int64_t ledger = start + payouts - bets + prizes + rewards - purchases;
+            if (coins != ledger)
+                return Fail("round " + std::to_string(done + 1) + " (" + lines.back() +
+                            "): balance " + std::to_string(coins) + ", ledger " +
+                            std::to_string(ledger) + " (payouts " + std::to_string(payouts) +
+                            ", bets " + std::to_string(bets) + ", prizes " +
+                            std::to_string(prizes) + ", rewards " + std::to_string(rewards) +
+                            ", purchases " + std::to_string(purchases) + ")");
+            if (!settled) continue;
 
             // The round is settled and saved.
-            inRound = false;
             ++done;
-            bets += launchBet;
-            payouts += win;
-            const int64_t coins = dump["totalCoins"].get<int64_t>();
-            if (coins != launchCoins - launchBet + win)
-                return Fail("round " + std::to_string(done) + ": balance " + std::to_string(coins) +
-                            " after " + std::to_string(launchCoins) + " - bet " +
-                            std::to_string(launchBet) + " + win " + std::to_string(win));
-            if (coins != start + payouts - bets)
-                return Fail("round " + std::to_string(done) + ": ledger off: balance " +
-                            std::to_string(coins) + ", start + payouts - bets " +
-                            std::to_string(start + payouts - bets));
             const std::string held = game.world().prefs().get_string("TotalCoins", "");
             if (held != std::to_string(coins))
                 return Fail("round " + std::to_string(done) + ": the store holds " + held +
@@ -147,6 +175,9 @@ int main(int argc, char** argv) {
                 std::cerr << "soak: " << done << " rounds, balance " << coins << ", resident "
                           << ResidentKb() / 1024.0 << " MB\n";
         }
+        std::cout << "soak: " << spins << " prize spins, " << shopBuys << " shop purchases, "
+                  << storeBuys << " store purchases; prizes " << prizes << ", rewards " << rewards
+                  << ", purchases " << purchases << "\n";
         const double growthMb = (std::max(peakKb, baseKb) - baseKb) / 1024.0;
         std::cout << "soak: " << done << " rounds, bets " << bets << ", payouts " << payouts
                   << ", ledger exact; resident " << baseKb / 1024.0 << " MB at round " << memoryFrom
