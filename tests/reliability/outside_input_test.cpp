@@ -11,6 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "headless_game.h"
+#include "monetization/purchaser.h"
+#include "platform/prefs/prefs.h"
+#include "shell/ui_controller.h"
+#include "table/game_controller.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -136,6 +142,90 @@ TEST_F(Sandbox, HostileScriptLinesFailWithAReasonAndRunNothing) {
         ExpectNoMarker();
         for (const auto& path : Tree(work))
             EXPECT_TRUE(path == "s.txt") << "written beside the script: " << path;
+    }
+}
+
+std::string FileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(Sandbox, HostileOutsideAddressesAreRefusedWithoutStartingAnything) {
+    // Each settings file, and whether one of its values names a page (then refused in the log).
+    const std::vector<std::pair<std::string, bool>> settings = {
+        {R"j({"storePage": "file:///etc/passwd", "privacyPolicy": "javascript:alert(1)",
+            "analyticsOptOut": "http://x/$(touch PWNED)", "instagram": "https://a b;touch PWNED",
+            "facebook": "--help"})j",
+         true},
+        {R"j({"privacyPolicy": "http://user:pw@evil/", "instagram": "https://x/`touch PWNED2`",
+            "facebook": "https://x/\"; touch PWNED3 \""})j",
+         true},
+        {R"j({"privacyPolicy": 5, "instagram": ["https://x"], "facebook": null})j", false},
+        {"$(touch PWNED)", false},
+        {std::string("{\"privacyPolicy\": \"https://caf\xFF\"}"), false},
+    };
+    for (const auto& [text, names] : settings) {
+        SCOPED_TRACE(text);
+        const fs::path data = root / "data";
+        fs::create_directories(data);
+        std::ofstream(data / "links.json", std::ios::binary) << text;
+        {
+            reliability::HeadlessGame game(data.string(), 4);
+            ASSERT_TRUE(game.ok());
+            UIController* ui = UIController::Instance();
+            ASSERT_NE(ui, nullptr);
+            ui->PrivacyPolicyButton();
+            ui->InstagramButton();
+            ui->FacebookButton();
+            ASSERT_EQ(game.Run("wait 1"), std::nullopt);
+        }
+        const std::string log = FileText(data / "roulette.log");
+        EXPECT_EQ(log.find("links: opening"), std::string::npos) << log;
+        // A string value that names a page is refused with a line of its own.
+        if (names) {
+            EXPECT_NE(log.find("links: refused"), std::string::npos) << log;
+        }
+        ExpectNoMarker();
+        fs::remove_all(data);
+    }
+}
+
+TEST_F(Sandbox, TamperedStoreReceiptsGrantOnlyWhatTheStoreSells) {
+    struct Case {
+        const char* receipts;
+        int64_t coins;  // the balance once they are delivered
+    };
+    const Case cases[] = {
+        {"t1:nosuchproduct", 5000},
+        {"t1:$(touch\tPWNED) :coins1 t2: t3", 5000},
+        {"t4:coins1", 5000 + Purchaser::kCoins1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.receipts);
+        const fs::path data = root / "data";
+        fs::create_directories(data);
+        {
+            plat::Prefs prefs((data / "progress.db").string());
+            prefs.set_string("SandboxReceipts", c.receipts);
+            prefs.set_int("privacyPolicy", 0);
+            ASSERT_TRUE(prefs.flush());
+        }
+        int64_t coins = 0;
+        {
+            reliability::HeadlessGame game(data.string(), 4);
+            ASSERT_TRUE(game.ok());
+            ASSERT_EQ(game.Run("wait 2"), std::nullopt);
+            coins = game.Dump()["totalCoins"].get<int64_t>();
+        }
+        EXPECT_EQ(coins, c.coins);
+        ExpectNoMarker();
+        // Delivered once: the next start grants nothing more.
+        {
+            reliability::HeadlessGame again(data.string(), 5);
+            ASSERT_EQ(again.Run("wait 2"), std::nullopt);
+            EXPECT_EQ(again.Dump()["totalCoins"].get<int64_t>(), coins);
+        }
+        fs::remove_all(data);
     }
 }
 
