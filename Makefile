@@ -48,11 +48,15 @@ SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
 	ROULETTE_WINDOW_PRELOAD="$(SAN_WINDOW_PRELOAD)"
+# Tests whose verdict is a measure of speed or memory (frames drawn again, CPU at rest, resident
+# memory over a soak): the sanitizers' own cost and quarantine make those figures meaningless,
+# so they run in `make test` only.
+SAN_SKIP = ^(window\.frame_reuse|window\.habits|reliability\.soak)$$
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROULETTE_SANITIZE=ON \
 		$(ASAN_CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@cd $(ASAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
+	@cd $(ASAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) -E '$(SAN_SKIP)'
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benches
