@@ -62,6 +62,8 @@ int ScriptRunner::run(std::istream& script, std::ostream& err) {
 
 std::optional<std::string> ScriptRunner::execute(const std::string& line) {
     const auto w = SplitScriptWords(line);
+    // A blank line or a comment runs nothing (and has no command word to read).
+    if (w.empty() || w[0].starts_with('#')) return std::nullopt;
     const std::string& cmd = w[0];
     auto args_are = [&](size_t lo, size_t hi) { return w.size() - 1 >= lo && w.size() - 1 <= hi; };
     auto usage = [&](const char* form) {

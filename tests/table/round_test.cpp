@@ -44,29 +44,43 @@ TEST_F(TableTest, WinningNumber_LosesTheBetWhenNothingCoversIt) {
     EXPECT_EQ(t.game->totalCoins, 4940);
 }
 
-TEST_F(TableTest, WinningNumber_EveryAreaReturns36PerCoinOverItsNumbers) {
-    // 100 on every area at once. A number returns 100 x the multiplier of every area that
-    // covers it; over the 37 pockets each area returns 36 x its stake: 36/37 on average.
+// 100 on every area at once, each pocket settled through WinningNumber. What a pocket pays is
+// 100 x the multiplier of every area covering it: 0 its cell (36), three splits (18), two trios
+// (12) and the first four (9); 17 its cell, four splits, a street, four corners, two lines, a
+// dozen, a column and three even-money boxes; the corners of the grid have fewer neighbours.
+// Over the 37 pockets the table returns 36 x each stake: 36/37 on average.
+struct Payout {
+    int number;
+    int64_t win;
+};
+
+TEST_F(TableTest, WinningNumber_PaysEveryPocketOfAFullTable) {
+    const Payout cases[] = {
+        {0, 12300},  {1, 15000},  {2, 18900},  {3, 15000},  {4, 14400},  {5, 18000},  {6, 14400},
+        {7, 14400},  {8, 18000},  {9, 14400},  {10, 14400}, {11, 18000}, {12, 14400}, {13, 14400},
+        {14, 18000}, {15, 14400}, {16, 14400}, {17, 18000}, {18, 14400}, {19, 14400}, {20, 18000},
+        {21, 14400}, {22, 14400}, {23, 18000}, {24, 14400}, {25, 14400}, {26, 18000}, {27, 14400},
+        {28, 14400}, {29, 18000}, {30, 14400}, {31, 14400}, {32, 18000}, {33, 14400}, {34, 11100},
+        {35, 13800}, {36, 11100},
+    };
+    constexpr int64_t kStake = 157 * 100;
     t.game->totalCoins = 1000000;
     for (plat::Object* area : t.areas) t.Bet(area->name(), 100);
     ASSERT_EQ(t.game->chipHistory.size(), 157u);
-    t.game->Spin();
+    t.Run(0.6);
+    ASSERT_EQ(t.game->actualBet, kStake);
+    t.ui->Spin();  // counts the stakes on each area
     int64_t total = 0;
-    for (int n = 0; n <= 36; ++n) {
-        int64_t expected = 0;
-        for (const auto& a : table::BetAreas())
-            if (a.Covers(n)) expected += 100 * a.multiplier;
-        int64_t win = 36 * t.Cell(n).valueInSlot;
-        for (LayoutSlot* s : t.Cell(n).neighboringSlots) win += s->valueInSlot * s->multiplier;
-        EXPECT_EQ(win, expected) << n;
-        total += win;
+    for (const Payout& c : cases) {
+        // Each pocket settles the same table again, as a fresh spin of the same bet would.
+        t.game->currentState.ForceForTest(CurrentState::ROULETTE);
+        const int64_t before = t.game->totalCoins;
+        t.game->WinningNumber(c.number);
+        EXPECT_TRUE(t.log().contains("you win " + std::to_string(c.win) + " coins")) << c.number;
+        EXPECT_EQ(t.game->totalCoins - before, c.win - kStake) << c.number;
+        total += c.win;
     }
-    EXPECT_EQ(total, 36 * 157 * 100);
-
-    // 0: its cell (36), three splits (18), two trios (12) and the first four (9).
-    t.game->WinningNumber(0);
-    EXPECT_TRUE(t.log().contains("you win 12300 coins"));
-    EXPECT_EQ(t.game->totalCoins, 1000000 + 12300 - 157 * 100);
+    EXPECT_EQ(total, 36 * kStake);
 }
 
 TEST_F(TableTest, WinningNumber_LightsTheCellAndTheSpecialBoxesOfTheNumber) {
