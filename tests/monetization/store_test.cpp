@@ -514,10 +514,6 @@ TEST_F(StoreTest, Advert_AFinishedLuckySpinAdvertSpinsTheFreeWheel) {
     EXPECT_EQ(State(), S::LUCKY_SPIN);
 }
 
-}  // namespace
-
-namespace {
-
 // The store button is on the table view while a result shows: a tap there must leave the
 // round to finish as it would, and the tap that dismisses the result opens nothing.
 TEST_F(StoreTest, StoreButton_DuringTheRoundLeavesItAlone) {
@@ -541,6 +537,21 @@ TEST_F(StoreTest, StoreButton_DuringTheRoundLeavesItAlone) {
     EXPECT_FALSE(Shown("InAppDialog"));
     EXPECT_EQ(Events().count(UIController::kOpenInAppEvent), 0);
     EXPECT_EQ(Game().totalCoins, StoredBalance());
+}
+
+TEST_F(StoreTest, Advert_AFinishedDoubleDailyAdvertOnlySaysSo) {
+    Ready();
+    world->run_for(plat::SandboxAdverts::kReadySeconds);
+    const int64_t before = Game().totalCoins;
+    const size_t events = Events().events().size();
+    Ui().ShowRewardedAd(static_cast<int>(UIController::AdType::DOUBLE_DAILY));
+    EXPECT_EQ(Ui().adType, UIController::AdType::DOUBLE_DAILY);
+    ASSERT_TRUE(Adverts().close(plat::ShowResult::Finished));
+    Frames(2);
+    EXPECT_TRUE(Log().contains("The ad was successfully shown."));
+    EXPECT_EQ(Game().totalCoins, before);
+    EXPECT_EQ(Events().events().size(), events);
+    EXPECT_FALSE(Ui()._bIsSpinning);
 }
 
 }  // namespace
