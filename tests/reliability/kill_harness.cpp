@@ -29,10 +29,12 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "monetization/purchaser.h"
+#include "platform/store/sandbox_store.h"
 #include "player.h"
 #include "rewards/lucky_spin.h"
 
@@ -140,7 +142,18 @@ struct Stored {
     bool intact = false;
     std::string check;
     std::optional<long long> coins;  // nullopt: no TotalCoins row
+    long long owed = 0;              // coins of the store's receipts not granted yet
 };
+
+// The coins a product grants; 0 for the spins, whose prize comes later.
+long long CoinsOf(const std::string& product) {
+    if (product == Purchaser::kProductIDCoins1) return Purchaser::kCoins1;
+    if (product == Purchaser::kProductIDCoins2) return Purchaser::kCoins2;
+    if (product == Purchaser::kProductIDCoins3) return Purchaser::kCoins3;
+    if (product == Purchaser::kProductIDCoins4) return Purchaser::kCoins4;
+    if (product == Purchaser::kProductIDWelcomeOffer) return Purchaser::kWelcomeOfferCoins;
+    return 0;
+}
 
 Stored Inspect(const fs::path& file) {
     Stored s;
@@ -160,6 +173,17 @@ Stored Inspect(const fs::path& file) {
                            nullptr) == SQLITE_OK &&
         sqlite3_step(q) == SQLITE_ROW)
         s.coins = std::stoll(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+    sqlite3_finalize(q);
+    // A purchase confirmed but not granted when the kill came: the next start grants it.
+    const std::string receipts = std::string("SELECT value FROM prefs WHERE key = '") +
+                                 plat::SandboxStore::kReceiptKey + "'";
+    if (sqlite3_prepare_v2(db, receipts.c_str(), -1, &q, nullptr) == SQLITE_OK &&
+        sqlite3_step(q) == SQLITE_ROW) {
+        std::istringstream in(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+        for (std::string entry; in >> entry;)
+            if (const size_t colon = entry.find(':'); colon != std::string::npos)
+                s.owed += CoinsOf(entry.substr(colon + 1));
+    }
     sqlite3_finalize(q);
     sqlite3_close(db);
     return s;
@@ -226,6 +250,7 @@ int main(int argc, char** argv) {
 
     std::mt19937_64 random(seed);
     long long saved = 5000;  // what the file holds: the defaults' balance at first
+    long long owed = 0;      // and the coins of its receipts, granted at the next start
     long failures = 0, afterWrite = 0, rounds = 0, damaged = 0, mismatched = 0, stale = 0;
     const auto begun = Clock::now();
     for (long k = 1; k <= kills && failures < 5; ++k) {
@@ -267,9 +292,10 @@ int main(int argc, char** argv) {
             for (const auto& n : dump["shown"]) full.shown.insert(n.get<std::string>());
             if (first) {
                 first = false;
-                if (seen.coins != saved) {
+                if (seen.coins != saved + owed) {
                     std::cerr << "kill " << k << ": the game started with " << seen.coins
-                              << ", the file holds " << saved << "\n";
+                              << ", the file holds " << saved << " and receipts of " << owed
+                              << "\n";
                     ++failures;
                     ++mismatched;
                 }
@@ -345,6 +371,7 @@ int main(int argc, char** argv) {
             ++stale;
         }
         saved = now;
+        owed = stored.owed;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - begun).count();
     std::cout << "kill_harness: " << kills << " kills (" << afterWrite << " right after a write), "
