@@ -49,9 +49,9 @@ SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
 	ROULETTE_WINDOW_PRELOAD="$(SAN_WINDOW_PRELOAD)"
 # Tests whose verdict is a measure of speed or memory (frames drawn again, CPU at rest, resident
-# memory over a soak): the sanitizers' own cost and quarantine make those figures meaningless,
-# so they run in `make test` only.
-SAN_SKIP = ^(window\.frame_reuse|window\.habits|reliability\.soak)$$
+# memory over a soak), whose figures the sanitizers' own cost and quarantine make meaningless,
+# and the soak under Valgrind, which cannot run a sanitized program: `make test` runs them.
+SAN_SKIP = ^(window\.frame_reuse|window\.habits|reliability\.soak|reliability\.soak_memcheck)$$
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROULETTE_SANITIZE=ON \
 		$(ASAN_CMAKE_FLAGS) >/dev/null
