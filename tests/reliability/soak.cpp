@@ -182,7 +182,12 @@ int main(int argc, char** argv) {
         std::cout << "soak: " << done << " rounds, bets " << bets << ", payouts " << payouts
                   << ", ledger exact; resident " << baseKb / 1024.0 << " MB at round " << memoryFrom
                   << ", at most " << growthMb << " MB more to the end\n";
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer keeps freed memory in quarantine, so resident memory grows by design.
+        (void)slackMb;
+#else
         if (growthMb > slackMb) status = Fail("resident memory grew by more than the slack");
+#endif
     }
     fs::remove_all(dir);
     return status;
