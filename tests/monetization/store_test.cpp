@@ -18,6 +18,7 @@
 #include "scenes/game_scene.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
+#include "support/stored_file.h"
 #include "table/game_controller.h"
 
 namespace {
@@ -31,8 +32,8 @@ class SavedBalanceAnalytics : public plat::RecordingAnalytics {
     std::string savedAtAdCoins;
     void send(std::string_view name, const plat::AnalyticsParams& params = {}) override {
         if (name == UIController::kAdCoinsEvent) {
-            plat::Prefs disk(file);
-            savedAtAdCoins = disk.get_string(GameController::kTotalCoinsKey, "");
+            auto row = support::StoredRowOf(file, GameController::kTotalCoinsKey);
+            savedAtAdCoins = row ? row->value : "";
         }
         plat::RecordingAnalytics::send(name, params);
     }
@@ -118,8 +119,11 @@ struct StoreTest : ::testing::Test {
         return Buyer().ProcessPurchase({&product, ""});
     }
     int64_t StoredBalance() {
-        plat::Prefs disk(File());
-        return std::stoll(disk.get_string(GameController::kTotalCoinsKey, "-1"));
+        auto row = support::StoredRowOf(File(), GameController::kTotalCoinsKey);
+        return row ? std::stoll(row->value) : -1;
+    }
+    bool StoredReceipt() {
+        return support::StoredRowOf(File(), plat::SandboxStore::kReceiptKey).has_value();
     }
 };
 
@@ -375,8 +379,7 @@ TEST_F(StoreTest, Receipt_AKilledGameGetsThePurchaseOnceAtTheNextStart) {
     Ready();
     Frames(10);
     EXPECT_EQ(Game().totalCoins, 5000 + Purchaser::kCoins4);
-    plat::Prefs disk(File());
-    EXPECT_FALSE(disk.has(plat::SandboxStore::kReceiptKey));
+    EXPECT_FALSE(StoredReceipt());
 }
 
 // A bought spin keeps its receipt until the spin's prize is saved.
@@ -385,9 +388,9 @@ TEST_F(StoreTest, Receipt_OfAPaidSpinEndsWithItsPrize) {
     BuyAndConfirm("silverspin");
     EXPECT_EQ(State(), S::LUCKY_SPIN);
     EXPECT_TRUE(Ui()._bIsSpinning);
-    EXPECT_TRUE(plat::Prefs(File()).has(plat::SandboxStore::kReceiptKey));
+    EXPECT_TRUE(StoredReceipt());
     world->run_until([&] { return !Ui()._bIsSpinning; }, 60.0);
-    EXPECT_FALSE(plat::Prefs(File()).has(plat::SandboxStore::kReceiptKey));
+    EXPECT_FALSE(StoredReceipt());
 }
 
 TEST_F(StoreTest, OpenInApp_OpensOnlyWhereTheStateTableTakesItAndTogglesBack) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <map>
 #include <optional>
 
 #include "support/game.h"
+#include "support/stored_file.h"
 #include "table/table_fixture.h"
 
 namespace {
@@ -36,25 +36,8 @@ struct ProgressTest : ::testing::Test {
         ASSERT_TRUE(prefs.flush());
     }
 
-    struct Row {
-        std::string kind;
-        std::string value;
-    };
     // The rows of the file itself.
-    std::map<std::string, Row> Rows() {
-        std::map<std::string, Row> rows;
-        sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            rows[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] = {
-                reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
-                reinterpret_cast<const char*>(sqlite3_column_text(s, 2))};
-        sqlite3_finalize(s);
-        sqlite3_close(db);
-        return rows;
-    }
+    std::map<std::string, support::StoredRow> Rows() { return support::StoredRows(file.string()); }
 };
 
 TEST_F(ProgressTest, FirstStart_GivesTheNewPlayerDefaults) {
@@ -104,7 +87,7 @@ TEST_F(ProgressTest, Save_WritesEveryKeyInItsKindAndFormat) {
     }
     const auto rows = Rows();
     const int32_t now = static_cast<int32_t>(kNow);
-    const std::map<std::string, Row> expected = {
+    const std::map<std::string, support::StoredRow> expected = {
         {"TotalCoins", {"string", "3000000000"}},
         {"winCOunt", {"int", "4"}},
         {"loseCount", {"int", "9"}},

@@ -2,7 +2,6 @@
 // dragged through the input path, the outside pages, the way back.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,6 +23,7 @@
 #include "shell/audio_controller.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
+#include "support/stored_file.h"
 #include "table/game_controller.h"
 
 namespace {
@@ -86,17 +86,9 @@ struct SettingsTest : ::testing::Test {
     }
     // "MusicVolume" as the file holds it (another reader, as after a kill), if it is there.
     std::optional<double> Stored(const char* key) {
-        sqlite3* db = nullptr;
-        std::optional<double> out;
-        if (sqlite3_open_v2(File().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &s, nullptr);
-            sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
-            if (sqlite3_step(s) == SQLITE_ROW) out = sqlite3_column_double(s, 0);
-            sqlite3_finalize(s);
-        }
-        sqlite3_close(db);
-        return out;
+        auto row = support::StoredRowOf(File(), key);
+        if (!row) return std::nullopt;
+        return std::stod(row->value);
     }
     void Key(plat::Key key) {
         plat::KeyPress press;
@@ -186,7 +178,7 @@ TEST_F(SettingsTest, ADragChangesTheVolumeAtOnceAndWritesTheFileWhenItLetsGo) {
     world->input().push_pointer(plat::PointerAction::Up, Along("musicSlider", 0.4f));
     Frame();
     ASSERT_TRUE(Stored("MusicVolume"));
-    EXPECT_NEAR(*Stored("MusicVolume"), 0.4, 0.02);
+    EXPECT_NEAR(Stored("MusicVolume").value_or(-1.0), 0.4, 0.02);
     EXPECT_EQ(world->scene().find("musicSliderValue")->get<plat::Label>()->text, "40%");
 
     // A tap at the far left: every effect falls silent, the music keeps its own volume.
@@ -207,8 +199,8 @@ TEST_F(SettingsTest, VolumesSurviveARestartAndTheSlidersShowThem) {
     SliderNamed("soundSlider").set_value(0.25f);
     // Not let go of, but the screen closed: written then.
     Tap("SettingsPanel/ToGame");
-    EXPECT_NEAR(*Stored("MusicVolume"), 0.7, 1e-6);
-    EXPECT_NEAR(*Stored("SoundVolume"), 0.25, 1e-6);
+    EXPECT_NEAR(Stored("MusicVolume").value_or(-1.0), 0.7, 1e-6);
+    EXPECT_NEAR(Stored("SoundVolume").value_or(-1.0), 0.25, 1e-6);
 
     world = Make();
     AudioController& again = *AudioController::Instance();
@@ -278,14 +270,14 @@ TEST_F(SettingsTest, TheKeyboardReachesTheSlidersAndTheBackButton) {
     ASSERT_EQ(Focused(), "musicSlider");
     Key(plat::Key::Right);
     EXPECT_NEAR(audio.musicSource->volume(), 0.9f, 1e-5f);
-    EXPECT_NEAR(*Stored("MusicVolume"), 0.9, 1e-5);
+    EXPECT_NEAR(Stored("MusicVolume").value_or(-1.0), 0.9, 1e-5);
     EXPECT_EQ(Focused(), "musicSlider");
     Key(plat::Key::Down);
     EXPECT_EQ(Focused(), "soundSlider");
     Key(plat::Key::Left);
     Key(plat::Key::Left);
     EXPECT_NEAR(audio.soundSource->volume(), 0.6f, 1e-5f);
-    EXPECT_NEAR(*Stored("SoundVolume"), 0.6, 1e-5);
+    EXPECT_NEAR(Stored("SoundVolume").value_or(-1.0), 0.6, 1e-5);
 
     // Every control of the screen is on the way, and nothing behind it.
     for (int i = 0; i < 12; ++i) {

@@ -2,7 +2,6 @@
 // buying with the coins left beside the bet, selecting, and finding it all again in the file.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <map>
@@ -23,6 +22,7 @@
 #include "shell/selector_script.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
+#include "support/stored_file.h"
 #include "table/game_controller.h"
 
 namespace {
@@ -30,21 +30,20 @@ namespace {
 namespace fs = std::filesystem;
 
 struct ShopTest : ::testing::Test {
+    std::unique_ptr<support::TempDir> temp;
     fs::path dir;
     std::unique_ptr<plat::World> world;
     GameController* game = nullptr;
     UIController* ui = nullptr;
 
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(::testing::TempDir()) / (std::string("shop-") + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        temp = std::make_unique<support::TempDir>("shop");
+        dir = temp->path;
         Start();
     }
     void TearDown() override {
         world.reset();
-        fs::remove_all(dir);
+        temp.reset();
     }
     // A run of the game on this test's data folder (a restart when one ran before).
     void Start() {
@@ -85,24 +84,12 @@ struct ShopTest : ::testing::Test {
     plat::RecordingAnalytics& Analytics() {
         return static_cast<plat::RecordingAnalytics&>(world->analytics());
     }
-    // The rows of the file as another process would read them.
+    // The values of the file as another process would read them.
     std::map<std::string, std::string> Rows() {
-        std::map<std::string, std::string> rows;
-        sqlite3* db = nullptr;
-        // Read-write, though it only reads: a read-only connection can fail to open a log that
-        // the game is checkpointing at that moment.
-        EXPECT_EQ(
-            sqlite3_open_v2((dir / "progress.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr),
-            SQLITE_OK);
-        sqlite3_busy_timeout(db, 2000);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            rows[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
-                reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-        sqlite3_finalize(s);
-        sqlite3_close(db);
-        return rows;
+        std::map<std::string, std::string> values;
+        for (auto& [key, row] : support::StoredRows((dir / "progress.db").string()))
+            values[key] = row.value;
+        return values;
     }
 };
 
