@@ -557,4 +557,29 @@ TEST_F(StoreTest, Advert_AFinishedDoubleDailyAdvertOnlySaysSo) {
     EXPECT_FALSE(Ui()._bIsSpinning);
 }
 
+// Over the prize screen the confirmation and the advert take the back key themselves: the
+// prize screen underneath stays open.
+TEST_F(StoreTest, BackKey_OverThePrizeScreenReachesOnlyTheDialogInFront) {
+    Ready();
+    world->run_for(plat::SandboxAdverts::kReadySeconds);
+    Ui().OpenLuckySpin();
+    ASSERT_EQ(State(), S::LUCKY_SPIN);
+    Buyer().BuyLuckySpin(1);
+    ASSERT_EQ(State(), S::PURCHASE_CONFIRM);
+    Back();
+    EXPECT_EQ(State(), S::LUCKY_SPIN);
+    Frames(plat::SandboxStore::kAnswerFrames + 1);
+    EXPECT_TRUE(Log().contains(
+        "OnPurchaseFailed: FAIL. Product: 'silverspin', PurchaseFailureReason: UserCancelled"));
+
+    Ui().ShowRewardedAd(static_cast<int>(UIController::AdType::LUCKY_SPIN));
+    ASSERT_EQ(State(), S::ADVERT);
+    Back();
+    EXPECT_EQ(State(), S::ADVERT);
+    ASSERT_TRUE(Adverts().close(plat::ShowResult::Skipped));
+    EXPECT_EQ(State(), S::LUCKY_SPIN);
+    Frames(2);
+    EXPECT_FALSE(Ui()._bIsSpinning);
+}
+
 }  // namespace
