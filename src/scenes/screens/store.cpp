@@ -39,16 +39,16 @@ std::shared_ptr<plat::Sprite> ThankYouPicture(int index) {
     const glm::vec4 face{0.98f, 0.84f, 0.42f, 1.0f};
     // Stacks of coins, one more per pack, each a little taller.
     for (int s = 0; s <= index; ++s) {
-        const float x = 70.0f + 46.0f * static_cast<float>(s);
+        const float x = 50.0f + 36.0f * static_cast<float>(s);
         const int coins = 4 + 2 * s;
         for (int c = 0; c < coins; ++c) {
             const float y = 170.0f - 11.0f * static_cast<float>(c);
-            p.rounded_rect({x - 36, y - 10}, {x + 36, y + 10}, 9, rim);
-            p.rounded_rect({x - 33, y - 9}, {x + 33, y + 5}, 7, face);
+            p.rounded_rect({x - 29, y - 10}, {x + 29, y + 10}, 9, rim);
+            p.rounded_rect({x - 26, y - 9}, {x + 26, y + 5}, 7, face);
         }
     }
     plat::TextStyle ink;
-    ink.size = 58.0f;
+    ink.size = 52.0f;
     ink.weight = plat::FontWeight::Bold;
     ink.color = face;
     ink.align = plat::HAlign::Right;
