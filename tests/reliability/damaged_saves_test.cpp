@@ -121,6 +121,16 @@ const Damage kDamages[] = {
          io << std::string("\0\0\0\xff", 4);
      },
      5000, "unsupported file format", true},
+    // Found by the fuzzer: a header whose write version SQLite cannot write opens read-only, and
+    // every save of every later session failed.
+    {"a write version of a later format",
+     [](const fs::path& f) {
+         GoodSave(f, "4242");
+         std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+         io.seekp(18);
+         io << std::string("\x0a", 1);
+     },
+     4242, "has a format this game cannot write; 203 values kept", true},
     {"other columns",
      [](const fs::path& f) {
          ExecOnFile(f.string(), "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT)");

@@ -4,7 +4,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -239,6 +241,12 @@ std::optional<OpenError> Prefs::Db::open(const std::string& path, OpenMode mode,
         log->error("prefs: skipped " + std::to_string(skipped) + " unreadable entries in " + path);
 
     if (mode != OpenMode::Write) return std::nullopt;
+    // SQLite opens a file it may not write (no permission, a read-only disk, a later format)
+    // read-only without a word, known once it has been read; such a file is no write side.
+    if (sqlite3_db_readonly(db.conn, "main") == 1) {
+        values.clear();
+        return OpenError{"the file opens read-only", false};
+    }
     if (sqlite3_prepare_v2(db.conn, kUpsert, -1, &db.upsert, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db.conn, kDelete, -1, &db.erase, nullptr) != SQLITE_OK)
         return db.error("prepare");
@@ -272,6 +280,17 @@ std::string move_aside(const std::string& path) {
     return target;
 }
 
+// Bytes 18 and 19 of a database header are the format versions it is written and read with
+// (1 rollback journal, 2 write-ahead log). A larger one names a format this SQLite opens
+// read-only: in a file of ours, a damaged header.
+bool unwritable_format(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char header[20] = {};
+    if (!in.read(header, sizeof header)) return false;
+    if (std::memcmp(header, "SQLite format 3", 16) != 0) return false;
+    return static_cast<unsigned char>(header[18]) > 2 || static_cast<unsigned char>(header[19]) > 2;
+}
+
 }  // namespace
 
 std::optional<std::string> Prefs::open_write_side(
@@ -303,6 +322,31 @@ std::optional<std::string> Prefs::open_write_side(
 Prefs::Prefs(std::string path, Log* log) : path_(std::move(path)), log_(log) {
     auto failed = open_write_side(values_);
     if (!failed) return;
+    if (!broken_ && !in_memory(path_) && unwritable_format(path_)) {
+        // Never writable again, whatever the disk does: what can be read is kept, the file
+        // moved aside, and the values saved to a new one at the next flush.
+        std::map<std::string, Value, std::less<>> kept;
+        for (OpenMode mode : {OpenMode::Snapshot, OpenMode::Immutable}) {
+            Db snapshot;
+            if (!snapshot.open(path_, mode, log_, kept)) break;
+            kept.clear();
+        }
+        const std::string moved = move_aside(path_);
+        if (!moved.empty()) {
+            if (log_)
+                log_->error("prefs: " + path_ + " has a format this game cannot write; " +
+                            std::to_string(kept.size()) + " values kept, the file moved to " +
+                            moved);
+            failed = open_write_side(values_);
+            if (!failed) {
+                for (auto& [key, value] : kept) {
+                    values_[key] = value;
+                    pending_.insert_or_assign(key, value);
+                }
+                return;
+            }
+        }
+    }
     if (broken_ || in_memory(path_)) {
         if (log_)
             log_->error("prefs: cannot use " + path_ + " (" + *failed +
