@@ -91,6 +91,14 @@ int main(int argc, char** argv) {
         prefs.flush();
     }
 
+    // The folder goes when the soak ends, however it ends.
+    struct Remove {
+        fs::path dir;
+        ~Remove() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } remove{dir};
     int status = 0;
     {
         reliability::HeadlessGame game(dir.string(), seed);
@@ -189,6 +197,5 @@ int main(int argc, char** argv) {
         if (growthMb > slackMb) status = Fail("resident memory grew by more than the slack");
 #endif
     }
-    fs::remove_all(dir);
     return status;
 }
