@@ -90,7 +90,7 @@ TEST_F(TableTest, WinningNumber_LightsTheCellAndTheSpecialBoxesOfTheNumber) {
     for (const char* box : {"Dozen2", "Column2", "Black", "Odd", "Low"})
         EXPECT_TRUE(t.Area(box).first_child()->active_self()) << box;
     EXPECT_FALSE(t.Area("Red").first_child()->active_self());
-    EXPECT_FALSE(t.Area("Split_17_18").first_child()->active_self());
+    EXPECT_FALSE(t.Area("Number18/SlotHighLight").active_self());  // no split is lit
 }
 
 TEST_F(TableTest, Round_RunsFromSpinToClearedTable) {
@@ -140,9 +140,10 @@ TEST_F(TableTest, Round_RunsFromSpinToClearedTable) {
     EXPECT_TRUE(t.game->chipHistory.empty());
     EXPECT_EQ(t.game->actualBet, 0);
     EXPECT_EQ(t.game->lastChipHistory.size(), 3u);
-    // Clearing puts out every slot's markers (here they include the numbers' own).
+    // Clearing puts out every slot's markers; the winning cell stays lit until the next touch.
     EXPECT_FALSE(t.Area("Red").first_child()->active_self());
-    EXPECT_FALSE(t.Area("Number3").first_child()->active_self());
+    EXPECT_FALSE(t.Area("Number3/SlotHighLight").active_self());
+    EXPECT_TRUE(t.Area("Number3").first_child()->active_self());
     t.Run(0.6);
     EXPECT_EQ(t.game->betCountText->text, "0");
     EXPECT_EQ(t.game->totalCountText->text, "6840");
@@ -234,13 +235,13 @@ TEST_F(TableTest, Drag_LightsOnlyTheAreaUnderTheFingerAndBetsOnTheLastLit) {
     t.MoveTo(t.PixelOf(t.Area("Street_4_5_6")));
     EXPECT_FALSE(t.Area("Number7").first_child()->active_self());
     for (int n : {4, 5, 6})
-        EXPECT_TRUE(t.Area("Number" + std::to_string(n)).first_child()->active_self());
+        EXPECT_TRUE(t.Area("Number" + std::to_string(n) + "/SlotHighLight").active_self());
     // Lifted over empty space: the chip still goes on the street.
     t.MoveTo({2.0f, 2.0f});
     t.Up({2.0f, 2.0f});
     ASSERT_EQ(t.game->chipHistory.size(), 1u);
     EXPECT_EQ(t.game->chipHistory[0]->layoutSlot, &t.Slot("Street_4_5_6"));
-    EXPECT_FALSE(t.Area("Number5").first_child()->active_self());
+    EXPECT_FALSE(t.Area("Number5/SlotHighLight").active_self());
 }
 
 TEST_F(TableTest, Drag_OverAnotherObjectBetsNothing) {

@@ -174,12 +174,17 @@ struct TableScene {
             o.set_position({-2.0f + 0.25f * static_cast<float>(i % 16), 0.0f,
                             -1.25f + 0.25f * static_cast<float>(i / 16)});
             o.set_tag(a.kind == table::BetKind::Number ? kNumbersTag : kSlotsTag);
-            Make("Marker", &o);
+            // Numbers and the special boxes have a marker of their own; other slots light
+            // the numbers they cover.
+            if (a.kind == table::BetKind::Number || a.specialSlot()) Make("Marker", &o);
             o.add<plat::Collider>(plat::Shape::box({0.1f, 0.01f, 0.1f}));
             areas.push_back(&o);
         }
-        std::vector<plat::Object*> numberMarkers;
-        for (int n = 0; n <= 36; ++n) numberMarkers.push_back(areas[n]->first_child());
+        // As the scene wires them: a number has its own marker (its first child, lit when it
+        // wins or is touched) and a second one that the slots covering it light; a special box
+        // lights its own marker too.
+        std::vector<plat::Object*> slotMarkers;
+        for (int n = 0; n <= 36; ++n) slotMarkers.push_back(&Make("SlotHighLight", areas[n]));
         std::vector<LayoutNumber*> cells;
         for (int n = 0; n <= 36; ++n) cells.push_back(&areas[n]->add<LayoutNumber>());
         std::vector<LayoutSlot*> slotOf(layout.size(), nullptr);
@@ -187,7 +192,7 @@ struct TableScene {
             auto& slot = areas[i]->add<LayoutSlot>();
             slot.multiplier = layout[i].multiplier;
             slot.specialSlot = layout[i].specialSlot();
-            for (int n : layout[i].numbers) slot.attachedHighLights.push_back(numberMarkers[n]);
+            for (int n : layout[i].numbers) slot.attachedHighLights.push_back(slotMarkers[n]);
             if (slot.specialSlot) slot.attachedHighLights.push_back(areas[i]->first_child());
             slotOf[i] = &slot;
         }
@@ -296,7 +301,12 @@ struct TableScene {
             game->chipSelectorsInSmallScreen.push_back(&Make("smallSelector"));
         }
         for (auto* cell : cells) game->layoutNumbers.push_back(cell);
-        for (auto* o : areas) game->highLights.push_back(o->first_child());
+        for (int n = 0; n <= 36; ++n) {
+            game->highLights.push_back(areas[n]->first_child());
+            game->highLights.push_back(slotMarkers[n]);
+        }
+        for (size_t i = 37; i < layout.size(); ++i)
+            if (layout[i].specialSlot()) game->highLights.push_back(areas[i]->first_child());
     }
 };
 
