@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -436,7 +437,9 @@ TEST_F(Particles, TheLowPresetEmitsHalfAndParticlesLeaveUpTheCone) {
 }
 
 TEST(Png, WritesAFileOrSaysWhyNot) {
-    const std::string path = ::testing::TempDir() + "render_test.png";
+    // The process id keeps two runs of the tests at once (two builds) off one file.
+    const std::string path =
+        ::testing::TempDir() + "render_test-" + std::to_string(::getpid()) + ".png";
     plat::Painter p(8, 4, {1, 0, 0, 1});
     ASSERT_TRUE(plat::write_png(path, 8, 4, p.pixels()));
     FILE* f = std::fopen(path.c_str(), "rb");

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/game.h"
+
 namespace {
 
 TEST(WindowPlacement, TakesEachGoodLineAndIgnoresEachBadOne) {
@@ -44,12 +46,8 @@ TEST(WindowPlacement, TakesEachGoodLineAndIgnoresEachBadOne) {
 }
 
 TEST(WindowPlacement, WritesWhatItReadsAndRefusesFilesItNeverWrote) {
-    const auto dir =
-        std::filesystem::temp_directory_path() /
-        ("window-state-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const auto file = dir / plat::kWindowFile;
+    support::TempDir dir{"window-state"};
+    const auto file = dir.path / plat::kWindowFile;
 
     EXPECT_EQ(plat::read_window_placement(file).size, plat::WindowPlacement{}.size);
     plat::WindowPlacement p;
@@ -57,7 +55,7 @@ TEST(WindowPlacement, WritesWhatItReadsAndRefusesFilesItNeverWrote) {
     p.position = glm::ivec2(-200, 35);
     p.maximized = true;
     ASSERT_TRUE(plat::write_window_placement(file, p));
-    EXPECT_FALSE(std::filesystem::exists(dir / "window.ini.new"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "window.ini.new"));
     const auto back = plat::read_window_placement(file);
     EXPECT_EQ(back.size, p.size);
     EXPECT_EQ(back.position, p.position);
@@ -80,7 +78,6 @@ TEST(WindowPlacement, WritesWhatItReadsAndRefusesFilesItNeverWrote) {
     EXPECT_EQ(plat::read_window_placement(file, &ignored).size, plat::WindowPlacement{}.size);
     EXPECT_EQ(ignored.size(), 1u);
     EXPECT_FALSE(plat::write_window_placement(file, p));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
