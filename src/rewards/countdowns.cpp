@@ -9,6 +9,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene/object.h"
 #include "platform/ui/graphic.h"
+#include "rewards/shown.h"
 #include "shell/ui_controller.h"
 #include "table/coin_math.h"
 
@@ -23,16 +24,8 @@ std::string CountdownTime(int32_t seconds) {
 
 }  // namespace rewards
 
-namespace {
-
-void Show(plat::Object* o, bool shown) {
-    if (o) o->set_active(shown);
-}
-void ShowLabel(plat::Label* l, bool shown) {
-    if (l) l->object().set_active(shown);
-}
-
-}  // namespace
+using rewards::Show;
+using rewards::ShowLabel;
 
 void UIController::LoadTimer() {
     plat::Prefs& prefs = world().prefs();

@@ -16,6 +16,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "rewards/countdowns.h"
+#include "rewards/shown.h"
 #include "shell/audio_controller.h"
 #include "shell/ui_controller.h"
 #include "table/coin_math.h"
@@ -51,14 +52,10 @@ float SpinPitch(float left, float turn) {
 
 }  // namespace rewards
 
-namespace {
+using rewards::Show;
+using rewards::ShowLabel;
 
-void Show(plat::Object* o, bool shown) {
-    if (o) o->set_active(shown);
-}
-void ShowLabel(plat::Label* l, bool shown) {
-    if (l) l->object().set_active(shown);
-}
+namespace {
 
 AudioController* Audio() {
     return AudioController::Instance();
