@@ -12,6 +12,7 @@
 #include "platform/render/painter.h"
 #include "platform/ui/graphic.h"
 #include "scenes/felt_geometry.h"
+#include "table/chip_kinds.h"
 #include "table/layout.h"
 
 namespace scenes::art {
@@ -73,34 +74,8 @@ glm::vec2 Dial(glm::vec2 c, float radius, float degrees) {
 
 // ---------------------------------------------------------------- chips
 
-struct ChipLook {
-    const char* text;
-    glm::vec4 color;
-};
-
-// Casino colours, each set of four easy to tell apart, the biggest chips in the richest looks.
-constexpr std::array<ChipLook, 17> kChips{{
-    {"10", {0.93f, 0.92f, 0.88f, 1}},
-    {"50", {0.78f, 0.10f, 0.10f, 1}},
-    {"100", {0.10f, 0.12f, 0.14f, 1}},
-    {"500", {0.45f, 0.18f, 0.62f, 1}},
-    {"1K", {0.95f, 0.78f, 0.20f, 1}},
-    {"2.5K", {0.92f, 0.45f, 0.66f, 1}},
-    {"5K", {0.93f, 0.47f, 0.12f, 1}},
-    {"10K", {0.30f, 0.62f, 0.90f, 1}},
-    {"25K", {0.14f, 0.56f, 0.26f, 1}},
-    {"100K", {0.20f, 0.20f, 0.22f, 1}},
-    {"500K", {0.50f, 0.20f, 0.10f, 1}},
-    {"1M", {0.05f, 0.52f, 0.54f, 1}},
-    {"5M", {0.12f, 0.18f, 0.45f, 1}},
-    {"10M", {0.72f, 0.12f, 0.52f, 1}},
-    {"50M", {0.68f, 0.70f, 0.74f, 1}},
-    {"100M", {0.52f, 0.04f, 0.10f, 1}},
-    {"1B", {0.85f, 0.66f, 0.22f, 1}},
-}};
-
 int ChipIndex(int i) {
-    return std::clamp(i, 0, static_cast<int>(kChips.size()) - 1);
+    return std::clamp(i, 0, static_cast<int>(kChipKinds.size()) - 1);
 }
 
 float Luma(glm::vec4 c) {
@@ -109,7 +84,7 @@ float Luma(glm::vec4 c) {
 
 // The face of a chip: rim with eight inserts, a fine inner ring, and the value.
 void PaintChipFace(Painter& p, glm::vec2 c, float r, int i) {
-    const glm::vec4 base = kChips[static_cast<size_t>(i)].color;
+    const glm::vec4 base = kChipKinds[static_cast<size_t>(i)].color;
     const bool light = Luma(base) > 0.55f;
     const glm::vec4 insert = light ? glm::vec4(0.16f, 0.30f, 0.62f, 1) : kCreamInk;
     p.circle(c, r, Mix(base, kBlack, 0.25f));
@@ -125,7 +100,7 @@ void PaintChipFace(Painter& p, glm::vec2 c, float r, int i) {
         const float a = 10.0f * static_cast<float>(k);
         p.line(Dial(c, r * 0.58f, a), Dial(c, r * 0.61f, a), r * 0.012f, Mix(insert, base, 0.5f));
     }
-    const std::string text = kChips[static_cast<size_t>(i)].text;
+    const std::string text = kChipKinds[static_cast<size_t>(i)].text;
     const float size = r * (text.size() >= 4 ? 0.42f : text.size() == 3 ? 0.52f : 0.62f);
     const glm::vec4 ink = light ? glm::vec4(0.10f, 0.10f, 0.12f, 1) : kCreamInk;
     p.text(text, c + glm::vec2(r * 0.02f, r * 0.03f), Ink(size, {0, 0, 0, 0.35f}));
@@ -573,10 +548,7 @@ void PaintTableArt(int threads) {
 }
 
 std::string ChipText(int i) {
-    return kChips[static_cast<size_t>(ChipIndex(i))].text;
-}
-glm::vec4 ChipColor(int i) {
-    return kChips[static_cast<size_t>(ChipIndex(i))].color;
+    return kChipKinds[static_cast<size_t>(ChipIndex(i))].text;
 }
 
 std::shared_ptr<plat::Texture> ChipTexture(int i) {
@@ -585,7 +557,7 @@ std::shared_ptr<plat::Texture> ChipTexture(int i) {
         auto t = plat::paint_later(512, 256, kClear, [i](Painter& p) {
             PaintChipFace(p, {128, 128}, 127, i);
             // The edge, once round the chip: the colour with the inserts showing through.
-            const glm::vec4 base = kChips[static_cast<size_t>(i)].color;
+            const glm::vec4 base = kChipKinds[static_cast<size_t>(i)].color;
             const bool light = Luma(base) > 0.55f;
             const glm::vec4 insert = light ? glm::vec4(0.16f, 0.30f, 0.62f, 1) : kCreamInk;
             p.fill_rect({256, 0}, {512, 256}, Mix(base, kBlack, 0.1f));

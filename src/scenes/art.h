@@ -40,7 +40,8 @@ std::shared_ptr<plat::Texture> WoodTexture();
 std::shared_ptr<plat::Texture> CarpetTexture();
 // A soft glowing frame, stretched over a cell to light it.
 std::shared_ptr<plat::Texture> MarkerTexture();
-// The chip of value index i (0..16): face on the left half, edge on the right.
+// The face of chip kind `kChipKinds[i]` (i clamped to 0..16): face on the left half, edge on
+// the right.
 std::shared_ptr<plat::Texture> ChipTexture(int i);
 
 // Paints the big pictures of the table view now (the felt, the wood, the carpet, the marker),
@@ -48,10 +49,8 @@ std::shared_ptr<plat::Texture> ChipTexture(int i);
 void PaintTableArt(int threads);
 
 // --- chip looks shared by the table and the interface ---
-// Short text on the chip of value index i: "10", "2.5K", "1M", "1B".
+// Short text on the chip kind `kChipKinds[i]` (i clamped to 0..16): "10", "2.5K", "1M", "1B".
 std::string ChipText(int i);
-// Main colour of the chip of value index i (sRGB).
-glm::vec4 ChipColor(int i);
 
 // --- interface sprites, painted at their size in canvas units ---
 enum class Look {

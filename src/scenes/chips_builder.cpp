@@ -16,13 +16,15 @@ namespace scenes {
 
 void BuildChips(SceneContext& ctx) {
     GameController& game = ctx.game;
-    game.chipValues.assign(kTableChipValues.begin(), kTableChipValues.end());
+    // Each value and its face come from the same kind, so a chip always wears its own face.
+    game.chipValues.clear();
     game.chipValuesMaterial.clear();
-    for (size_t i = 0; i < kTableChipValues.size(); ++i) {
+    for (size_t i = 0; i < kChipKinds.size(); ++i) {
         auto face = plat::Material::make("chip " + art::ChipText(static_cast<int>(i)), {1, 1, 1, 1},
                                          art::ChipTexture(static_cast<int>(i)));
         face->specular = 0.35f;
         face->shininess = 40.0f;
+        game.chipValues.push_back(kChipKinds[i].value);
         game.chipValuesMaterial.push_back(face);
     }
 

@@ -27,6 +27,7 @@
 #include "platform/routines/routine.h"
 #include "platform/scene/behaviour.h"
 #include "table/bet_areas.h"
+#include "table/chip_kinds.h"
 #include "table/chip_script.h"
 #include "table/current_state.h"
 #include "table/screen_state.h"
@@ -43,13 +44,6 @@ class RectTransform;
 }  // namespace plat
 class BallController;
 
-// The chip values of the game scene: four sets of four, then one more outside the sets.
-inline constexpr std::array<int32_t, 17> kTableChipValues{
-    10,        50,       100,      500,        //
-    1000,      2500,     5000,     10000,      //
-    25000,     100000,   500000,   1000000,    //
-    5000000,   10000000, 50000000, 100000000,  //
-    1000000000};
 // The value the all-in button passes to SetChipAllIn: 10 is never stepped down.
 inline constexpr int32_t kAllInButtonValue = 10;
 

@@ -9,6 +9,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
@@ -367,6 +369,16 @@ TEST_F(GameSceneTap, ATapOnAnAreaInTheTableViewPutsAChipThere) {
     EXPECT_EQ(game.chipHistory.size(), std::size(areas));
     // The chips lie on the felt where they were put.
     for (ChipScript* chip : game.chipHistory) EXPECT_NEAR(chip->object().position().y, 0.0f, 1e-4f);
+}
+
+TEST_F(GameSceneTap, EveryChipValueWearsItsOwnFace) {
+    for (const ChipKind& kind : kChipKinds) {
+        plat::Object* chip = game.GetFreeChip(kind.value, true);
+        ASSERT_NE(chip, nullptr);
+        const plat::MeshRenderer* face = chip->get<ChipScript>()->chipRenderer;
+        ASSERT_TRUE(face && face->material && face->material->texture) << kind.value;
+        EXPECT_EQ(face->material->texture->name, std::string("chip ") + kind.text) << kind.value;
+    }
 }
 
 }  // namespace
