@@ -1,24 +1,23 @@
 #include <gtest/gtest.h>
 
-#include "table/table_fixture.h"
+#include "support/table.h"
 
 namespace {
 
-using table_test::TableTest;
+using support::GameTableTest;
 
-constexpr glm::vec4 kWhite{1.0f};
 constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
 
-TEST_F(TableTest, PlaceChip_StacksChipsByTheThreeSteps) {
+TEST_F(GameTableTest, PlaceChip_StacksChipsByTheThreeSteps) {
     t.Bet("Number7", 10, 3);
     auto& cell = t.Cell(7);
     ASSERT_EQ(cell.chipsInSlot.size(), 3u);
     const glm::vec3 base = t.Area("Number7").position();
     for (int k = 0; k < 3; ++k) {
         const glm::vec3 p = cell.chipsInSlot[k]->object().position();
-        EXPECT_NEAR(p.x, base.x + 0.001f * k, 1e-5f);
-        EXPECT_NEAR(p.y, base.y + 0.01f * k, 1e-5f);
-        EXPECT_NEAR(p.z, base.z + 0.002f * k, 1e-5f);
+        EXPECT_NEAR(p.x, base.x + t.game->chipOffsetX * k, 1e-5f);
+        EXPECT_NEAR(p.y, base.y + t.game->chipHeight * k, 1e-5f);
+        EXPECT_NEAR(p.z, base.z + t.game->chipOffsetZ * k, 1e-5f);
         EXPECT_EQ(cell.chipsInSlot[k]->layoutnumber, &cell);
         EXPECT_EQ(cell.chipsInSlot[k]->layoutSlot, nullptr);
     }
@@ -26,7 +25,7 @@ TEST_F(TableTest, PlaceChip_StacksChipsByTheThreeSteps) {
     EXPECT_TRUE(t.log().contains("current coin 5000"));
 }
 
-TEST_F(TableTest, PlaceChip_RefusesTheTwentySecondChipSilently) {
+TEST_F(GameTableTest, PlaceChip_RefusesTheTwentySecondChipSilently) {
     t.Bet("Corner_1_2_4_5", 10, 21);
     EXPECT_EQ(t.Slot("Corner_1_2_4_5").chipsInSlot.size(), 21u);
     EXPECT_EQ(t.game->poolOfChips.size(), 21u);  // grew by one at the 21st chip
@@ -41,7 +40,7 @@ TEST_F(TableTest, PlaceChip_RefusesTheTwentySecondChipSilently) {
     EXPECT_EQ(t.game->totalCountText->color, before);
 }
 
-TEST_F(TableTest, PlaceChip_ReusesTheGrownPoolAfterTheTableIsCleared) {
+TEST_F(GameTableTest, PlaceChip_ReusesTheGrownPoolAfterTheTableIsCleared) {
     t.Bet("Number1", 10, 12);
     t.Bet("Number2", 10, 12);
     EXPECT_EQ(t.game->poolOfChips.size(), 24u);
@@ -54,7 +53,7 @@ TEST_F(TableTest, PlaceChip_ReusesTheGrownPoolAfterTheTableIsCleared) {
     EXPECT_EQ(t.ShownChips(), 24);
 }
 
-TEST_F(TableTest, PlaceChip_AcceptsExactlyTheBalanceLeft) {
+TEST_F(GameTableTest, PlaceChip_AcceptsExactlyTheBalanceLeft) {
     t.game->totalCoins = 60;
     t.Bet("Number1", 50);
     t.Bet("Number2", 10);
@@ -64,11 +63,13 @@ TEST_F(TableTest, PlaceChip_AcceptsExactlyTheBalanceLeft) {
     EXPECT_FALSE(t.game->insufficientCoinRoutine);
 }
 
-TEST_F(TableTest, PlaceChip_FlashesTheBalanceRedWhenItCannotPay) {
+TEST_F(GameTableTest, PlaceChip_FlashesTheBalanceRedWhenItCannotPay) {
+    plat::Label& label = *t.game->totalCountText;
+    const glm::vec4 rest = label.color;
+    ASSERT_NE(rest, kRed);
     t.game->totalCoins = 40;
     t.Bet("Number1", 50);
     EXPECT_TRUE(t.game->chipHistory.empty());
-    plat::Label& label = *t.game->totalCountText;
     // Red at once, then every other tenth of a second: five times in one second.
     int reds = 0;
     bool wasRed = false;
@@ -76,24 +77,24 @@ TEST_F(TableTest, PlaceChip_FlashesTheBalanceRedWhenItCannotPay) {
         const bool red = label.color == kRed;
         reds += red && !wasRed;
         wasRed = red;
-        t.Run(table_test::kFrame);
+        t.Run(support::kFrame);
     }
     EXPECT_EQ(reds, 5);
-    EXPECT_EQ(label.color, kWhite);
+    EXPECT_EQ(label.color, rest);
 
-    // A second warning while the first shows red restarts it from white, not from red.
+    // A second warning while the first shows red restarts it from its rest colour, not from red.
     t.Tap("Number1");
     t.Run(0.2);
     ASSERT_EQ(label.color, kRed);
     t.Tap("Number1");
     EXPECT_EQ(label.color, kRed);
     t.Run(1.1);
-    EXPECT_EQ(label.color, kWhite);
+    EXPECT_EQ(label.color, rest);
 }
 
 // The balance label of the scene is gold: every flash, the first, a later one and one that cuts
 // another short, hands it back gold.
-TEST_F(TableTest, PlaceChip_TheWarningFlashEndsInTheLabelsOwnColour) {
+TEST_F(GameTableTest, PlaceChip_TheWarningFlashEndsInTheLabelsOwnColour) {
     const glm::vec4 gold{1.0f, 0.8f, 0.3f, 1.0f};
     plat::Label& label = *t.game->totalCountText;
     label.set_color(gold);
@@ -112,14 +113,14 @@ TEST_F(TableTest, PlaceChip_TheWarningFlashEndsInTheLabelsOwnColour) {
     EXPECT_EQ(label.color, gold);
 }
 
-TEST_F(TableTest, PlaceChip_WithNothingLeftAndAZeroChipDoesNothing) {
+TEST_F(GameTableTest, PlaceChip_WithNothingLeftAndAZeroChipDoesNothing) {
     t.game->totalCoins = 0;
     t.Bet("Number1", 0);
     EXPECT_TRUE(t.game->chipHistory.empty());
     EXPECT_FALSE(t.game->insufficientCoinRoutine);
 }
 
-TEST_F(TableTest, AllInChip_IsWorthEverythingLeft) {
+TEST_F(GameTableTest, AllInChip_IsWorthEverythingLeft) {
     t.Bet("Number1", 100);
     t.game->SetChipAllIn(kAllInButtonValue);
     t.Tap("Red");
@@ -137,7 +138,7 @@ TEST_F(TableTest, AllInChip_IsWorthEverythingLeft) {
     EXPECT_TRUE(t.game->insufficientCoinRoutine);
 }
 
-TEST_F(TableTest, GetFreeChip_GivesTheFaceOfItsValue) {
+TEST_F(GameTableTest, GetFreeChip_GivesTheFaceOfItsValue) {
     t.Bet("Number1", 500);
     ChipScript* chip = t.game->chipHistory[0];
     EXPECT_EQ(chip->chipRenderer->material, t.faces[3]);
@@ -149,7 +150,7 @@ TEST_F(TableTest, GetFreeChip_GivesTheFaceOfItsValue) {
     EXPECT_EQ(chip->chipRenderer->material, t.faces[3]);
 }
 
-TEST_F(TableTest, HidingAChip_TakesItOffItsArea) {
+TEST_F(GameTableTest, HidingAChip_TakesItOffItsArea) {
     t.Bet("Split_1_2", 10, 2);
     t.game->Spin();
     EXPECT_EQ(t.Slot("Split_1_2").valueInSlot, 20);

@@ -1,0 +1,86 @@
+#pragma once
+// The table and shell tests' view of the real game scene: a started headless game (the scene's
+// own wiring, privacy notice answered, camera settled on the table) with handles on the
+// controllers and animators the tests read, and taps on bet areas through the real input path.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/analytics/analytics.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio_backend.h"
+#include "platform/device/log.h"
+#include "platform/loop/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "scenes/game_scene.h"
+#include "shell/audio_controller.h"
+#include "shell/ui_controller.h"
+#include "support/game.h"
+#include "table/game_controller.h"
+#include "table/layout.h"
+
+namespace support {
+
+struct GameTable {
+    std::unique_ptr<plat::World> owned;
+    plat::World& world;
+    GameController* game = nullptr;
+    UIController* ui = nullptr;
+    AudioController* audio = nullptr;
+    plat::Camera* camera = nullptr;
+    plat::Object* statsWindow = nullptr;
+    plat::Object* privacyNotice = nullptr;
+    plat::Animator* overlay = nullptr;  // the shell's main overlay
+    plat::Animator* cameraRig = nullptr;
+    plat::Animator* result = nullptr;
+    plat::Animator* rateUs = nullptr;
+    plat::Animator* badge = nullptr;
+    plat::Animator* lastNumbersStrip = nullptr;
+    plat::Animator* areYouSure = nullptr;
+    std::vector<std::shared_ptr<plat::Material>> faces;  // the face of each chip value
+
+    explicit GameTable(const scenes::HeadlessGameOptions& options = {});
+
+    plat::Scene& scene();
+    plat::RecordingLog& log();
+    plat::RecordingAnalytics& analytics();
+    plat::RecordingAudio& sound();
+
+    plat::Object& Area(const std::string& name);
+    LayoutSlot& Slot(const std::string& name);
+    LayoutNumber& Cell(int n);
+
+    // Where an object of the table shows on the screen, through the game camera.
+    glm::vec2 PixelOf(const plat::Object& o);
+    void Down(glm::vec2 pixel);
+    void MoveTo(glm::vec2 pixel);
+    void Up(glm::vec2 pixel);
+    // A finger down on the area, then lifted there: one frame each.
+    void Tap(const std::string& area);
+    // A tap on a point of the screen where neither a control nor a bet area lies.
+    void TapEmptySpace();
+    // Chooses a chip value without the click or the step-down, then taps the area `times`.
+    void Bet(const std::string& area, int32_t value, int times = 1);
+    void Run(double seconds);
+
+    int Clicks();
+    bool Fired(plat::Animator* a, const std::string& trigger);
+    int64_t ChipsValue();
+    int ShownChips();
+};
+
+// A test with the real table, started.
+struct GameTableTest : ::testing::Test {
+    GameTable t;
+};
+
+}  // namespace support
