@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "support/table.h"
 #include "table/coin_text.h"
-#include "table/table_fixture.h"
 
 namespace {
 
-using table_test::TableTest;
+using support::GameTableTest;
 
 constexpr glm::vec4 kWhite{1.0f};
 constexpr glm::vec4 kGrey{0.4f, 0.4f, 0.4f, 1.0f};
 
 // The bet label read every tenth of a second, five times.
-std::vector<std::string> BetCount(table_test::TableScene& t) {
+std::vector<std::string> BetCount(support::GameTable& t) {
     std::vector<std::string> seen;
     for (int i = 0; i < 5; ++i) {
         t.Run(0.1);
@@ -20,7 +20,7 @@ std::vector<std::string> BetCount(table_test::TableScene& t) {
     return seen;
 }
 
-TEST_F(TableTest, BetCount_RisesAndFallsInFiveTicks) {
+TEST_F(GameTableTest, BetCount_RisesAndFallsInFiveTicks) {
     t.game->currentChipValue = 12;
     const glm::vec2 p = t.PixelOf(t.Area("Number1"));
     t.Down(p);
@@ -37,7 +37,7 @@ TEST_F(TableTest, BetCount_RisesAndFallsInFiveTicks) {
     EXPECT_EQ(t.game->totalCountText->text, "5000");
 }
 
-TEST_F(TableTest, BetCount_ANewRefreshTakesOverFromTheFinalTotal) {
+TEST_F(GameTableTest, BetCount_ANewRefreshTakesOverFromTheFinalTotal) {
     t.game->currentChipValue = 100;
     t.Tap("Number1");
     t.Run(0.2);
@@ -48,7 +48,7 @@ TEST_F(TableTest, BetCount_ANewRefreshTakesOverFromTheFinalTotal) {
     EXPECT_EQ(t.game->totalCountText->text, "4800");
 }
 
-TEST_F(TableTest, Undo_TakesTheLastChipOffOrOnlyClicks) {
+TEST_F(GameTableTest, Undo_TakesTheLastChipOffOrOnlyClicks) {
     t.game->Undo();
     EXPECT_EQ(t.Clicks(), 1);
     EXPECT_FALSE(t.game->refreshBetRoutine);
@@ -66,7 +66,7 @@ TEST_F(TableTest, Undo_TakesTheLastChipOffOrOnlyClicks) {
     EXPECT_EQ(t.game->chipHistory.size(), 1u);
 }
 
-TEST_F(TableTest, ResetBet_OnAnEmptyTableLeavesBothLabels) {
+TEST_F(GameTableTest, ResetBet_OnAnEmptyTableLeavesBothLabels) {
     t.game->ResetBet(true);
     EXPECT_TRUE(t.game->refreshBetRoutine);
     t.Run(0.6);
@@ -74,14 +74,14 @@ TEST_F(TableTest, ResetBet_OnAnEmptyTableLeavesBothLabels) {
     EXPECT_EQ(t.game->totalCountText->text, "5000");
 }
 
-TEST_F(TableTest, BetOperations_CloseTheStatisticsPanel) {
+TEST_F(GameTableTest, BetOperations_CloseTheStatisticsPanel) {
     t.statsWindow->set_active(true);
     t.game->ResetBet(false);
     EXPECT_EQ(t.overlay->fired().back(), "ToGame");
 }
 
 // A spun and settled round with these bets, back on the table screen.
-void PlayRound(table_test::TableScene& t, int winning) {
+void PlayRound(support::GameTable& t, int winning) {
     t.game->Spin();
     t.game->WinningNumber(winning);
     t.Run(6.1);
@@ -90,7 +90,7 @@ void PlayRound(table_test::TableScene& t, int winning) {
     t.Run(0.6);
 }
 
-TEST_F(TableTest, RepeatBet_PutsTheLastSpunBetBack) {
+TEST_F(GameTableTest, RepeatBet_PutsTheLastSpunBetBack) {
     t.game->RepeatBet();  // nothing spun yet: nothing to repeat
     EXPECT_TRUE(t.game->chipHistory.empty());
 
@@ -116,7 +116,7 @@ TEST_F(TableTest, RepeatBet_PutsTheLastSpunBetBack) {
     EXPECT_EQ(t.sound().count(plat::AudioCallKind::OneShot, "soundSource", "chip_click"), 5);
 }
 
-TEST_F(TableTest, RepeatBet_BeyondTheBalanceClearsTheTableAndWarns) {
+TEST_F(GameTableTest, RepeatBet_BeyondTheBalanceClearsTheTableAndWarns) {
     t.Bet("Number1", 1000, 3);
     PlayRound(t, 2);
     EXPECT_EQ(t.game->totalCoins, 2000);
@@ -127,7 +127,7 @@ TEST_F(TableTest, RepeatBet_BeyondTheBalanceClearsTheTableAndWarns) {
     EXPECT_TRUE(t.game->insufficientCoinRoutine);
 }
 
-TEST_F(TableTest, RepeatBet_OnAnotherTableDoesNothing) {
+TEST_F(GameTableTest, RepeatBet_OnAnotherTableDoesNothing) {
     t.Bet("Number1", 10);
     PlayRound(t, 2);
     t.game->currentTable = 3;
@@ -135,7 +135,7 @@ TEST_F(TableTest, RepeatBet_OnAnotherTableDoesNothing) {
     EXPECT_TRUE(t.game->chipHistory.empty());
 }
 
-TEST_F(TableTest, RepeatBet_RestoresRecordedValuesNotALeftoverAllInMark) {
+TEST_F(GameTableTest, RepeatBet_RestoresRecordedValuesNotALeftoverAllInMark) {
     // Round one: 10 on 1, then everything else all in on Red; 1 wins (red).
     t.Bet("Number1", 10);
     t.game->SetChipAllIn(kAllInButtonValue);
@@ -161,7 +161,7 @@ TEST_F(TableTest, RepeatBet_RestoresRecordedValuesNotALeftoverAllInMark) {
     }
 }
 
-TEST_F(TableTest, AllInMode_BetIsWhatLiesOnTheTable) {
+TEST_F(GameTableTest, AllInMode_BetIsWhatLiesOnTheTable) {
     // All in chosen after the chips were placed: the bet is still the chips' 60, and a lost
     // round costs 60, not the whole balance.
     t.Bet("Number1", 10);
@@ -186,7 +186,7 @@ struct SelectorCase {
     float lineY;
 };
 
-TEST_F(TableTest, RefreshSelector_MarksTheValueAndShowsItsSet) {
+TEST_F(GameTableTest, RefreshSelector_MarksTheValueAndShowsItsSet) {
     t.game->totalCoins = 2000000000;
     const SelectorCase cases[] = {
         {10, 0, 0, 220.0f},         {100, 2, 0, 220.0f},         {500, 3, 0, 220.0f},
@@ -207,7 +207,7 @@ TEST_F(TableTest, RefreshSelector_MarksTheValueAndShowsItsSet) {
     }
 }
 
-TEST_F(TableTest, SetChipValue_AboveTheWholeBalanceOnlyClosesTheSelection) {
+TEST_F(GameTableTest, SetChipValue_AboveTheWholeBalanceOnlyClosesTheSelection) {
     t.game->OpenChipSelection();
     EXPECT_EQ(t.game->currentState, CurrentState::CHIP_SELECT);
     EXPECT_TRUE(t.game->chipSelectionScreen->active_self());
@@ -218,7 +218,7 @@ TEST_F(TableTest, SetChipValue_AboveTheWholeBalanceOnlyClosesTheSelection) {
     EXPECT_FALSE(t.game->chipSelectionScreen->active_self());
 }
 
-TEST_F(TableTest, SetChipValue_AboveWhatIsLeftStepsDownUntilItFits) {
+TEST_F(GameTableTest, SetChipValue_AboveWhatIsLeftStepsDownUntilItFits) {
     t.Bet("Number1", 100, 3);
     t.Bet("Number2", 1000, 4);  // 4300 on the table, 700 left
     const int clicks = t.Clicks();
@@ -228,7 +228,7 @@ TEST_F(TableTest, SetChipValue_AboveWhatIsLeftStepsDownUntilItFits) {
     EXPECT_TRUE(t.game->chipSelectors[3]->active_self());
 }
 
-TEST_F(TableTest, StepDown_StopsAtTenAndKeepsValuesTheBalanceCannotReach) {
+TEST_F(GameTableTest, StepDown_StopsAtTenAndKeepsValuesTheBalanceCannotReach) {
     t.game->totalCoins = 5;
     t.game->currentChipValue = 100;
     t.game->RefreshSelector();
@@ -245,14 +245,14 @@ TEST_F(TableTest, StepDown_StopsAtTenAndKeepsValuesTheBalanceCannotReach) {
     EXPECT_TRUE(t.game->insufficientCoinRoutine);
 }
 
-TEST_F(TableTest, StepDown_KeepsAllInModeOnTen) {
+TEST_F(GameTableTest, StepDown_KeepsAllInModeOnTen) {
     t.game->SetChipAllIn(kAllInButtonValue);
     t.Bet("Number1", 10);  // all in: nothing left
     EXPECT_TRUE(t.game->isAllIn);
     EXPECT_EQ(t.game->currentChipValue, 10);
 }
 
-TEST_F(TableTest, ChipAvailability_GreysWhatTheBalanceLeftCannotPay) {
+TEST_F(GameTableTest, ChipAvailability_GreysWhatTheBalanceLeftCannotPay) {
     t.Bet("Number1", 1000, 4);
     t.Bet("Number2", 100, 4);  // 4400 on the table, 600 left
     for (size_t i = 0; i < kTableChipValues.size(); ++i) {
