@@ -27,6 +27,7 @@ GameTable::GameTable(const scenes::HeadlessGameOptions& options)
     lastNumbersStrip = ui->lastNumberAnimator;
     areYouSure = ui->areYouSureAnimator;
     faces = game->chipValuesMaterial;
+    for (const auto& area : table::BetAreas()) areas.push_back(world.scene().find(area.name));
     if (options.start) world.run_for(1.5);  // the camera and the screens settle on the table
 }
 

@@ -46,6 +46,7 @@ struct GameTable {
     plat::Animator* badge = nullptr;
     plat::Animator* lastNumbersStrip = nullptr;
     plat::Animator* areYouSure = nullptr;
+    std::vector<plat::Object*> areas;                    // BetAreas() order
     std::vector<std::shared_ptr<plat::Material>> faces;  // the face of each chip value
 
     explicit GameTable(const scenes::HeadlessGameOptions& options = {});

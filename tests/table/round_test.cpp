@@ -1,23 +1,25 @@
 #include <gtest/gtest.h>
 
-#include "table/table_fixture.h"
+#include "platform/physics/collider.h"
+#include "support/table.h"
 
 namespace {
 
-using table_test::TableTest;
+using support::GameTableTest;
 
-TEST_F(TableTest, Start_NewPlayerHas5000AndTheTableScreen) {
+TEST_F(GameTableTest, Start_NewPlayerHas5000AndTheTableScreen) {
     EXPECT_EQ(t.game->totalCoins, 5000);
     EXPECT_EQ(t.game->currentState, CurrentState::TABLE);
     EXPECT_EQ(t.game->totalCountText->text, "5000");
     EXPECT_EQ(t.game->poolOfChips.size(), 20u);
     EXPECT_EQ(t.ShownChips(), 0);
     EXPECT_EQ(t.game->slotsInLayout.size(), 120u);
-    EXPECT_EQ(world.time().target_frame_rate(), 30);
+    // The quality preset has the last word over the round controller's 30: 60 on this machine.
+    EXPECT_EQ(t.world.time().target_frame_rate(), 60);
     EXPECT_EQ(GameController::Instance(), t.game);
 }
 
-TEST_F(TableTest, WinningNumber_PaysTheWorkedExample) {
+TEST_F(GameTableTest, WinningNumber_PaysTheWorkedExample) {
     // 10 on 17, 20 on a split that 17 lists (x18), 50 on an even-money box it does not (x2).
     t.Bet("Number17", 10);
     t.Bet("Split_17_18", 10, 2);
@@ -35,7 +37,7 @@ TEST_F(TableTest, WinningNumber_PaysTheWorkedExample) {
     EXPECT_EQ(t.game->totalCountText->text, "4920");
 }
 
-TEST_F(TableTest, WinningNumber_LosesTheBetWhenNothingCoversIt) {
+TEST_F(GameTableTest, WinningNumber_LosesTheBetWhenNothingCoversIt) {
     t.Bet("Number17", 10);
     t.Bet("Even", 50);
     t.ui->Spin();
@@ -54,7 +56,7 @@ struct Payout {
     int64_t win;
 };
 
-TEST_F(TableTest, WinningNumber_PaysEveryPocketOfAFullTable) {
+TEST_F(GameTableTest, WinningNumber_PaysEveryPocketOfAFullTable) {
     const Payout cases[] = {
         {0, 12300},  {1, 15000},  {2, 18900},  {3, 15000},  {4, 14400},  {5, 18000},  {6, 14400},
         {7, 14400},  {8, 18000},  {9, 14400},  {10, 14400}, {11, 18000}, {12, 14400}, {13, 14400},
@@ -83,7 +85,7 @@ TEST_F(TableTest, WinningNumber_PaysEveryPocketOfAFullTable) {
     EXPECT_EQ(total, 36 * kStake);
 }
 
-TEST_F(TableTest, WinningNumber_LightsTheCellAndTheSpecialBoxesOfTheNumber) {
+TEST_F(GameTableTest, WinningNumber_LightsTheCellAndTheSpecialBoxesOfTheNumber) {
     t.ui->Spin();
     t.game->WinningNumber(17);
     EXPECT_TRUE(t.Area("Number17").first_child()->active_self());
@@ -93,7 +95,7 @@ TEST_F(TableTest, WinningNumber_LightsTheCellAndTheSpecialBoxesOfTheNumber) {
     EXPECT_FALSE(t.Area("Number18/SlotHighLight").active_self());  // no split is lit
 }
 
-TEST_F(TableTest, Round_RunsFromSpinToClearedTable) {
+TEST_F(GameTableTest, Round_RunsFromSpinToClearedTable) {
     t.Bet("Red", 100);
     t.Bet("Number3", 50);
     t.Bet("Corner_1_2_4_5", 10);
@@ -128,12 +130,12 @@ TEST_F(TableTest, Round_RunsFromSpinToClearedTable) {
 
     // Touches do nothing until the popup lets the result be skipped.
     EXPECT_EQ(t.game->currentState, CurrentState::RESULT);
-    t.Tap("Number5");
+    support::Tap(t.world, "ResultPopup");
     EXPECT_EQ(t.ShownChips(), 3);
-    t.Run(0.6);
+    t.Run(1.0);  // the popup lets the result be skipped 0.9 s into its entry
     EXPECT_EQ(t.game->currentState, CurrentState::RESULT_FINAL);
 
-    t.Tap("Number5");  // the touch that clears the table places nothing
+    support::Tap(t.world, "ResultPopup");  // the touch that clears the table places nothing
     EXPECT_EQ(t.game->currentState, CurrentState::TABLE);
     EXPECT_TRUE(t.Fired(t.result, "Out"));
     EXPECT_EQ(t.ShownChips(), 0);
@@ -149,7 +151,7 @@ TEST_F(TableTest, Round_RunsFromSpinToClearedTable) {
     EXPECT_EQ(t.game->totalCountText->text, "6840");
 }
 
-TEST_F(TableTest, Round_WithNoChipsSettlesAWinOfNothing) {
+TEST_F(GameTableTest, Round_WithNoChipsSettlesAWinOfNothing) {
     t.ui->Spin();
     t.game->WinningNumber(0);
     EXPECT_EQ(t.game->totalCoins, 5000);
@@ -158,7 +160,7 @@ TEST_F(TableTest, Round_WithNoChipsSettlesAWinOfNothing) {
     EXPECT_EQ(t.ui->loseAmount->text, "-0");
 }
 
-TEST_F(TableTest, Spin_OnlyLogsOutsideTheTableScreen) {
+TEST_F(GameTableTest, Spin_OnlyLogsOutsideTheTableScreen) {
     t.game->currentState.ForceForTest(CurrentState::SETTINGS);
     t.game->Spin();
     EXPECT_TRUE(t.log().contains("tukal spin???"));
@@ -166,7 +168,7 @@ TEST_F(TableTest, Spin_OnlyLogsOutsideTheTableScreen) {
     EXPECT_FALSE(t.Fired(t.cameraRig, "ToRoulette"));
 }
 
-TEST_F(TableTest, Spin_TurnsTheLaunchPivotFurtherEachTime) {
+TEST_F(GameTableTest, Spin_TurnsTheLaunchPivotFurtherEachTime) {
     auto angle = [&] { return glm::angle(t.game->ballPositionPivot->local_rotation()); };
     t.game->Spin();
     const float first = angle();
@@ -176,7 +178,7 @@ TEST_F(TableTest, Spin_TurnsTheLaunchPivotFurtherEachTime) {
     EXPECT_NE(angle(), first);
 }
 
-TEST_F(TableTest, TouchDuringSpin_PicksAnotherWheelViewEachTime) {
+TEST_F(GameTableTest, TouchDuringSpin_PicksAnotherWheelViewEachTime) {
     t.game->Spin();
     EXPECT_EQ(t.game->_iCameraViewInRoulette, 0);
     const char* triggers[] = {"ToRoulette", "ToRoulette1", "ToRoulette2", "ToRoulette3"};
@@ -193,10 +195,10 @@ TEST_F(TableTest, TouchDuringSpin_PicksAnotherWheelViewEachTime) {
     EXPECT_EQ(t.ShownChips(), 0);
 }
 
-TEST_F(TableTest, BackKey_FollowsTheScreenState) {
+TEST_F(GameTableTest, BackKey_FollowsTheScreenState) {
     auto back = [&] {
-        world.input().press_back();
-        world.frame(table_test::kFrame);
+        t.world.input().press_back();
+        t.world.frame(support::kFrame);
     };
     back();
     EXPECT_EQ(t.game->currentState, CurrentState::ARE_YOU_SURE);
@@ -229,7 +231,7 @@ TEST_F(TableTest, BackKey_FollowsTheScreenState) {
     EXPECT_EQ(t.game->currentState, CurrentState::SETTINGS);
 }
 
-TEST_F(TableTest, Drag_LightsOnlyTheAreaUnderTheFingerAndBetsOnTheLastLit) {
+TEST_F(GameTableTest, Drag_LightsOnlyTheAreaUnderTheFingerAndBetsOnTheLastLit) {
     t.Down(t.PixelOf(t.Area("Number7")));
     EXPECT_TRUE(t.Area("Number7").first_child()->active_self());
     t.MoveTo(t.PixelOf(t.Area("Street_4_5_6")));
@@ -244,10 +246,12 @@ TEST_F(TableTest, Drag_LightsOnlyTheAreaUnderTheFingerAndBetsOnTheLastLit) {
     EXPECT_FALSE(t.Area("Number5/SlotHighLight").active_self());
 }
 
-TEST_F(TableTest, Drag_OverAnotherObjectBetsNothing) {
+TEST_F(GameTableTest, Drag_OverAnotherObjectBetsNothing) {
+    // Something of the scene's between the camera and the wood above the felt.
+    const plat::Ray ray = t.camera->screen_point_to_ray({560.0f, 160.0f}, t.world.screen_size());
     auto& other = t.scene().create("Wall");
-    other.set_position({3.5f, 0.0f, 0.0f});
-    other.add<plat::Collider>(plat::Shape::box({0.1f, 0.01f, 0.1f}));
+    other.set_position(ray.origin + 0.3f * ray.direction);
+    other.add<plat::Collider>(plat::Shape::box({0.01f, 0.01f, 0.01f}));
     t.Down(t.PixelOf(t.Area("Number7")));
     t.MoveTo(t.PixelOf(other));
     EXPECT_FALSE(t.Area("Number7").first_child()->active_self());
@@ -255,11 +259,11 @@ TEST_F(TableTest, Drag_OverAnotherObjectBetsNothing) {
     EXPECT_TRUE(t.game->chipHistory.empty());
 }
 
-TEST_F(TableTest, Tap_DownAndUpWithinOneFramePlacesTheChip) {
+TEST_F(GameTableTest, Tap_DownAndUpWithinOneFramePlacesTheChip) {
     const glm::vec2 p = t.PixelOf(t.Area("Number7"));
-    world.input().push_pointer(plat::PointerAction::Down, p);
-    world.input().push_pointer(plat::PointerAction::Up, p);
-    world.frame(table_test::kFrame);
+    t.world.input().push_pointer(plat::PointerAction::Down, p);
+    t.world.input().push_pointer(plat::PointerAction::Up, p);
+    t.world.frame(support::kFrame);
     ASSERT_EQ(t.game->chipHistory.size(), 1u);
     EXPECT_EQ(t.game->chipHistory[0]->layoutnumber, &t.Cell(7));
     EXPECT_FALSE(t.Area("Number7").first_child()->active_self());
@@ -268,7 +272,7 @@ TEST_F(TableTest, Tap_DownAndUpWithinOneFramePlacesTheChip) {
     EXPECT_EQ(t.game->chipHistory.size(), 1u);
 }
 
-TEST_F(TableTest, Touch_ThatBeganElsewherePlacesNothing) {
+TEST_F(GameTableTest, Touch_ThatBeganElsewherePlacesNothing) {
     t.game->currentState.ForceForTest(CurrentState::SETTINGS);
     t.Down(t.PixelOf(t.Area("Number7")));
     t.game->currentState.ForceForTest(CurrentState::TABLE);
@@ -285,7 +289,7 @@ TEST_F(TableTest, Touch_ThatBeganElsewherePlacesNothing) {
     EXPECT_TRUE(t.log().contains("Number7"));
 }
 
-TEST_F(TableTest, TouchOnTable_SendsTheLastNumbersStripOut) {
+TEST_F(GameTableTest, TouchOnTable_SendsTheLastNumbersStripOut) {
     t.ui->LastNumbersIN();
     t.Tap("Number7");
     EXPECT_EQ(t.lastNumbersStrip->fired().back(), "Out");
