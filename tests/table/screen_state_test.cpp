@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "table/table_fixture.h"
+#include "support/table.h"
 
 namespace {
 
-using table_test::TableTest;
+using support::GameTableTest;
 using Op = ScreenOp;
 using S = CurrentState;
 
@@ -87,11 +87,11 @@ TEST(ScreenStateTable, RefusedMovesChangeNothingAndOverlaysRememberWhereTheyOpen
 struct OperationCase {
     const char* name;
     Op op;
-    std::function<void(table_test::TableScene&)> run;
+    std::function<void(support::GameTable&)> run;
     S target;  // where it leads when accepted
 };
 
-TEST_F(TableTest, ScreenOperations_MoveTheStateOnlyWhereTheTableAcceptsThem) {
+TEST_F(GameTableTest, ScreenOperations_MoveTheStateOnlyWhereTheTableAcceptsThem) {
     auto& store = t.scene().create("inApp").add<plat::Animator>();
     auto& prize = t.scene().create("luckySpin").add<plat::Animator>();
     t.ui->inAppAnimator = &store;
@@ -133,7 +133,7 @@ TEST_F(TableTest, ScreenOperations_MoveTheStateOnlyWhereTheTableAcceptsThem) {
     }
 }
 
-TEST_F(TableTest, BackKey_ActsOnlyWhereTheTableTakesIt) {
+TEST_F(GameTableTest, BackKey_ActsOnlyWhereTheTableTakesIt) {
     const std::pair<S, S> cases[] = {
         {S::TABLE, S::ARE_YOU_SURE},
         {S::ARE_YOU_SURE, S::TABLE},
@@ -151,15 +151,15 @@ TEST_F(TableTest, BackKey_ActsOnlyWhereTheTableTakesIt) {
         t.ui->oldState = S::TABLE;
         t.ui->oldInApp = S::TABLE;
         t.game->currentState.ForceForTest(from);
-        world.input().press_back();
-        world.frame(table_test::kFrame);
+        t.world.input().press_back();
+        t.world.frame(support::kFrame);
         EXPECT_EQ(t.game->currentState.get(), to) << CurrentStateName(from);
     }
 }
 
 // A chip button is still on screen while the ball runs and while the result shows: choosing a
 // chip there must neither change the value under the round nor put the table back.
-TEST_F(TableTest, ChipChoice_OutsideTheTableChangesNothing) {
+TEST_F(GameTableTest, ChipChoice_OutsideTheTableChangesNothing) {
     for (S from : {S::ROULETTE, S::RESULT, S::RESULT_FINAL, S::SETTINGS, S::IN_APP}) {
         t.game->currentState.ForceForTest(from);
         t.game->SetChipValue(500);
