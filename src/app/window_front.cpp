@@ -100,9 +100,10 @@ int RunWindow(const Options& options) {
             window->present();
         });
     // The pictures the scene asked for are painted on worker threads; the first frame's
-    // upload waits only for those it draws that are not done yet.
+    // upload waits only for those it draws that are not done yet. Most wait for a screen the
+    // player has not opened: they are kept packed until then.
     std::jthread painting([pictures = plat::Texture::unpainted()] {
-        plat::paint_textures(pictures, PaintThreads());
+        plat::paint_textures(pictures, PaintThreads(), /*pack=*/true);
     });
     plat::World& world = *session->world;
     for (const std::string& line : ignored)

@@ -322,8 +322,42 @@ TEST(Texture, DeferredPaintsOnFirstNeedOnceAndAgainAfterRelease) {
         EXPECT_EQ(std::find(later.begin(), later.end(), t), later.end());
     later[0]->release_pixels();
     EXPECT_TRUE(later[0]->pixels.empty());
+    EXPECT_EQ(later[0]->pixels.capacity(), 0u) << "the memory itself is given back";
     EXPECT_EQ(later[0]->pixel(16, 16), glm::u8vec4(now.pixel(16, 16) * 255.0f + 0.5f));
     EXPECT_EQ(paints, 7);
+}
+
+// A picture painted ahead and kept packed comes back pixel for pixel, without painting again;
+// one of noise, which packing would not make smaller, stays as it is.
+TEST(Texture, PaintedPackedComesBackTheSame) {
+    auto flat = [](plat::Painter& p) {
+        p.rounded_rect({2, 2}, {60, 30}, 6, {0.2f, 0.5f, 0.8f, 0.9f});
+        p.vertical_gradient({0, 0}, {64, 32}, {1, 1, 1, 0.1f}, {0, 0, 0, 0.2f});
+    };
+    auto noisy = [](plat::Painter& p) {
+        p.noise({0, 0}, {64, 32}, plat::NoiseKind::Grain, 0.5f, 1.0f, 3);
+    };
+    for (bool packs : {true, false}) {
+        SCOPED_TRACE(packs ? "flat" : "noise");
+        const auto paint = packs ? std::function<void(plat::Painter&)>(flat) : noisy;
+        plat::Painter now(64, 32, glm::vec4(0.5f, 0.5f, 0.5f, 1));
+        paint(now);
+        int paints = 0;
+        auto t = plat::paint_later(64, 32, glm::vec4(0.5f, 0.5f, 0.5f, 1), [&](plat::Painter& p) {
+            ++paints;
+            paint(p);
+        });
+        plat::paint_textures({t, t}, 2, /*pack=*/true);
+        EXPECT_EQ(paints, 1);
+        EXPECT_EQ(t->is_packed(), packs);
+        EXPECT_EQ(t->has_pixels(), !packs);
+        EXPECT_EQ(t->pixels.empty(), packs);
+        for (const auto& u : plat::Texture::unpainted()) EXPECT_NE(u, t);
+        t->ensure_pixels();
+        EXPECT_EQ(t->pixels, now.pixels());
+        EXPECT_FALSE(t->is_packed());
+        EXPECT_EQ(paints, 1);
+    }
 }
 
 // Drawing a picture only over part of the canvas changes exactly that part.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "platform/render/resource_id.h"
@@ -13,6 +14,35 @@ std::mutex g_deferred_mutex;
 std::vector<std::weak_ptr<Texture>>& deferred_list() {
     static std::vector<std::weak_ptr<Texture>> list;
     return list;
+}
+
+// Runs of equal pixels as (count, pixel) pairs; empty when that would not be smaller than
+// the pixels themselves (noise, photographs).
+std::vector<uint32_t> pack_runs(const std::vector<uint8_t>& pixels) {
+    const size_t n = pixels.size() / 4;
+    std::vector<uint32_t> runs;
+    for (size_t i = 0; i < n;) {
+        uint32_t v;
+        std::memcpy(&v, &pixels[i * 4], 4);
+        size_t j = i + 1;
+        for (; j < n && std::memcmp(&pixels[j * 4], &v, 4) == 0; ++j) {
+        }
+        if (runs.size() + 2 >= n / 2) return {};
+        runs.push_back(static_cast<uint32_t>(j - i));
+        runs.push_back(v);
+        i = j;
+    }
+    runs.shrink_to_fit();
+    return runs;
+}
+
+std::vector<uint8_t> unpack_runs(const std::vector<uint32_t>& runs, size_t bytes) {
+    std::vector<uint8_t> pixels(bytes);
+    size_t at = 0;
+    for (size_t r = 0; r + 1 < runs.size(); r += 2)
+        for (uint32_t k = 0; k < runs[r] && at + 4 <= bytes; ++k, at += 4)
+            std::memcpy(&pixels[at], &runs[r + 1], 4);
+    return pixels;
 }
 }  // namespace
 
@@ -50,7 +80,8 @@ std::vector<std::shared_ptr<Texture>> Texture::unpainted() {
     std::vector<std::shared_ptr<Texture>> out;
     std::lock_guard lock(g_deferred_mutex);
     for (const auto& w : deferred_list())
-        if (auto t = w.lock(); t && !t->has_pixels()) out.push_back(std::move(t));
+        if (auto t = w.lock(); t && !t->has_pixels() && !t->is_packed())
+            out.push_back(std::move(t));
     return out;
 }
 
@@ -60,8 +91,15 @@ void Texture::ensure_pixels() const {
     if (painted_) return;
     // Painting fills the texture's own pixels; the texture is shared but never truly const.
     auto* self = const_cast<Texture*>(this);
-    self->pixels = paint_();
     const size_t need = static_cast<size_t>(width_) * height_ * 4;
+    if (packed_flag_) {
+        self->pixels = unpack_runs(packed_, need);
+        std::vector<uint32_t>().swap(self->packed_);
+        self->packed_flag_.store(false);
+        self->painted_.store(true);
+        return;
+    }
+    self->pixels = paint_();
     // A painter that gave the wrong size would make the upload read past the end.
     if (self->pixels.size() != need) self->pixels.resize(need, 255);
     self->painted_.store(true);
@@ -74,7 +112,26 @@ bool Texture::has_pixels() const {
 void Texture::release_pixels() {
     if (!paint_) return;
     std::lock_guard lock(paint_mutex_);
-    pixels = {};
+    // Swapped with empty ones: assigning {} would keep the capacity, and so the memory.
+    std::vector<uint8_t>().swap(pixels);
+    std::vector<uint32_t>().swap(packed_);
+    packed_flag_.store(false);
+    painted_.store(false);
+}
+
+void Texture::paint_packed() {
+    if (!paint_) return;
+    std::lock_guard lock(paint_mutex_);
+    if (painted_ || packed_flag_) return;
+    pixels = paint_();
+    const size_t need = static_cast<size_t>(width_) * height_ * 4;
+    if (pixels.size() != need) pixels.resize(need, 255);
+    painted_.store(true);
+    std::vector<uint32_t> runs = pack_runs(pixels);
+    if (runs.empty()) return;
+    packed_ = std::move(runs);
+    std::vector<uint8_t>().swap(pixels);
+    packed_flag_.store(true);
     painted_.store(false);
 }
 
@@ -105,10 +162,10 @@ std::shared_ptr<Texture> Texture::white() {
     return tex;
 }
 
-void paint_textures(const std::vector<std::shared_ptr<Texture>>& textures, int threads) {
+void paint_textures(const std::vector<std::shared_ptr<Texture>>& textures, int threads, bool pack) {
     std::vector<Texture*> todo;
     for (const auto& t : textures)
-        if (t && !t->has_pixels()) todo.push_back(t.get());
+        if (t && !t->has_pixels() && !t->is_packed()) todo.push_back(t.get());
     // The largest first, so one big picture does not start last and finish alone.
     std::sort(todo.begin(), todo.end(), [](const Texture* a, const Texture* b) {
         return static_cast<size_t>(a->width()) * a->height() >
@@ -116,7 +173,12 @@ void paint_textures(const std::vector<std::shared_ptr<Texture>>& textures, int t
     });
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i = next++; i < todo.size(); i = next++) todo[i]->ensure_pixels();
+        for (size_t i = next++; i < todo.size(); i = next++) {
+            if (pack)
+                todo[i]->paint_packed();
+            else
+                todo[i]->ensure_pixels();
+        }
     };
     const int helpers =
         std::clamp(threads, 1, static_cast<int>(std::max<size_t>(todo.size(), 1))) - 1;

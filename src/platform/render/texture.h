@@ -9,6 +9,9 @@
 // renderer's upload, pixel(), or a background painter). A run without a window never needs
 // them and so never paints. Once uploaded, a deferred texture's CPU copy can be dropped
 // (release_pixels()): it is painted again if it is ever needed again.
+//
+// A picture painted ahead of its need can be kept packed (paint_packed(): runs of equal pixels,
+// which most interface pictures are made of) until it is needed; ensure_pixels() unpacks it.
 
 #include <atomic>
 #include <cstdint>
@@ -59,6 +62,12 @@ class Texture {
     bool is_deferred() const { return static_cast<bool>(paint_); }
     // Drops the CPU copy of a deferred texture (after its upload); no-op for an ordinary one.
     void release_pixels();
+    // Paints a deferred texture that is neither in memory nor packed, and keeps its pixels
+    // packed until they are needed when that is smaller (`pixels` stays empty while packed).
+    // Does nothing for an ordinary texture. Safe from any thread.
+    void paint_packed();
+    // True while the pixels are kept packed. Never waits.
+    bool is_packed() const { return packed_flag_.load(); }
 
     // Both paint a deferred texture first.
     glm::u8vec4 pixel(int x, int y) const;
@@ -71,7 +80,7 @@ class Texture {
 
     // A 1 x 1 white texture, shared; the stand-in for "no texture".
     static std::shared_ptr<Texture> white();
-    // Every live deferred texture whose pixels are not in memory, oldest first.
+    // Every live deferred texture that is neither painted nor packed, oldest first.
     static std::vector<std::shared_ptr<Texture>> unpainted();
 
   private:
@@ -85,10 +94,15 @@ class Texture {
     PaintFn paint_;
     mutable std::mutex paint_mutex_;
     std::atomic<bool> painted_{true};  // read without the mutex: asking never waits
+    std::vector<uint32_t> packed_;     // (count, pixel) pairs while packed
+    std::atomic<bool> packed_flag_{false};
 };
 
 // Paints every deferred texture in `textures` that is not painted yet, on up to `threads`
 // threads at once (the calling thread included), largest first. Returns when all are done.
-void paint_textures(const std::vector<std::shared_ptr<Texture>>& textures, int threads);
+// With `pack`, each picture is kept packed (paint_packed()) until it is needed: for pictures
+// painted ahead of the screens that show them.
+void paint_textures(const std::vector<std::shared_ptr<Texture>>& textures, int threads,
+                    bool pack = false);
 
 }  // namespace plat
