@@ -8,6 +8,7 @@
 #include "platform/scene/scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/loading_scene.h"
+#include "shell/quality_setting_controller.h"
 
 namespace app {
 namespace {
@@ -32,6 +33,11 @@ std::unique_ptr<Session> LoadThroughLoadingScene(
     plat::WorldConfig config;
     config.scene_name = scenes::kLoadingSceneName;
     config.device = device;
+    // The preset the game will pick for this GPU: the loading scene shows no 3D, and on a
+    // software renderer the multisampled targets of the default preset would only add to the
+    // start's peak of memory.
+    config.device.quality_preset = QualitySettingController::PresetOf(
+        QualitySettingController::QualityForGpu(device.gpu_name));
     auto loader = std::make_unique<GameSceneLoader>();
     GameSceneLoader& requests = *loader;
     config.scenes = std::move(loader);

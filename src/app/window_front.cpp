@@ -102,8 +102,9 @@ int RunWindow(const Options& options) {
     // The pictures the scene asked for are painted on worker threads; the first frame's
     // upload waits only for those it draws that are not done yet. Most wait for a screen the
     // player has not opened: they are kept packed until then.
-    std::jthread painting([pictures = plat::Texture::unpainted()] {
-        plat::paint_textures(pictures, PaintThreads(), /*pack=*/true);
+    // Leaving stops it: what was not painted yet is painted if ever needed.
+    std::jthread painting([pictures = plat::Texture::unpainted()](std::stop_token stop) {
+        plat::paint_textures(pictures, {.threads = PaintThreads(), .pack = true, .stop = stop});
     });
     plat::World& world = *session->world;
     for (const std::string& line : ignored)

@@ -252,14 +252,27 @@ void ShapeFill(Painter& dst, const std::function<void(Painter&)>& shape,
             }
     }
     if (hi.x < 0) return;
-    plat::Texture layer(w, h, {0, 0, 0, 0});
-    for (int y = lo.y; y <= hi.y; ++y)
-        for (int x = lo.x; x <= hi.x; ++x) {
-            const float a = mask.pixel(x, y).a;
-            if (a <= 0.0f) continue;
-            glm::vec4 c = colour({(x + 0.5f) / w, (y + 0.5f) / h});
-            c.a *= a;
-            layer.set_pixel(x, y, glm::u8vec4(glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f));
+    // The shaded layer is made in the mask's own pixels (each is read before it is written),
+    // so a big picture needs one canvas beside its own, not two.
+    plat::Texture layer(w, h, std::move(mask).take_pixels());
+    std::vector<uint8_t>& px = layer.pixels;
+    // The rim is cleared too: its filtering reads it, and a clear mask pixel may keep a colour.
+    const glm::ivec2 from = glm::max(lo - 1, glm::ivec2(0)),
+                     to = glm::min(hi + 1, glm::ivec2(w - 1, h - 1));
+    for (int y = from.y; y <= to.y; ++y)
+        for (int x = from.x; x <= to.x; ++x) {
+            uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+            const float a = p[3] / 255.0f;
+            glm::u8vec4 out{0, 0, 0, 0};
+            if (a > 0.0f) {
+                glm::vec4 c = colour({(x + 0.5f) / w, (y + 0.5f) / h});
+                c.a *= a;
+                out = glm::u8vec4(glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
+            }
+            p[0] = out.r;
+            p[1] = out.g;
+            p[2] = out.b;
+            p[3] = out.a;
         }
     dst.image(layer, {0, 0}, {static_cast<float>(w), static_cast<float>(h)}, glm::vec4(1), lo - 1,
               hi + 2);

@@ -347,7 +347,10 @@ TEST(Texture, PaintedPackedComesBackTheSame) {
             ++paints;
             paint(p);
         });
-        plat::paint_textures({t, t}, 2, /*pack=*/true);
+        plat::PaintPlan plan;
+        plan.threads = 2;
+        plan.pack = true;
+        plat::paint_textures({t, t}, plan);
         EXPECT_EQ(paints, 1);
         EXPECT_EQ(t->is_packed(), packs);
         EXPECT_EQ(t->has_pixels(), !packs);

@@ -57,6 +57,12 @@ Texture::Texture(int width, int height, glm::u8vec4 fill)
     }
 }
 
+Texture::Texture(int width, int height, std::vector<uint8_t> taken)
+    : width_(std::max(1, width)), height_(std::max(1, height)), id_(next_render_resource_id()) {
+    pixels = std::move(taken);
+    pixels.resize(static_cast<size_t>(width_) * height_ * 4, 255);
+}
+
 Texture::Texture(DeferTag, int width, int height, PaintFn paint)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
@@ -162,7 +168,7 @@ std::shared_ptr<Texture> Texture::white() {
     return tex;
 }
 
-void paint_textures(const std::vector<std::shared_ptr<Texture>>& textures, int threads, bool pack) {
+void paint_textures(const std::vector<std::shared_ptr<Texture>>& textures, const PaintPlan& plan) {
     std::vector<Texture*> todo;
     for (const auto& t : textures)
         if (t && !t->has_pixels() && !t->is_packed()) todo.push_back(t.get());
@@ -173,15 +179,15 @@ void paint_textures(const std::vector<std::shared_ptr<Texture>>& textures, int t
     });
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i = next++; i < todo.size(); i = next++) {
-            if (pack)
+        for (size_t i = next++; i < todo.size() && !plan.stop.stop_requested(); i = next++) {
+            if (plan.pack)
                 todo[i]->paint_packed();
             else
                 todo[i]->ensure_pixels();
         }
     };
     const int helpers =
-        std::clamp(threads, 1, static_cast<int>(std::max<size_t>(todo.size(), 1))) - 1;
+        std::clamp(plan.threads, 1, static_cast<int>(std::max<size_t>(todo.size(), 1))) - 1;
     std::vector<std::jthread> pool;
     pool.reserve(static_cast<size_t>(helpers));
     for (int i = 0; i < helpers; ++i) pool.emplace_back(work);

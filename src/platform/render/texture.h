@@ -19,6 +19,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ class Texture {
     using PaintFn = std::function<std::vector<uint8_t>()>;
 
     Texture(int width, int height, glm::u8vec4 fill = {255, 255, 255, 255});
+    // A texture that takes these pixels over (width * height * 4 bytes; a shorter array is
+    // made up with white).
+    Texture(int width, int height, std::vector<uint8_t> pixels);
     // A texture of this size whose pixels `paint` makes on first need. `paint` may run on any
     // thread, at most once at a time, and must give the same pixels every time.
     static std::shared_ptr<Texture> deferred(int width, int height, PaintFn paint,
@@ -98,11 +102,23 @@ class Texture {
     std::atomic<bool> packed_flag_{false};
 };
 
-// Paints every deferred texture in `textures` that is not painted yet, on up to `threads`
-// threads at once (the calling thread included), largest first. Returns when all are done.
-// With `pack`, each picture is kept packed (paint_packed()) until it is needed: for pictures
-// painted ahead of the screens that show them.
-void paint_textures(const std::vector<std::shared_ptr<Texture>>& textures, int threads,
-                    bool pack = false);
+// How paint_textures() goes about it.
+struct PaintPlan {
+    int threads = 1;  // threads painting at once, the calling thread included
+    // Keep each picture packed (paint_packed()) until it is needed: for pictures painted ahead
+    // of the screens that show them.
+    bool pack = false;
+    // Once stop is asked for, no further picture is begun (those begun are finished).
+    std::stop_token stop;
+};
+
+// Paints every deferred texture in `textures` that is not painted yet, largest first, as the
+// plan says. Returns when all are done (or stop was asked for).
+void paint_textures(const std::vector<std::shared_ptr<Texture>>& textures, const PaintPlan& plan);
+inline void paint_textures(const std::vector<std::shared_ptr<Texture>>& textures, int threads) {
+    PaintPlan plan;
+    plan.threads = threads;
+    paint_textures(textures, plan);
+}
 
 }  // namespace plat
