@@ -1,9 +1,9 @@
 // Whole-process figures of the game binary, as a player's machine sees them: start to quit
 // headless, start to the first presented frame in a window (the script `quit` right after the
-// first frame), and the CPU of a window left idle at the table for ten seconds. Each run is a
-// fresh process with a fresh data folder; the counters hold the child's CPU (cores: CPU
-// seconds per wall second) and peak memory (MB, the largest child). The window cases need a
-// display and are skipped without one.
+// first frame), the peak memory of the window at the table, and the CPU of a window left idle
+// at the table for ten seconds. Each run is a fresh process with a fresh data folder; the
+// counters hold the child's CPU (cores: CPU seconds per wall second) and peak memory (MB, the
+// largest child). The window cases need a display and are skipped without one.
 //   xvfb-run -s "-screen 0 1280x720x24" build/bench/bench_process
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -68,17 +69,21 @@ Run RunGame(const std::string& script, bool headless) {
 
 void Measure(benchmark::State& state, const std::string& script, bool headless) {
     if (!headless && !std::getenv("DISPLAY")) return state.SkipWithError("no display");
-    double cpu = 0, wall = 0, peak = 0;
+    double cpu = 0, wall = 0;
+    std::vector<double> peaks;
     for (auto _ : state) {
         const Run r = RunGame(script, headless);
         if (!r.ok) return state.SkipWithError("the game did not run to its end");
         state.SetIterationTime(r.wall);
         cpu += r.cpu;
         wall += r.wall;
-        peak = std::max(peak, r.peak_mb);
+        peaks.push_back(r.peak_mb);
     }
+    std::sort(peaks.begin(), peaks.end());
     state.counters["cores"] = wall > 0 ? cpu / wall : 0;
-    state.counters["peakMB"] = peak;
+    state.counters["peakMB"] = peaks.empty() ? 0 : peaks.back();
+    // The machine is shared: the middle run says more than the worst one.
+    state.counters["medianPeakMB"] = peaks.empty() ? 0 : peaks[peaks.size() / 2];
 }
 
 void BM_Headless_StartToQuit(benchmark::State& state) {
@@ -93,6 +98,13 @@ BENCHMARK(BM_Window_StartToFirstFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// The window's memory at the table after start, its pictures painted: the script waits a few
+// seconds and quits (peakMB, medianPeakMB).
+void BM_Window_TablePeakMemory(benchmark::State& state) {
+    Measure(state, "wait 4\nquit\n", false);
+}
+BENCHMARK(BM_Window_TablePeakMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The table as a new player sees it, the privacy notice answered, then ten seconds untouched.
 void BM_Window_Idle10s(benchmark::State& state) {
