@@ -1,48 +1,58 @@
 #include <gtest/gtest.h>
 
-#include "table/table_fixture.h"
+#include "platform/audio/audio_source.h"
+#include "support/table.h"
 
 namespace {
 
 using plat::AudioCallKind;
-using table_test::TableScene;
-using table_test::TableTest;
+using support::GameTable;
+using support::GameTableTest;
 
-TEST_F(TableTest, Audio_NewPlayerHearsEverythingAt08) {
-    EXPECT_EQ(t.audio->musicSlider->value(), 0.8f);
-    EXPECT_EQ(t.audio->soundSlider->value(), 0.8f);
-    for (plat::AudioSource* s : {t.audio->musicSource, t.audio->soundSource, t.audio->ballSource,
-                                 t.audio->luckySpinSource})
-        EXPECT_EQ(s->volume(), 0.8f);
-    // Waking stops the ball's loop, which plays the fall once.
+TEST(AudioWake, NewPlayerHearsEverythingAt08) {
+    scenes::HeadlessGameOptions options;
+    options.start = false;
+    GameTable t(options);
+    // Waking stops the ball's loop, which plays the fall once (before the ball's own contacts).
+    t.world.wake();
     EXPECT_EQ(t.sound().count(AudioCallKind::OneShot, "ballSource", "ball_fall"), 1);
-    EXPECT_EQ(AudioController::Instance(), t.audio);
+    AudioController* audio = AudioController::Instance();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->musicSlider->value(), 0.8f);
+    EXPECT_EQ(audio->soundSlider->value(), 0.8f);
+    for (plat::AudioSource* s :
+         {audio->musicSource, audio->soundSource, audio->ballSource, audio->luckySpinSource})
+        EXPECT_EQ(s->volume(), 0.8f);
 }
 
 TEST(AudioWake, TakesTheStoredVolumes) {
-    plat::World world;
-    world.prefs().set_float("MusicVolume", 0.25f);
-    world.prefs().set_float("SoundVolume", 0.5f);
-    TableScene t(world);
+    scenes::HeadlessGameOptions options;
+    options.start = false;
+    GameTable t(options);
+    t.world.prefs().set_float("MusicVolume", 0.25f);
+    t.world.prefs().set_float("SoundVolume", 0.5f);
+    t.Start();
     EXPECT_EQ(t.audio->musicSource->volume(), 0.25f);
     EXPECT_EQ(t.audio->musicSlider->value(), 0.25f);
     EXPECT_EQ(t.audio->ballSource->volume(), 0.5f);
     EXPECT_EQ(t.audio->soundSlider->value(), 0.5f);
 }
 
-TEST_F(TableTest, SetSoundVolume_SilencesEffectsButNotTheMusic) {
+TEST_F(GameTableTest, SetSoundVolume_SilencesEffectsButNotTheMusic) {
     t.audio->SetSoundVolume(0.0f);
     for (plat::AudioSource* s :
          {t.audio->soundSource, t.audio->ballSource, t.audio->luckySpinSource})
         EXPECT_EQ(s->volume(), 0.0f);
     EXPECT_EQ(t.audio->musicSource->volume(), 0.8f);
-    EXPECT_EQ(world.prefs().get_float("SoundVolume", 1.0f), 0.0f);
+    EXPECT_EQ(t.world.prefs().get_float("SoundVolume", 1.0f), 0.0f);
     t.audio->SetMusicVolume(0.3f);
     EXPECT_EQ(t.audio->musicSource->volume(), 0.3f);
-    EXPECT_EQ(world.prefs().get_float("MusicVolume", 1.0f), 0.3f);
+    EXPECT_EQ(t.world.prefs().get_float("MusicVolume", 1.0f), 0.3f);
 }
 
-TEST_F(TableTest, BallSound_LoopsWhileRollingAndFallsWhenStopped) {
+TEST_F(GameTableTest, BallSound_LoopsWhileRollingAndFallsWhenStopped) {
+    const size_t fallsBefore =
+        t.sound().calls_of(AudioCallKind::OneShot, "ballSource", "ball_fall").size();
     t.audio->ballSource->set_loop(true);
     t.audio->BallSound(true);
     EXPECT_TRUE(t.audio->ballSource->is_playing());
@@ -53,11 +63,11 @@ TEST_F(TableTest, BallSound_LoopsWhileRollingAndFallsWhenStopped) {
     EXPECT_EQ(t.audio->ballSource->clip(), nullptr);
     EXPECT_EQ(t.audio->ballSource->pitch(), 1.0f);
     const auto falls = t.sound().calls_of(AudioCallKind::OneShot, "ballSource", "ball_fall");
-    ASSERT_EQ(falls.size(), 2u);
+    ASSERT_EQ(falls.size(), fallsBefore + 1);
     EXPECT_EQ(falls.back().pitch, 1.0f);
 }
 
-TEST_F(TableTest, LuckySpinSource_SoundsWhileItsObjectIsShown) {
+TEST_F(GameTableTest, LuckySpinSource_SoundsWhileItsObjectIsShown) {
     t.audio->SetPitchOfLuckySpin(0.05f);
     t.audio->LuckySpinSource(true);
     EXPECT_TRUE(t.audio->luckySpinSource->object().active_self());
@@ -66,7 +76,7 @@ TEST_F(TableTest, LuckySpinSource_SoundsWhileItsObjectIsShown) {
     EXPECT_FALSE(t.audio->luckySpinSource->object().active_self());
 }
 
-TEST_F(TableTest, Effects_PlayOnceOnTopOfTheirSource) {
+TEST_F(GameTableTest, Effects_PlayOnceOnTopOfTheirSource) {
     t.audio->PlayInsufficient();
     t.audio->PlayJackPot();
     t.audio->PlayInsufficient();

@@ -9,13 +9,26 @@
 
 namespace support {
 
-GameTable::GameTable(const scenes::HeadlessGameOptions& options)
-    : owned(StartedGame(options)), world(*owned) {
+GameTable::GameTable(const scenes::HeadlessGameOptions& options, bool answerPrivacy)
+    : owned(scenes::MakeHeadlessGameWorld([&] {
+          scenes::HeadlessGameOptions built = options;
+          built.start = false;
+          return built;
+      }())),
+      world(*owned),
+      answerPrivacy(answerPrivacy) {
+    if (options.start) Start();
+}
+
+void GameTable::Start() {
+    world.wake();
+    world.frame(kFrame);
+    if (answerPrivacy) AnswerPrivacy(world);
+    world.run_for(1.5);  // the camera and the screens settle on the table
+
     game = GameController::Instance();
     ui = UIController::Instance();
-    audio = world.scene().find("AudioController")
-                ? world.scene().find("AudioController")->get<AudioController>()
-                : nullptr;
+    audio = AudioController::Instance();
     camera = game->gameCamera;
     statsWindow = ui->statsWindow;
     privacyNotice = ui->privacyPolicyObject;
@@ -27,8 +40,8 @@ GameTable::GameTable(const scenes::HeadlessGameOptions& options)
     lastNumbersStrip = ui->lastNumberAnimator;
     areYouSure = ui->areYouSureAnimator;
     faces = game->chipValuesMaterial;
+    areas.clear();
     for (const auto& area : table::BetAreas()) areas.push_back(world.scene().find(area.name));
-    if (options.start) world.run_for(1.5);  // the camera and the screens settle on the table
 }
 
 plat::Scene& GameTable::scene() {

@@ -33,6 +33,7 @@ namespace support {
 struct GameTable {
     std::unique_ptr<plat::World> owned;
     plat::World& world;
+    bool answerPrivacy = true;
     GameController* game = nullptr;
     UIController* ui = nullptr;
     AudioController* audio = nullptr;
@@ -49,7 +50,12 @@ struct GameTable {
     std::vector<plat::Object*> areas;                    // BetAreas() order
     std::vector<std::shared_ptr<plat::Material>> faces;  // the face of each chip value
 
-    explicit GameTable(const scenes::HeadlessGameOptions& options = {});
+    // With `options.start` false the scene is built but not woken: set the world up, then Start.
+    // With `answerPrivacy` false the privacy notice of a first start stays up.
+    explicit GameTable(const scenes::HeadlessGameOptions& options = {}, bool answerPrivacy = true);
+    // Wakes the scene, runs its first frame, answers the privacy notice (unless told not to) and
+    // lets the camera and the screens settle on the table; then fills the handles below.
+    void Start();
 
     plat::Scene& scene();
     plat::RecordingLog& log();
