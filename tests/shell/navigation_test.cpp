@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/canvas.h"
-#include "table/table_fixture.h"
+#include "support/table.h"
 
 namespace {
 
-using table_test::TableScene;
-using table_test::TableTest;
+using support::GameTable;
+using support::GameTableTest;
 
 struct ScreenCase {
     glm::ivec2 size;
@@ -21,13 +21,10 @@ TEST(ShellWake, FitsTheCanvasToTheScreenAndLogsIt) {
         {{1024, 768}, "1024  768  1.3333334", 0.33333337f},
     };
     for (const auto& c : cases) {
-        plat::WorldConfig config;
-        config.device.screen_size = c.size;
-        plat::World world(std::move(config));
-        TableScene t(world, false);
-        auto& canvas = t.scene().create("uiCanvas").add<plat::Canvas>();
-        t.ui->uiCanvas = &canvas;
-        t.Start();
+        scenes::HeadlessGameOptions options;
+        options.screen = c.size;
+        GameTable t(options);
+        const plat::Canvas& canvas = *t.ui->uiCanvas;
         EXPECT_TRUE(t.log().contains(c.line)) << c.line;
         EXPECT_EQ(canvas.match_weight, c.weight) << c.line;
         EXPECT_EQ(t.analytics().events().front().name, "SessionStarted");
@@ -35,7 +32,7 @@ TEST(ShellWake, FitsTheCanvasToTheScreenAndLogsIt) {
     }
 }
 
-TEST_F(TableTest, Spin_ClosesTheStatisticsPanelFirst) {
+TEST_F(GameTableTest, Spin_ClosesTheStatisticsPanelFirst) {
     t.statsWindow->set_active(true);
     const size_t before = t.overlay->fired().size();
     t.ui->Spin();
@@ -52,7 +49,7 @@ TEST_F(TableTest, Spin_ClosesTheStatisticsPanelFirst) {
     EXPECT_EQ(t.overlay->fired().size(), before + 2);
 }
 
-TEST_F(TableTest, LastNumbers_ComeInOnceAndStayOutForASecond) {
+TEST_F(GameTableTest, LastNumbers_ComeInOnceAndStayOutForASecond) {
     t.ui->LastNumbersIN();
     t.ui->LastNumbersIN();
     EXPECT_EQ(t.lastNumbersStrip->fired(), std::vector<std::string>{"In"});
@@ -71,7 +68,7 @@ TEST_F(TableTest, LastNumbers_ComeInOnceAndStayOutForASecond) {
     EXPECT_EQ(t.lastNumbersStrip->fired().back(), "In");
 }
 
-TEST_F(TableTest, AreYouSureIn_ClosesTheStoreDialogFirst) {
+TEST_F(GameTableTest, AreYouSureIn_ClosesTheStoreDialogFirst) {
     auto& store = t.scene().create("inApp").add<plat::Animator>();
     t.ui->inAppAnimator = &store;
     t.ui->oldInApp = CurrentState::TABLE;
@@ -84,31 +81,32 @@ TEST_F(TableTest, AreYouSureIn_ClosesTheStoreDialogFirst) {
     EXPECT_EQ(t.game->currentState, CurrentState::TABLE);
 }
 
-TEST_F(TableTest, ToSettings_OpensTheSettingsScreen) {
+TEST_F(GameTableTest, ToSettings_OpensTheSettingsScreen) {
     t.ui->ToSettings();
     EXPECT_EQ(t.overlay->fired().back(), "ToSettings");
     EXPECT_EQ(t.game->currentState, CurrentState::SETTINGS);
 }
 
-TEST_F(TableTest, CloseLuckySpin_WaitsForTheWheelToStop) {
+TEST_F(GameTableTest, CloseLuckySpin_WaitsForTheWheelToStop) {
     t.ui->oldState = CurrentState::TABLE;
     t.game->currentState.ForceForTest(CurrentState::LUCKY_SPIN);
     t.ui->_bIsSpinning = true;
-    world.input().press_back();
-    world.frame(table_test::kFrame);
+    t.world.input().press_back();
+    t.world.frame(support::kFrame);
     EXPECT_EQ(t.game->currentState, CurrentState::LUCKY_SPIN);
     t.ui->_bIsSpinning = false;
-    world.input().press_back();
-    world.frame(table_test::kFrame);
+    t.world.input().press_back();
+    t.world.frame(support::kFrame);
     EXPECT_EQ(t.game->currentState, CurrentState::TABLE);
 }
 
-TEST_F(TableTest, AgreePrivacyPolicy_HidesTheNotice) {
+TEST(PrivacyNotice, AgreePrivacyPolicy_HidesTheNotice) {
+    GameTable t({}, /*answerPrivacy=*/false);
     ASSERT_TRUE(t.privacyNotice->active_self());
     t.ui->AgreePrivacyPolicy();
     EXPECT_FALSE(t.privacyNotice->active_self());
     t.ui->SaveProgress();
-    EXPECT_EQ(world.prefs().get_int("privacyPolicy", 1), 0);
+    EXPECT_EQ(t.world.prefs().get_int("privacyPolicy", 1), 0);
 }
 
 }  // namespace
