@@ -6,11 +6,11 @@
 
 #include "support/game.h"
 #include "support/stored_file.h"
-#include "table/table_fixture.h"
+#include "support/table.h"
 
 namespace {
 
-using table_test::TableScene;
+using support::GameTable;
 namespace fs = std::filesystem;
 
 // Clock seconds of 2024-02-14 13:05:00, the moment the tests' devices live in.
@@ -42,7 +42,7 @@ struct ProgressTest : ::testing::Test {
 
 TEST_F(ProgressTest, FirstStart_GivesTheNewPlayerDefaults) {
     plat::World world(Config());
-    TableScene t(world);
+    GameTable t(world);
     EXPECT_EQ(t.game->totalCoins, 5000);
     EXPECT_EQ(t.ui->winCount, 0);
     EXPECT_EQ(t.ui->loseCount, 0);
@@ -65,7 +65,7 @@ TEST_F(ProgressTest, FirstStart_GivesTheNewPlayerDefaults) {
 TEST_F(ProgressTest, Save_WritesEveryKeyInItsKindAndFormat) {
     {
         plat::World world(Config());
-        TableScene t(world);
+        GameTable t(world);
         t.game->totalCoins = 3000000000;
         t.ui->winCount = 4;
         t.ui->loseCount = 9;
@@ -115,13 +115,14 @@ TEST_F(ProgressTest, Save_WritesEveryKeyInItsKindAndFormat) {
 TEST_F(ProgressTest, Restart_RestoresBalanceStatisticsLastNumbersAndFlags) {
     {
         plat::World world(Config());
-        TableScene t(world);
+        GameTable t(world);
         t.ui->AgreePrivacyPolicy();
+        t.TakeASeat();
         t.Bet("Number17", 100);
         t.ui->Spin();
         t.game->WinningNumber(17);
-        t.Run(6.7);  // the result shows and saves
-        t.Tap("Number1");
+        t.Run(7.0);  // the result shows and saves, and lets itself be dismissed 0.9 s in
+        support::Tap(world, "ResultPopup");
         ASSERT_EQ(t.game->currentState, CurrentState::TABLE);
         t.ui->OpenRateUs();
         t.ui->CloseRateUs();
@@ -129,7 +130,7 @@ TEST_F(ProgressTest, Restart_RestoresBalanceStatisticsLastNumbersAndFlags) {
         world.quit();
     }
     plat::World world(Config());
-    TableScene t(world);
+    GameTable t(world);
     EXPECT_EQ(t.game->totalCoins, 5000 + 3600 - 100);
     EXPECT_EQ(t.game->totalCountText->text, "8500");
     EXPECT_EQ(t.ui->winCount, 1);
@@ -154,7 +155,7 @@ TEST_F(ProgressTest, Load_ReadsOwnershipListsAndFlagsAsStored) {
     });
     {
         plat::World world(Config());
-        TableScene t(world);
+        GameTable t(world);
         EXPECT_EQ(t.ui->_iCurrentTable, 5);
         EXPECT_EQ(t.ui->tableCosts,
                   (std::vector<int32_t>{0, 150000, 2500000, 0, 10000000, 0, 50000000}));
@@ -203,7 +204,7 @@ TEST_F(ProgressTest, Load_KeepsTheDefaultOfAMalformedValueAndSaysWhich) {
         Store([&](plat::Prefs& p) { p.set_string(c.key, c.stored); });
         {
             plat::World world(Config());
-            TableScene t(world);
+            GameTable t(world);
             EXPECT_EQ(t.game->totalCoins, 5000);
             EXPECT_EQ(t.ui->averageWin, 0);
             EXPECT_EQ(t.ui->lastWin, 0);
@@ -220,7 +221,7 @@ TEST_F(ProgressTest, Load_KeepsTheDefaultOfAMalformedValueAndSaysWhich) {
         }
         // The next save writes a sound value.
         plat::World world(Config());
-        TableScene t(world);
+        GameTable t(world);
         for (const auto& line : t.log().lines())
             EXPECT_EQ(line.find("malformed"), std::string::npos);
     }
@@ -233,7 +234,7 @@ TEST_F(ProgressTest, Load_TreatsANegativeCountOfSpinsAsMalformed) {
         fs::create_directories(dir);
         Store([&](plat::Prefs& p) { p.set_int(key, -3); });
         plat::World world(Config());
-        TableScene t(world);
+        GameTable t(world);
         EXPECT_EQ(t.ui->numberOfSpins, 0);
         EXPECT_EQ(t.ui->freeGoldenSpins, 0);
         EXPECT_TRUE(
@@ -251,7 +252,7 @@ TEST_F(ProgressTest, Load_SaysSoWhenAValueIsStoredAsAnotherKind) {
     config.prefs = std::make_unique<plat::Prefs>(file.string(), log.get());
     config.log = std::move(log);
     plat::World world(std::move(config));
-    TableScene t(world);
+    GameTable t(world);
     EXPECT_EQ(t.game->totalCoins, 5000);
     EXPECT_EQ(t.ui->winCount, 0);
     auto mentions = [&](const std::string& key) {
@@ -266,8 +267,9 @@ TEST_F(ProgressTest, Load_SaysSoWhenAValueIsStoredAsAnotherKind) {
 TEST_F(ProgressTest, Settlement_StopsAtTheLimitInsteadOfWrappingNegative) {
     Store([](plat::Prefs& p) { p.set_string("TotalCoins", "9223372036854775000"); });
     plat::World world(Config());
-    TableScene t(world);
+    GameTable t(world);
     ASSERT_EQ(t.game->totalCoins, INT64_C(9223372036854775000));
+    t.TakeASeat();
     t.Bet("Number17", 100);  // pays 3,600: past the limit
     t.ui->Spin();
     t.game->WinningNumber(17);
@@ -302,7 +304,7 @@ TEST_F(ProgressTest, Load_ReadsEachOwnershipTokenOnItsOwn) {
         Store([&](plat::Prefs& p) { p.set_string("Roulletes", c.stored); });
         {
             plat::World world(Config());
-            TableScene t(world);
+            GameTable t(world);
             EXPECT_EQ(t.ui->_iCurrentWheel, c.selected);
             std::vector<int> owned;
             for (size_t i = 0; i < t.ui->rouletteCosts.size(); ++i)
@@ -323,7 +325,7 @@ TEST_F(ProgressTest, Load_TreatsANegativeCountOfRoundsAsMalformed) {
         p.set_int("loseCount", 0);
     });
     plat::World world(Config());
-    TableScene t(world);
+    GameTable t(world);
     EXPECT_EQ(t.ui->winCount, 0);
     EXPECT_TRUE(t.log().contains("stored winCOunt is malformed; keeping its default"));
     t.ui->ResultIn(0, 10);  // the running average stays computable
@@ -332,7 +334,7 @@ TEST_F(ProgressTest, Load_TreatsANegativeCountOfRoundsAsMalformed) {
 
 TEST_F(ProgressTest, SavePoints_FocusLostAndQuitFlushEverything) {
     plat::World world(Config());
-    TableScene t(world);
+    GameTable t(world);
     t.game->totalCoins = 1234;
     world.focus(false);
     EXPECT_EQ(Rows().at("TotalCoins").value, "1234");
@@ -366,7 +368,7 @@ TEST_F(ProgressTest, Save_AddsTheTimersToTheClockAndStaysWithinItsRange) {
         plat::WorldConfig config = Config();
         config.clock = std::make_unique<plat::VirtualClock>(c.clock);
         plat::World world(std::move(config));
-        TableScene t(world);
+        GameTable t(world);
         t.ui->_iTimer = c.timer;
         t.ui->SaveProgress();
         EXPECT_EQ(Rows().at("DailyTimer").value, std::to_string(c.savedDaily));
@@ -383,14 +385,14 @@ TEST_F(ProgressTest, LoadTimer_ReadsAClockBeyondTheRangeAsItsEnd) {
     plat::WorldConfig config = Config();
     config.clock = std::make_unique<plat::VirtualClock>(3000000000.0);
     plat::World world(std::move(config));
-    TableScene t(world);
+    GameTable t(world);
     EXPECT_EQ(t.ui->_iTimer, 0);
     EXPECT_EQ(t.ui->_iWelcomeOfferTimer, 0);
     Store([](plat::Prefs& p) { p.set_int("DailyTimer", INT32_MAX); });
     plat::WorldConfig early = Config();
     early.clock = std::make_unique<plat::VirtualClock>(-3000000000.0);
     plat::World before1902(std::move(early));
-    TableScene b(before1902);
+    GameTable b(before1902);
     // Neither the wrapped difference nor more than a whole countdown (one tick run).
     EXPECT_EQ(b.ui->_iTimer, 82800 - 1);
 }
@@ -404,7 +406,8 @@ namespace {
 // when the popup comes six seconds later. What a kill leaves behind is read from the file.
 TEST_F(ProgressTest, Round_CommitsTheStakeAtTheLaunchAndSavesTheSettlementAtOnce) {
     plat::World world(Config());
-    TableScene t(world);
+    GameTable t(world);
+    t.TakeASeat();
     t.Bet("Number17", 500);
     t.ui->Spin();
     t.Run(3.0);
@@ -428,14 +431,15 @@ TEST_F(ProgressTest, Round_CommitsTheStakeAtTheLaunchAndSavesTheSettlementAtOnce
 TEST_F(ProgressTest, Quit_DuringTheSpinLosesTheStakeAndCountsNoRound) {
     {
         plat::World world(Config());
-        TableScene t(world);
+        GameTable t(world);
+        t.TakeASeat();
         t.Bet("Number17", 500);
         t.ui->Spin();
         t.Run(3.0);
         world.quit();
     }
     plat::World world(Config());
-    TableScene t(world);
+    GameTable t(world);
     EXPECT_EQ(t.game->totalCoins, 4500);
     EXPECT_EQ(t.ui->winCount + t.ui->loseCount, 0);
 }

@@ -20,12 +20,27 @@ GameTable::GameTable(const scenes::HeadlessGameOptions& options, bool answerPriv
     if (options.start) Start();
 }
 
+GameTable::GameTable(plat::World& w) : world(w), answerPrivacy(false) {
+    scenes::BuildGameScene(world);
+    world.wake();
+    world.frame(kFrame);
+    Bind();
+}
+
 void GameTable::Start() {
     world.wake();
     world.frame(kFrame);
     if (answerPrivacy) AnswerPrivacy(world);
     world.run_for(1.5);  // the camera and the screens settle on the table
+    Bind();
+}
 
+void GameTable::TakeASeat() {
+    AnswerPrivacy(world);
+    world.run_for(1.5);
+}
+
+void GameTable::Bind() {
     game = GameController::Instance();
     ui = UIController::Instance();
     audio = AudioController::Instance();

@@ -53,9 +53,18 @@ struct GameTable {
     // With `options.start` false the scene is built but not woken: set the world up, then Start.
     // With `answerPrivacy` false the privacy notice of a first start stays up.
     explicit GameTable(const scenes::HeadlessGameOptions& options = {}, bool answerPrivacy = true);
+    // Builds the game scene into a world of the test's own (its clock, its saved progress), wakes
+    // it and runs the first frame only: the privacy notice of a first start stays up, and no
+    // more time passes than that frame.
+    explicit GameTable(plat::World& world);
     // Wakes the scene, runs its first frame, answers the privacy notice (unless told not to) and
     // lets the camera and the screens settle on the table; then fills the handles below.
     void Start();
+    // What a player does before the first bet: answers the privacy notice, if it shows, with a tap
+    // on I AGREE, and waits for the camera and the screens to settle on the table (1.5 s).
+    void TakeASeat();
+    // Fills the handles below from the woken scene.
+    void Bind();
 
     plat::Scene& scene();
     plat::RecordingLog& log();
