@@ -25,6 +25,7 @@
 #include "shell/progress_format.h"
 #include "shell/ui_controller.h"
 #include "table/game_controller.h"
+#include "table/layout.h"
 #include "table/wheel/wheel_builder.h"
 #include "table/wheel/wheel_geometry.h"
 #include "table/wheel/wheel_visuals.h"
@@ -361,9 +362,9 @@ void PaintPocketsAndRing(Painter& p, const WheelLook& look) {
     const float cell = static_cast<float>(atlas::kWidth) / 37.0f;
     for (int slot = 0; slot < 37; ++slot) {
         const int number = kWheelOrder[static_cast<size_t>(slot)];
-        const glm::vec4 colour = number == 0           ? look.green
-                                 : IsRedNumber(number) ? look.red
-                                                       : look.black;
+        const glm::vec4 colour = number == 0            ? look.green
+                                 : table::IsRed(number) ? look.red
+                                                        : look.black;
         const float x0 = cell * slot, x1 = cell * (slot + 1);
         p.vertical_gradient({x0, atlas::kPocketTop}, {x1, atlas::kPocketBottom},
                             Mix(colour, kBlackInk, 0.25f), colour);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/render/texture.h"
+#include "table/layout.h"
 #include "table/wheel/wheel_builder.h"
 #include "table/wheel/wheel_visuals.h"
 
@@ -40,7 +41,7 @@ TEST(ShopLooks, EveryWheelLookKeepsItsPocketsInTheWheelsColoursAndItsNumbersRead
         t->ensure_pixels();
         for (int slot = 0; slot < 37; ++slot) {
             const int n = kWheelOrder[static_cast<size_t>(slot)];
-            const std::string want = n == 0 ? "green" : IsRedNumber(n) ? "red" : "black";
+            const std::string want = n == 0 ? "green" : table::IsRed(n) ? "red" : "black";
             const float x = cell * (static_cast<float>(slot) + 0.5f);
             const glm::vec3 pocket = At(*t, x, 0.5f * (atlas::kPocketTop + atlas::kPocketBottom));
             EXPECT_EQ(ColourOf(pocket), want) << "look " << look << ", pocket " << n;

@@ -11,6 +11,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
 #include "table/ball_controller.h"
+#include "table/layout.h"
 #include "table/roulette_rotate.h"
 #include "table/wheel/wheel_builder.h"
 #include "table/wheel/wheel_visuals.h"
@@ -56,7 +57,7 @@ TEST(WheelTest, Pockets_InTheRealOrderClockwiseNamedTaggedAndTurningWithTheRotor
     EXPECT_EQ(w.turrets->children().size(), 4u);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(w.ballPositionPivot->first_child(), w.launchPoint);
-    EXPECT_TRUE(IsRedNumber(32) && !IsRedNumber(15) && !IsRedNumber(0));
+    EXPECT_TRUE(table::IsRed(32) && !table::IsRed(15) && !table::IsRed(0));
 }
 
 // Each pocket floor takes its colour from its own cell of the look's pocket strip, so every

@@ -38,10 +38,6 @@ float ApronY(float r) {
 
 }  // namespace
 
-bool IsRedNumber(int n) {
-    return table::IsRed(n);
-}
-
 WheelObjects BuildWheel(plat::Scene& scene, plat::Object* parent, const WheelOptions& o) {
     WheelObjects w;
     scene.world().physics().set_substep_rate(o.substepRate);
