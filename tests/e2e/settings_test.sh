@@ -9,18 +9,9 @@ bin=$1 work=$2
 data="$work/data"
 rm -rf "$work"
 mkdir -p "$data"
-run() {  # run NAME: plays $work/NAME.txt in the shared data folder
-  ALSOFT_DRIVERS=null "$bin" --headless --seed 3 --clock 1700000000 --data-dir "$data" \
-    --script "$work/$1.txt" >"$work/$1.out" 2>"$work/$1.err"
-}
-expect() {  # expect NAME N TEXT...: the Nth line run NAME printed holds every TEXT
-  local name=$1 n=$2 line
-  shift 2
-  line=$(sed -n "${n}p" "$work/$name.out")
-  for want in "$@"; do
-    grep -qF -- "$want" <<<"$line" || { echo "$name, dump $n: missing $want"; echo "${line:0:400}"; exit 1; }
-  done
-}
+seed=3
+# shellcheck source=script_checks.sh
+source "$(dirname "$0")/script_checks.sh"
 
 cat >"$work/killed.txt" <<'SCRIPT'
 wait 1

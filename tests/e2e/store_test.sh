@@ -9,20 +9,9 @@ bin=$1 work=$2
 data="$work/data"
 rm -rf "$work"
 mkdir -p "$data"
-run() {  # run NAME [OPTIONS...]: plays $work/NAME.txt in the shared data folder
-  local name=$1
-  shift
-  ALSOFT_DRIVERS=null "$bin" --headless --seed 5 --clock 1700000000 --data-dir "$data" "$@" \
-    --script "$work/$name.txt" >"$work/$name.out" 2>"$work/$name.err"
-}
-expect() {  # expect NAME N TEXT...: the Nth line run NAME printed holds every TEXT
-  local name=$1 n=$2 line
-  shift 2
-  line=$(sed -n "${n}p" "$work/$name.out")
-  for want in "$@"; do
-    grep -qF -- "$want" <<<"$line" || { echo "$name, dump $n: missing $want"; echo "${line:0:600}"; exit 1; }
-  done
-}
+seed=5
+# shellcheck source=script_checks.sh
+source "$(dirname "$0")/script_checks.sh"
 
 cat >"$work/buy.txt" <<'SCRIPT'
 wait 1
