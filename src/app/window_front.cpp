@@ -11,7 +11,12 @@
 #include "platform/audio/openal/openal_audio.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/window.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/overlay.h"
 #include "platform/render/painter.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/render_registry.h"
 #include "platform/render/texture.h"
 #include "platform/render/window_state.h"
 #include "platform/ui/ui_draw.h"
@@ -31,10 +36,27 @@ constexpr int kWindowIconSize = 64;
 // While the game rests in the background it still looks for a stop signal this often.
 constexpr int kRestWakeMs = 250;
 
-// Worker threads that paint the scene's pictures while the first frame is prepared.
+// Worker threads that paint the pictures of the first frame.
 int PaintThreads() {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(cores - 1, 1, 8);
+}
+
+// The pictures the next frame of `world` draws: its meshes', its particles' and its
+// interface's (what is shown now, not what a screen still closed will show).
+std::vector<std::shared_ptr<plat::Texture>> PicturesShown(plat::World& world) {
+    std::vector<std::shared_ptr<plat::Texture>> shown;
+    if (const plat::RenderRegistry* reg = plat::RenderRegistry::find(world)) {
+        for (const plat::MeshRenderer* mr : reg->mesh_renderers())
+            if (mr->material && mr->material->texture) shown.push_back(mr->material->texture);
+        for (const plat::ParticleSystem* ps : reg->particle_systems())
+            if (ps->texture) shown.push_back(ps->texture);
+    }
+    plat::RecordingOverlay overlay(world.screen_size());
+    plat::draw_interface(world, overlay);
+    for (const plat::RecordingOverlay::Quad& q : overlay.quads())
+        if (q.texture) shown.push_back(q.texture);
+    return shown;
 }
 }  // namespace
 
@@ -99,17 +121,25 @@ int RunWindow(const Options& options) {
             plat::draw_interface(loading, window->renderer().overlay());
             window->present();
         });
-    // The pictures the scene asked for are painted on worker threads; the first frame's
-    // upload waits only for those it draws that are not done yet. Most wait for a screen the
-    // player has not opened: they are kept packed until then.
-    // Leaving stops it: what was not painted yet is painted if ever needed.
-    std::jthread painting([pictures = plat::Texture::unpainted()](std::stop_token stop) {
-        plat::paint_textures(pictures, {.threads = PaintThreads(), .pack = true, .stop = stop});
-    });
     plat::World& world = *session->world;
     for (const std::string& line : ignored)
         world.log().write("window: ignored a saved setting: " + line);
     world.wake();
+    // The pictures the first frame shows are painted on every core the painting may take,
+    // while the first frame is prepared; its upload waits only for those not done yet. Most
+    // of the rest wait for a screen the player has not opened: then one worker paints them,
+    // one at a time, and keeps them packed until they are shown. (Painting a big panel takes
+    // twice its pixels for a moment; a pool of them would make a peak of memory just as the
+    // first frames compile their shaders.) Leaving stops it: what was not painted yet is
+    // painted if ever needed.
+    std::jthread painting([shown = PicturesShown(world)](std::stop_token stop) {
+        plat::paint_textures(shown, {.threads = PaintThreads(), .stop = stop});
+        plat::paint_textures(plat::Texture::unpainted(), {.threads = 1, .pack = true, .smallest_first = true, .stop = stop});
+#ifdef __GLIBC__
+        // The canvases of the start are gone: their pages go back to the system.
+        if (!stop.stop_requested()) malloc_trim(0);
+#endif
+    });
     auto savePlacement = [&] {
         std::string why;
         if (!plat::write_window_placement(placementFile, window->placement(), &why))

@@ -323,6 +323,10 @@ TEST(Texture, DeferredPaintsOnFirstNeedOnceAndAgainAfterRelease) {
     later[0]->release_pixels();
     EXPECT_TRUE(later[0]->pixels.empty());
     EXPECT_EQ(later[0]->pixels.capacity(), 0u) << "the memory itself is given back";
+    // Dropped after its upload, it is not painted ahead again: only a real need paints it.
+    plat::paint_textures(later, 2);
+    EXPECT_EQ(paints, 6);
+    for (const auto& t : plat::Texture::unpainted()) EXPECT_NE(t, later[0]);
     EXPECT_EQ(later[0]->pixel(16, 16), glm::u8vec4(now.pixel(16, 16) * 255.0f + 0.5f));
     EXPECT_EQ(paints, 7);
 }

@@ -35,6 +35,16 @@ glm::vec3 world_scale(const Object& o) {
             glm::length(glm::vec3(m[2]))};
 }
 
+// Bullet keeps 4096 contact manifolds and as many collision algorithms ready by default, four
+// megabytes written at start. A game has a few dozen touching pairs at once; past the pools
+// Bullet takes them from the heap, so a smaller pool changes nothing but the memory.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 bool is_standalone(ShapeKind k) {
     return k == ShapeKind::Mesh || k == ShapeKind::Lathe;
 }
@@ -204,7 +214,7 @@ struct PhysicsWorld::Impl {
     }
 
     Log& log;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -86,7 +86,7 @@ std::vector<std::shared_ptr<Texture>> Texture::unpainted() {
     std::vector<std::shared_ptr<Texture>> out;
     std::lock_guard lock(g_deferred_mutex);
     for (const auto& w : deferred_list())
-        if (auto t = w.lock(); t && !t->has_pixels() && !t->is_packed())
+        if (auto t = w.lock(); t && !t->has_pixels() && !t->is_packed() && !t->released_)
             out.push_back(std::move(t));
     return out;
 }
@@ -109,6 +109,7 @@ void Texture::ensure_pixels() const {
     // A painter that gave the wrong size would make the upload read past the end.
     if (self->pixels.size() != need) self->pixels.resize(need, 255);
     self->painted_.store(true);
+    self->released_.store(false);
 }
 
 bool Texture::has_pixels() const {
@@ -123,16 +124,18 @@ void Texture::release_pixels() {
     std::vector<uint32_t>().swap(packed_);
     packed_flag_.store(false);
     painted_.store(false);
+    released_.store(true);
 }
 
-void Texture::paint_packed() {
+void Texture::paint_ahead(bool pack) {
     if (!paint_) return;
     std::lock_guard lock(paint_mutex_);
-    if (painted_ || packed_flag_) return;
+    if (painted_ || packed_flag_ || released_) return;
     pixels = paint_();
     const size_t need = static_cast<size_t>(width_) * height_ * 4;
     if (pixels.size() != need) pixels.resize(need, 255);
     painted_.store(true);
+    if (!pack) return;
     std::vector<uint32_t> runs = pack_runs(pixels);
     if (runs.empty()) return;
     packed_ = std::move(runs);
@@ -173,17 +176,15 @@ void paint_textures(const std::vector<std::shared_ptr<Texture>>& textures, const
     for (const auto& t : textures)
         if (t && !t->has_pixels() && !t->is_packed()) todo.push_back(t.get());
     // The largest first, so one big picture does not start last and finish alone.
-    std::sort(todo.begin(), todo.end(), [](const Texture* a, const Texture* b) {
-        return static_cast<size_t>(a->width()) * a->height() >
-               static_cast<size_t>(b->width()) * b->height();
+    std::sort(todo.begin(), todo.end(), [&](const Texture* a, const Texture* b) {
+        const size_t sa = static_cast<size_t>(a->width()) * a->height();
+        const size_t sb = static_cast<size_t>(b->width()) * b->height();
+        return plan.smallest_first ? sa < sb : sa > sb;
     });
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i = next++; i < todo.size() && !plan.stop.stop_requested(); i = next++) {
-            if (plan.pack)
-                todo[i]->paint_packed();
-            else
-                todo[i]->ensure_pixels();
+            todo[i]->paint_ahead(plan.pack);
         }
     };
     const int helpers =

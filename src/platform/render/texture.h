@@ -10,7 +10,7 @@
 // them and so never paints. Once uploaded, a deferred texture's CPU copy can be dropped
 // (release_pixels()): it is painted again if it is ever needed again.
 //
-// A picture painted ahead of its need can be kept packed (paint_packed(): runs of equal pixels,
+// A picture painted ahead of its need can be kept packed (paint_ahead(): runs of equal pixels,
 // which most interface pictures are made of) until it is needed; ensure_pixels() unpacks it.
 
 #include <atomic>
@@ -66,10 +66,11 @@ class Texture {
     bool is_deferred() const { return static_cast<bool>(paint_); }
     // Drops the CPU copy of a deferred texture (after its upload); no-op for an ordinary one.
     void release_pixels();
-    // Paints a deferred texture that is neither in memory nor packed, and keeps its pixels
-    // packed until they are needed when that is smaller (`pixels` stays empty while packed).
-    // Does nothing for an ordinary texture. Safe from any thread.
-    void paint_packed();
+    // Paints a deferred texture ahead of its need: one that is neither in memory nor packed,
+    // and was never dropped after an upload (that one waits for its next need). With `pack`,
+    // keeps the pixels packed until they are needed when that is smaller (`pixels` stays
+    // empty while packed). Does nothing for an ordinary texture. Safe from any thread.
+    void paint_ahead(bool pack);
     // True while the pixels are kept packed. Never waits.
     bool is_packed() const { return packed_flag_.load(); }
 
@@ -84,7 +85,8 @@ class Texture {
 
     // A 1 x 1 white texture, shared; the stand-in for "no texture".
     static std::shared_ptr<Texture> white();
-    // Every live deferred texture that is neither painted nor packed, oldest first.
+    // Every live deferred texture never painted yet (nor packed, nor dropped after an
+    // upload), oldest first.
     static std::vector<std::shared_ptr<Texture>> unpainted();
 
   private:
@@ -100,20 +102,24 @@ class Texture {
     std::atomic<bool> painted_{true};  // read without the mutex: asking never waits
     std::vector<uint32_t> packed_;     // (count, pixel) pairs while packed
     std::atomic<bool> packed_flag_{false};
+    std::atomic<bool> released_{false};  // dropped after an upload, not needed again since
 };
 
 // How paint_textures() goes about it.
 struct PaintPlan {
     int threads = 1;  // threads painting at once, the calling thread included
-    // Keep each picture packed (paint_packed()) until it is needed: for pictures painted ahead
-    // of the screens that show them.
+    // Keep each picture packed until it is needed: for pictures painted ahead of the screens
+    // that show them.
     bool pack = false;
+    // Smallest first instead: for a single worker behind the play, so that leaving seldom
+    // waits for a big picture it has just begun.
+    bool smallest_first = false;
     // Once stop is asked for, no further picture is begun (those begun are finished).
     std::stop_token stop;
 };
 
-// Paints every deferred texture in `textures` that is not painted yet, largest first, as the
-// plan says. Returns when all are done (or stop was asked for).
+// Paints ahead (paint_ahead()) every deferred texture in `textures` that is not painted yet,
+// largest first unless the plan says otherwise. Returns when all are done (or stop was asked for).
 void paint_textures(const std::vector<std::shared_ptr<Texture>>& textures, const PaintPlan& plan);
 inline void paint_textures(const std::vector<std::shared_ptr<Texture>>& textures, int threads) {
     PaintPlan plan;

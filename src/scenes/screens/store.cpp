@@ -34,31 +34,33 @@ std::shared_ptr<plat::Sprite> ThankYouPicture(int index) {
     if (auto it = cache.find(index); it != cache.end()) return it->second;
 
     constexpr int kW = 640, kH = 200;
-    plat::Painter p(kW, kH, glm::vec4(0.0f));
-    const glm::vec4 rim{0.62f, 0.42f, 0.12f, 1.0f};
-    const glm::vec4 face{0.98f, 0.84f, 0.42f, 1.0f};
-    // Stacks of coins, one more per pack, each a little taller.
-    for (int s = 0; s <= index; ++s) {
-        const float x = 50.0f + 36.0f * static_cast<float>(s);
-        const int coins = 4 + 2 * s;
-        for (int c = 0; c < coins; ++c) {
-            const float y = 170.0f - 11.0f * static_cast<float>(c);
-            p.rounded_rect({x - 29, y - 10}, {x + 29, y + 10}, 9, rim);
-            p.rounded_rect({x - 26, y - 9}, {x + 26, y + 5}, 7, face);
+    // Painted when the thank-you popup first shows it.
+    auto paint = [index](plat::Painter& p) {
+        const glm::vec4 rim{0.62f, 0.42f, 0.12f, 1.0f};
+        const glm::vec4 face{0.98f, 0.84f, 0.42f, 1.0f};
+        // Stacks of coins, one more per pack, each a little taller.
+        for (int s = 0; s <= index; ++s) {
+            const float x = 50.0f + 36.0f * static_cast<float>(s);
+            const int coins = 4 + 2 * s;
+            for (int c = 0; c < coins; ++c) {
+                const float y = 170.0f - 11.0f * static_cast<float>(c);
+                p.rounded_rect({x - 29, y - 10}, {x + 29, y + 10}, 9, rim);
+                p.rounded_rect({x - 26, y - 9}, {x + 26, y + 5}, 7, face);
+            }
         }
-    }
-    plat::TextStyle ink;
-    ink.size = 52.0f;
-    ink.weight = plat::FontWeight::Bold;
-    ink.color = face;
-    ink.align = plat::HAlign::Right;
-    p.text(kThankYouAmounts[index - 1], {kW - 20.0f, 80.0f}, ink);
-    ink.size = 30.0f;
-    ink.color = {0.98f, 0.94f, 0.84f, 1.0f};
-    p.text("COINS", {kW - 20.0f, 140.0f}, ink);
+        plat::TextStyle ink;
+        ink.size = 52.0f;
+        ink.weight = plat::FontWeight::Bold;
+        ink.color = face;
+        ink.align = plat::HAlign::Right;
+        p.text(kThankYouAmounts[index - 1], {kW - 20.0f, 80.0f}, ink);
+        ink.size = 30.0f;
+        ink.color = {0.98f, 0.94f, 0.84f, 1.0f};
+        p.text("COINS", {kW - 20.0f, 140.0f}, ink);
+    };
 
     auto sprite = std::make_shared<plat::Sprite>();
-    sprite->texture = p.to_texture();
+    sprite->texture = plat::paint_later(kW, kH, glm::vec4(0.0f), paint);
     sprite->name = "thank_you_" + std::to_string(index);
     sprite->texture->name = sprite->name;
     cache.emplace(index, sprite);
