@@ -22,7 +22,7 @@ struct Wheel {
     }
     void Throw() {
         result = -1;
-        ThrowBall(*w.ballPositionPivot, *w.ballController, world.random());
+        ThrowBall(*w.ballPositionPivot, w.ballController, world.random());
     }
     void Step() { world.frame(plat::Time::kFixedStep); }
 };
