@@ -50,12 +50,12 @@ std::vector<std::shared_ptr<plat::Texture>> PicturesShown(plat::World& world) {
         for (const plat::MeshRenderer* mr : reg->mesh_renderers())
             if (mr->material && mr->material->texture) shown.push_back(mr->material->texture);
         for (const plat::ParticleSystem* ps : reg->particle_systems())
-            if (ps->texture) shown.push_back(ps->texture);
+            if (ps->texture && !ps->particles().empty()) shown.push_back(ps->texture);
     }
     plat::RecordingOverlay overlay(world.screen_size());
     plat::draw_interface(world, overlay);
     for (const plat::RecordingOverlay::Quad& q : overlay.quads())
-        if (q.texture) shown.push_back(q.texture);
+        if (q.texture && q.color.a > 0.0f) shown.push_back(q.texture);
     return shown;
 }
 }  // namespace
@@ -128,17 +128,24 @@ int RunWindow(const Options& options) {
     // The pictures the first frame shows are painted on every core the painting may take,
     // while the first frame is prepared; its upload waits only for those not done yet. Most
     // of the rest wait for a screen the player has not opened: then one worker paints them,
-    // one at a time, and keeps them packed until they are shown. (Painting a big panel takes
-    // twice its pixels for a moment; a pool of them would make a peak of memory just as the
-    // first frames compile their shaders.) Leaving stops it: what was not painted yet is
-    // painted if ever needed.
+    // one at a time, smallest first (leaving seldom waits for a big one), and keeps them
+    // packed until they are shown. Painting a big panel takes twice its pixels for a moment:
+    // a pool of them made the peak of the start's memory. Leaving stops it: what was not
+    // painted yet is painted if ever needed.
     std::jthread painting([shown = PicturesShown(world)](std::stop_token stop) {
-        plat::paint_textures(shown, {.threads = PaintThreads(), .stop = stop});
-        plat::paint_textures(plat::Texture::unpainted(), {.threads = 1, .pack = true, .smallest_first = true, .stop = stop});
+        plat::PaintPlan now;
+        now.threads = PaintThreads();
+        now.stop = stop;
+        plat::paint_textures(shown, now);
+        plat::PaintPlan ahead;
+        ahead.pack = true;
+        ahead.smallest_first = true;
+        ahead.stop = stop;
 #ifdef __GLIBC__
-        // The canvases of the start are gone: their pages go back to the system.
-        if (!stop.stop_requested()) malloc_trim(0);
+        // Each picture's canvases, gone, go back to the system before the next is begun.
+        ahead.after_each = [] { malloc_trim(0); };
 #endif
+        plat::paint_textures(plat::Texture::unpainted(), ahead);
     });
     auto savePlacement = [&] {
         std::string why;

@@ -17,23 +17,33 @@ std::vector<std::weak_ptr<Texture>>& deferred_list() {
 }
 
 // Runs of equal pixels as (count, pixel) pairs; empty when that would not be smaller than
-// the pixels themselves (noise, photographs).
+// the pixels themselves (noise, photographs). The runs are counted first and kept in an array
+// of their exact size: one that grew as it went would leave its old copies as holes in the heap.
 std::vector<uint32_t> pack_runs(const std::vector<uint8_t>& pixels) {
     const size_t n = pixels.size() / 4;
-    std::vector<uint32_t> runs;
-    for (size_t i = 0; i < n;) {
+    auto pixel_at = [&](size_t i) {
         uint32_t v;
         std::memcpy(&v, &pixels[i * 4], 4);
-        size_t j = i + 1;
-        for (; j < n && std::memcmp(&pixels[j * 4], &v, 4) == 0; ++j) {
+        return v;
+    };
+    size_t runs = 0;
+    for (size_t i = 0; i < n; ++runs) {
+        const uint32_t v = pixel_at(i);
+        while (++i < n && pixel_at(i) == v) {
         }
-        if (runs.size() + 2 >= n / 2) return {};
-        runs.push_back(static_cast<uint32_t>(j - i));
-        runs.push_back(v);
-        i = j;
+        if (2 * runs + 2 >= n / 2) return {};
     }
-    runs.shrink_to_fit();
-    return runs;
+    std::vector<uint32_t> packed;
+    packed.reserve(2 * runs);
+    for (size_t i = 0; i < n;) {
+        const uint32_t v = pixel_at(i);
+        const size_t from = i;
+        while (++i < n && pixel_at(i) == v) {
+        }
+        packed.push_back(static_cast<uint32_t>(i - from));
+        packed.push_back(v);
+    }
+    return packed;
 }
 
 std::vector<uint8_t> unpack_runs(const std::vector<uint32_t>& runs, size_t bytes) {
@@ -185,6 +195,7 @@ void paint_textures(const std::vector<std::shared_ptr<Texture>>& textures, const
     auto work = [&] {
         for (size_t i = next++; i < todo.size() && !plan.stop.stop_requested(); i = next++) {
             todo[i]->paint_ahead(plan.pack);
+            if (plan.after_each) plan.after_each();
         }
     };
     const int helpers =

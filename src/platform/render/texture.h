@@ -116,6 +116,8 @@ struct PaintPlan {
     bool smallest_first = false;
     // Once stop is asked for, no further picture is begun (those begun are finished).
     std::stop_token stop;
+    // Called on the painting thread after each picture it painted (may be empty).
+    std::function<void()> after_each;
 };
 
 // Paints ahead (paint_ahead()) every deferred texture in `textures` that is not painted yet,
