@@ -24,6 +24,12 @@ void SetLocalPosition(plat::Object& o, glm::vec3 p) {
         o.set_local_position(p);
 }
 
+// Stands `o` at `t` (0 at the start, 1 at the end) of a sweep along x from `from` to `to`,
+// the rest of its place as at `start`.
+void PlaceOnSweep(plat::Object& o, float from, float to, glm::vec3 start, float t) {
+    SetLocalPosition(o, {from + (to - from) * t, start.y, start.z});
+}
+
 void SetAlpha(plat::Graphic* g, float alpha) {
     if (g) g->set_alpha(alpha);
 }
@@ -73,13 +79,12 @@ void VIRAReflection::on_enable() {
 
 plat::Routine VIRAReflection::MovingRoutine() {
     plat::Object& o = object();
-    SetLocalPosition(o, {xPosStart, _v3StarterPos.y, _v3StarterPos.z});
+    PlaceOnSweep(o, xPosStart, xPosEnd, _v3StarterPos, 0.0f);
     float t = 0.0f;
     const float step = static_cast<float>(world().time().fixed_delta_time()) * speed;
     while (t < 1.0f) {
         t += step;
-        SetLocalPosition(o,
-                         {xPosStart + (xPosEnd - xPosStart) * t, _v3StarterPos.y, _v3StarterPos.z});
+        PlaceOnSweep(o, xPosStart, xPosEnd, _v3StarterPos, t);
         co_await plat::NextFixedStep{};
     }
     co_await plat::WaitSeconds{delay};
@@ -100,13 +105,12 @@ plat::Routine VIRAShine::MovingRoutineStart() {
 
 plat::Routine VIRAShine::MovingRoutine() {
     plat::Object& o = object();
-    SetLocalPosition(o, {xPosStart, _v3StarterPos.y, _v3StarterPos.z});
+    PlaceOnSweep(o, xPosStart, xPosEnd, _v3StarterPos, 0.0f);
     float t = 0.0f;
     const float step = static_cast<float>(world().time().fixed_delta_time()) * speed;
     while (t < 1.0f) {
         t += step;
-        SetLocalPosition(o,
-                         {xPosStart + (xPosEnd - xPosStart) * t, _v3StarterPos.y, _v3StarterPos.z});
+        PlaceOnSweep(o, xPosStart, xPosEnd, _v3StarterPos, t);
         const float s = scaleCurve.evaluate(t);
         o.set_local_scale({s, s, o.local_scale().z});
         SetAlpha(img, alphaCurve.evaluate(t));
