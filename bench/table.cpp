@@ -137,7 +137,7 @@ struct Table {
 
         world.wake();
         world.frame(1.0 / 30.0);
-        game->totalCoins = 1000000000000;
+        game->totalCoins.Load(1000000000000);
     }
 
     // Places one chip of `value` on area `i`, as a lifted finger does.

@@ -39,7 +39,7 @@ struct GameWindow {
         world->wake();
         world->frame(1.0 / 30.0);
         game = GameController::Instance();
-        game->totalCoins = 1000000000000;
+        game->totalCoins.Load(1000000000000);
         // 400 chips of 100 over the areas in layout order, at most 20 on one area.
         const auto& areas = table::BetAreas();
         for (int k = 0; k < kChips; ++k) {

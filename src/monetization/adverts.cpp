@@ -4,7 +4,7 @@
 
 #include "platform/loop/world.h"
 #include "shell/ui_controller.h"
-#include "table/coin_math.h"
+#include "table/balance.h"
 #include "table/game_controller.h"
 
 void UIController::ShowRewardedAd(int type) {
@@ -29,23 +29,18 @@ void UIController::HandleShowResult(plat::ShowResult result) {
             return;
     }
     w.log().write("The ad was successfully shown.");
-    GameController* game = GameController::Instance();
     switch (adType) {
         case AdType::LUCKY_SPIN:
             w.analytics().send(kAdLuckySpinEvent);
             // The prize screen queues it, so a wheel that turns is never started twice.
             StartSpinningAfterAd();
             break;
-        case AdType::COINS:
-            if (game) game->totalCoins = SatAdd(game->totalCoins, kAdCoins);
-            SaveProgress();
+        case AdType::COINS: {
+            Table().Coins().Credit(CoinSource::Advert, kAdCoins);
+            const GameController* game = GameController::Instance();
             w.analytics().send(kAdCoinsEvent, {{"table", game ? game->currentTable : 0}});
-            if (game) {
-                game->RefreshBet();
-                game->CheckForChipValuesAvailability();
-            }
-            RefreshCasinoCoins();
             break;
+        }
         default:
             break;
     }

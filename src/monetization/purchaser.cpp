@@ -6,8 +6,7 @@
 #include "platform/loop/world.h"
 #include "platform/ui/graphic.h"
 #include "shell/ui_controller.h"
-#include "table/coin_math.h"
-#include "table/game_controller.h"
+#include "table/balance.h"
 
 namespace {
 
@@ -97,6 +96,11 @@ void Purchaser::Buy5FreeSpins() {
 }
 
 void Purchaser::BuyWelcomeOffer() {
+    // The offer is sold once, within its first day.
+    if (UIController* ui = UIController::Instance(); ui && !ui->WelcomeOfferOn()) {
+        world().log().write("the welcome offer is over: it is not sold");
+        return;
+    }
     BuyProductID(kProductIDWelcomeOffer);
 }
 
@@ -182,22 +186,30 @@ std::string Purchaser::PriceText(const std::string& productId) const {
 plat::PurchaseProcessingResult Purchaser::ProcessPurchase(const plat::PurchaseEvent& e) {
     plat::World& w = world();
     const std::string id = e.purchased_product ? e.purchased_product->definition.id : "";
+    // A receipt delivered twice (a store's file that repeats a transaction) grants once.
+    if (!e.transaction_id.empty() && !grantedTransactions_.insert(e.transaction_id).second) {
+        w.log().write(
+            Quoted("ProcessPurchase: transaction granted already, not again: ", e.transaction_id));
+        FinishTransaction(e.transaction_id);
+        w.prefs().flush();
+        return plat::PurchaseProcessingResult::Complete;
+    }
     UIController* ui = UIController::Instance();
-    GameController* game = GameController::Instance();
-    // Every grant finishes the store's receipt and is saved at once; a paid spin keeps its
-    // receipt until the spin has been granted.
-    bool granted = true;
+    // The receipt is finished first, so the save that keeps the grant ends it in the same
+    // commit: a game stopped at any moment has either neither or both.
+    FinishTransaction(e.transaction_id);
+    int64_t coins = 0;
 
     auto pack = std::find_if(kCoinPacks.begin(), kCoinPacks.end(),
                              [&](const CoinPack& p) { return id == p.id; });
     if (pack != kCoinPacks.end()) {
         w.log().write(Quoted("ProcessPurchase: PASS. Product: ", id));
-        if (game) game->totalCoins = SatAdd(game->totalCoins, pack->coins);
+        coins = pack->coins;
         if (ui) ui->ShowThankYou(pack->thankYou);
         w.analytics().send(kBuyInAppEvent, {{kValueParam, pack->value}});
     } else if (id == kProductIDWelcomeOffer) {
         w.log().write(Quoted("ProcessPurchase: PASS. Product: ", id));
-        if (game) game->totalCoins = SatAdd(game->totalCoins, kWelcomeOfferCoins);
+        coins = kWelcomeOfferCoins;
         if (ui) {
             ui->ShowThankYou(2);
             ui->TurnOnGentlemanWheelAfterInApp();
@@ -206,53 +218,33 @@ plat::PurchaseProcessingResult Purchaser::ProcessPurchase(const plat::PurchaseEv
                id == kProductIDLuckySilverSpin) {
         w.log().write(Quoted("ProcessPurchase: PASS. Product: ", id));
         const int wheel = id == kProductIDLuckySpin ? 0 : id == kProductIDLuckyGoldenSpin ? 2 : 1;
-        // The spin's receipt stays with the store until its prize is saved (PaidSpinGranted).
-        if (ui) {
-            paidSpinReceipts_.push_back(e.transaction_id);
+        if (ui)
             ui->StartSpinningAfterInApp(wheel);
-        } else {
-            w.log().write("paid spin of wheel " + std::to_string(wheel) +
-                          ": no prize screen; its receipt is kept");
-        }
-        granted = false;
+        else
+            w.log().write("paid spin of wheel " + std::to_string(wheel) + ": no prize screen");
     } else if (id == kProductID5GoldenSpins) {
         w.log().write(Quoted("ProcessPurchase: PASS. Product: ", id));
         if (ui) {
-            ui->freeGoldenSpins = SatAdd32(ui->freeGoldenSpins, kGoldenSpinsPack);
+            ui->AddFreeGoldenSpins(kGoldenSpinsPack);
             ui->ShowThankYouGoldeSpins();
         }
     } else {
         w.log().write(Quoted("ProcessPurchase: FAIL. Unrecognized product: ", id));
     }
 
-    if (game) {
-        game->RefreshBet();
-        game->CheckForChipValuesAvailability();
-    }
-    if (ui) ui->RefreshCasinoCoins();  // the store may stand over the shop
-    if (granted) SaveGrant(e.transaction_id);
+    // Every processed purchase, coins or none: the bet display, the chips and the shop's label
+    // refreshed, and everything saved.
+    UIController::Table().Coins().Credit(CoinSource::Purchase, coins);
     return plat::PurchaseProcessingResult::Complete;
 }
 
-void Purchaser::SaveGrant(const std::string& transactionId) {
+void Purchaser::FinishTransaction(const std::string& transactionId) {
     if (m_StoreController && !transactionId.empty())
         m_StoreController->finish_transaction(transactionId);
-    if (UIController* ui = UIController::Instance())
-        ui->SaveProgress();
-    else
-        world().prefs().flush();
 }
 
 void Purchaser::OnPurchaseFailed(const plat::Product& product, plat::PurchaseFailureReason reason) {
     world().log().write("OnPurchaseFailed: FAIL. Product: '" +
                         product.definition.store_specific_id +
                         "', PurchaseFailureReason: " + plat::ReasonName(reason));
-}
-
-void Purchaser::PaidSpinGranted() {
-    if (paidSpinReceipts_.empty()) return;
-    const std::string transaction = paidSpinReceipts_.front();
-    paidSpinReceipts_.pop_front();
-    if (m_StoreController && !transaction.empty())
-        m_StoreController->finish_transaction(transaction);
 }

@@ -13,7 +13,7 @@
 // them), so worlds never share a store.
 
 #include <cstdint>
-#include <deque>
+#include <set>
 #include <string>
 
 #include "platform/scene/behaviour.h"
@@ -89,10 +89,6 @@ class Purchaser : public plat::Cloneable<Purchaser, plat::Behaviour>, public pla
     void OnPurchaseFailed(const plat::Product& product, plat::PurchaseFailureReason reason);
     void OnInitialized(plat::StoreController& controller, plat::StoreExtensions& extensions);
 
-    // The prize of the oldest paid spin is about to be saved: the store's receipt of that
-    // purchase goes with the same save. Called by the prize screen's spin.
-    void PaidSpinGranted();
-
     // The price text of a product: its localized price followed directly by its currency
     // code; empty when the store has no such product or no price for it.
     std::string PriceText(const std::string& productId) const;
@@ -114,8 +110,8 @@ class Purchaser : public plat::Cloneable<Purchaser, plat::Behaviour>, public pla
     }
 
   private:
-    // Saves the progress together with the end of the store's receipt of the transaction.
-    void SaveGrant(const std::string& transactionId);
+    // Ends the store's receipt of the transaction (written with the next save, not flushed).
+    void FinishTransaction(const std::string& transactionId);
     bool listening_ = false;
-    std::deque<std::string> paidSpinReceipts_;  // of paid spins not granted yet, oldest first
+    std::set<std::string> grantedTransactions_;  // granted in this run
 };

@@ -12,8 +12,12 @@ namespace rewards {
 
 inline constexpr const char* kDailyTimerKey = "DailyTimer";
 inline constexpr const char* kWelcomeOfferCountDownKey = "WelcomeOfferCountDown";
+// The same two moments in 64 bits (decimal text), written beside the 32-bit keys by every
+// save: from 2038 on the 32-bit keys stay at their largest value and these carry the moment.
+inline constexpr const char* kDailyTimerMomentKey = "DailyTimerMoment";
+inline constexpr const char* kWelcomeOfferMomentKey = "WelcomeOfferMoment";
 
-// The free spin comes back this long after a timed free spin or a held golden spin (seconds).
+// The free spin comes back this long after a timed free spin (seconds).
 inline constexpr int32_t kFreeSpinPeriod = 82800;
 // A new player's welcome offer lasts this long from the first start (seconds).
 inline constexpr int32_t kWelcomeOfferPeriod = 86400;

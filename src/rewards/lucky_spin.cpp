@@ -4,8 +4,14 @@
 #include "rewards/lucky_spin.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "monetization/purchaser.h"
 #include "monetization/scroll_rect_snap.h"
@@ -19,8 +25,8 @@
 #include "rewards/shown.h"
 #include "shell/audio_controller.h"
 #include "shell/ui_controller.h"
+#include "table/balance.h"
 #include "table/coin_math.h"
-#include "table/game_controller.h"
 
 namespace rewards {
 
@@ -48,6 +54,112 @@ int SectorOf(float angle) {
 
 float SpinPitch(float left, float turn) {
     return std::min(left / (turn * kFullPitchShare), 1.0f) * 0.95f + 0.05f;
+}
+
+float TurnStep(float& left, float dt) {
+    const float turn = -(left * dt * kSpinDecay);
+    left = left + left * dt * -kSpinDecay;
+    return turn;
+}
+
+int LandingSector(float startAngle, int draw, float dt) {
+    float angle = startAngle;
+    float left = kSpinBaseTurn + kSectorTurn * static_cast<float>(draw);
+    while (left >= kSpinStopBelow) angle += TurnStep(left, dt);
+    return SectorOf(angle);
+}
+
+namespace {
+
+constexpr std::pair<SpinKind, std::string_view> kKindNames[] = {
+    {SpinKind::Timed, "timed"},
+    {SpinKind::Golden, "golden"},
+    {SpinKind::Bought, "bought"},
+    {SpinKind::Advert, "advert"},
+};
+
+std::string_view KindName(SpinKind kind) {
+    for (const auto& [k, name] : kKindNames)
+        if (k == kind) return name;
+    return "bought";
+}
+
+std::optional<SpinKind> KindOf(std::string_view name) {
+    for (const auto& [k, n] : kKindNames)
+        if (n == name) return k;
+    return std::nullopt;
+}
+
+std::vector<std::string_view> Words(std::string_view text, char separator) {
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t end = std::min(text.find(separator, at), text.size());
+        words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+std::optional<int32_t> SmallNumber(std::string_view word, int32_t below) {
+    int32_t n = 0;
+    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), n);
+    if (ec != std::errc() || ptr != word.data() + word.size() || n < 0 || n >= below)
+        return std::nullopt;
+    return n;
+}
+
+}  // namespace
+
+std::string SpinInPlayText(const std::optional<SpinInPlay>& spin) {
+    if (!spin) return "";
+    char angle[32];
+    std::snprintf(angle, sizeof angle, "%.9g", static_cast<double>(spin->startAngle));
+    return std::string(KindName(spin->kind)) + ' ' + std::to_string(spin->wheel) + ' ' +
+           std::to_string(spin->draw) + ' ' + angle;
+}
+
+std::optional<SpinInPlay> ParseSpinInPlay(std::string_view text, bool& valid) {
+    valid = true;
+    if (text.empty()) return std::nullopt;
+    valid = false;
+    const auto words = Words(text, ' ');
+    if (words.size() != 4) return std::nullopt;
+    const auto kind = KindOf(words[0]);
+    const auto wheel = SmallNumber(words[1], kWheelCount);
+    const auto draw = SmallNumber(words[2], kSectorCount);
+    const std::string angleText(words[3]);
+    char* end = nullptr;
+    const double angle = angleText.empty() ? 0.0 : std::strtod(angleText.c_str(), &end);
+    if (!kind || !wheel || !draw || angleText.empty() || *end != '\0' || !std::isfinite(angle) ||
+        std::fabs(angle) > 1e6)
+        return std::nullopt;
+    valid = true;
+    return SpinInPlay{*kind, *wheel, *draw, static_cast<float>(angle)};
+}
+
+std::string OwedSpinsText(const std::deque<OwedSpin>& spins) {
+    std::string text;
+    for (const OwedSpin& spin : spins) {
+        if (!text.empty()) text += ' ';
+        text += std::string(KindName(spin.kind)) + ':' + std::to_string(spin.wheel);
+    }
+    return text;
+}
+
+std::optional<std::deque<OwedSpin>> ParseOwedSpins(std::string_view text) {
+    std::deque<OwedSpin> spins;
+    if (text.empty()) return spins;
+    for (std::string_view word : Words(text, ' ')) {
+        const auto parts = Words(word, ':');
+        if (parts.size() != 2) return std::nullopt;
+        const auto kind = KindOf(parts[0]);
+        const auto wheel = SmallNumber(parts[1], kWheelCount);
+        if (!kind || !wheel || (*kind != SpinKind::Bought && *kind != SpinKind::Advert))
+            return std::nullopt;
+        spins.push_back({*wheel, *kind});
+    }
+    return spins;
 }
 
 }  // namespace rewards
@@ -86,13 +198,7 @@ void UIController::OpenLuckySpin() {
     if (!_bIsSpinning)
         for (plat::RectTransform* wheel : spinWheel)
             if (wheel) wheel->set_angle(rewards::kRestingAngle);
-    if (_iTimer >= 1) {
-        Show(spinAd, true);
-        ShowLabel(spinText, false);
-    } else {
-        Show(spinAd, false);
-        ShowLabel(spinText, true);
-    }
+    ShowFreeWheelButton();
     ShowGoldenSpinsCount();
     StartPendingSpin();
 }
@@ -117,7 +223,7 @@ void UIController::ShowGoldenSpinsCount() {
 
 void UIController::LuckySpin(int32_t currentWheel) {
     // The wheels' buttons act only while their screen is in front (not while it fades out).
-    if (_bIsSpinning || Screen().get() != CurrentState::LUCKY_SPIN) return;
+    if (_bIsSpinning || _spinInPlay || Screen().get() != CurrentState::LUCKY_SPIN) return;
     Show(fireWorkPS, false);
     currentLuckySpin = currentWheel;
     switch (currentWheel) {
@@ -127,16 +233,9 @@ void UIController::LuckySpin(int32_t currentWheel) {
                 BuyLuckySpin(2);
                 return;
             }
-            if (spinWheel.size() > 2 && spinWheel[2])
-                spinWheel[2]->set_angle(rewards::kRestingAngle);
-            if (luckySpinSnap) luckySpinSnap->ScrollTo(2);
-            _spinRoutine = start_routine(SpinWheelRoutine(true));
-            _bIsSpinning = true;
-            if (luckySpinScrollRect) luckySpinScrollRect->set_enabled(false);
             --freeGoldenSpins;
             ShowGoldenSpinsCount();
-            // The spin is spent now: a game killed before the prize does not get it again.
-            SaveProgress();
+            BeginSpin(rewards::SpinKind::Golden, 2);
             return;
         case 1:
             BuyLuckySpin(1);
@@ -147,16 +246,9 @@ void UIController::LuckySpin(int32_t currentWheel) {
                 ShowRewardedAd(static_cast<int>(AdType::LUCKY_SPIN));
                 return;
             }
-            if (!spinWheel.empty() && spinWheel[0]) spinWheel[0]->set_angle(rewards::kRestingAngle);
-            if (luckySpinSnap) luckySpinSnap->ScrollTo(0);
-            _spinRoutine = start_routine(SpinWheelRoutine(true));
-            _bIsSpinning = true;
-            if (luckySpinScrollRect) luckySpinScrollRect->set_enabled(false);
-            ShowLabel(spinText, false);
             Show(freeLuckySpinAnnouncement, false);
-            // The timed spin is spent now: the countdown runs (and is saved) from the start.
             RestartFreeSpinCountdown();
-            SaveProgress();
+            BeginSpin(rewards::SpinKind::Timed, 0);
             return;
         default:
             return;
@@ -177,118 +269,152 @@ void UIController::StartSpinningAfterInApp(int32_t wheel) {
                             "); nothing turns");
         return;
     }
-    _pendingSpins.push_back({wheel, false});
+    // Owed until it turns; the store's receipt is finished in the save that records it.
+    _pendingSpins.push_back({wheel, rewards::SpinKind::Bought});
+    SaveProgress();
     StartPendingSpin();
 }
 
 void UIController::StartSpinningAfterAd() {
-    _pendingSpins.push_back({0, true});
+    _pendingSpins.push_back({0, rewards::SpinKind::Advert});
+    SaveProgress();
     StartPendingSpin();
 }
 
+void UIController::AddFreeGoldenSpins(int32_t count) {
+    freeGoldenSpins = SatAdd32(freeGoldenSpins, count);
+    ShowGoldenSpinsCount();
+}
+
 void UIController::StartPendingSpin() {
-    if (_pendingSpins.empty() || _bIsSpinning) return;
+    if (_bIsSpinning || (!_spinInPlay && _pendingSpins.empty())) return;
+    // A spin plays in view: not behind the privacy notice of a first start.
+    if (showPrivacyPolicy) {
+        world().log().write("a prize spin waits for the privacy notice to be answered");
+        return;
+    }
     // The store stands over the prize screen (opened while a wheel turned): the spin bought
     // there plays on the screen under it.
     if (Screen().get() == CurrentState::IN_APP && oldInApp == CurrentState::LUCKY_SPIN)
         CloseInApp();
     if (Screen().get() != CurrentState::LUCKY_SPIN) {
         if (!CanOpenLuckySpin()) {
-            world().log().write("a spin of wheel " + std::to_string(_pendingSpins.front().wheel) +
-                                " waits for the prize screen");
+            world().log().write(
+                "a spin of wheel " +
+                std::to_string(_spinInPlay ? _spinInPlay->wheel : _pendingSpins.front().wheel) +
+                " waits for the prize screen");
             return;
         }
         OpenLuckySpin();  // starts the spin once the screen is open
         return;
     }
-    const PendingSpin spin = _pendingSpins.front();
+    // A spin that a quit interrupted lands before any other starts.
+    if (_spinInPlay) {
+        TurnSpinInPlay();
+        return;
+    }
+    const rewards::OwedSpin spin = _pendingSpins.front();
     _pendingSpins.pop_front();
-    RunSpin(spin);
+    if (spin.kind == rewards::SpinKind::Bought)
+        world().analytics().send(rewards::kInAppLuckySpinEvent);
+    Show(fireWorkPS, false);
+    BeginSpin(spin.kind, spin.wheel);
 }
 
-void UIController::RunSpin(const PendingSpin& spin) {
-    if (!spin.advert) world().analytics().send(rewards::kInAppLuckySpinEvent);
-    _spinPaidByPurchase = !spin.advert;
-    Show(fireWorkPS, false);
+void UIController::BeginSpin(rewards::SpinKind kind, int32_t wheel) {
+    plat::RectTransform* picture = WheelPicture(wheel);
+    // The timed and the golden spin start from the resting angle; bought and advert spins turn
+    // on from the angle the wheel has.
+    if (picture && (kind == rewards::SpinKind::Timed || kind == rewards::SpinKind::Golden))
+        picture->set_angle(rewards::kRestingAngle);
+    if (numberOfSpins < std::numeric_limits<int32_t>::max()) ++numberOfSpins;
+    const int r = world().random().range(0, rewards::kSectorCount);
+    world().log().write("random is " + std::to_string(r));
+    _spinInPlay =
+        rewards::SpinInPlay{kind, wheel, r, picture ? picture->angle() : rewards::kRestingAngle};
+    // What paid for the spin is spent already (in memory): it is saved in one commit with the
+    // draw, so a game stopped from here on lands this same spin at its next start.
+    SaveProgress();
+    TurnSpinInPlay();
+}
+
+void UIController::TurnSpinInPlay() {
+    const rewards::SpinInPlay& spin = *_spinInPlay;
     currentLuckySpin = spin.wheel;
     if (luckySpinSnap) luckySpinSnap->ScrollTo(spin.wheel);
-    // Paid and advert spins turn on from the angle the wheel has.
-    _spinRoutine = start_routine(SpinWheelRoutine(false));
+    if (plat::RectTransform* picture = WheelPicture(spin.wheel))
+        picture->set_angle(spin.startAngle);
+    _spinRoutine = start_routine(SpinWheelRoutine());
     _bIsSpinning = true;
     if (luckySpinScrollRect) luckySpinScrollRect->set_enabled(false);
-    ShowLabel(spinText, false);
-    Show(spinAd, false);
+    ShowFreeWheelButton();
+}
+
+plat::RectTransform* UIController::WheelPicture(int32_t wheel) const {
+    return wheel >= 0 && static_cast<size_t>(wheel) < spinWheel.size()
+               ? spinWheel[static_cast<size_t>(wheel)]
+               : nullptr;
+}
+
+void UIController::ShowFreeWheelButton() {
+    // While a wheel turns the button says nothing; else SPIN when the timed spin is ready and
+    // the advert's mark when the next spin costs an advert.
+    ShowLabel(spinText, !_bIsSpinning && _iTimer <= 0);
+    Show(spinAd, !_bIsSpinning && _iTimer > 0);
 }
 
 void UIController::RestartFreeSpinCountdown() {
+    _freeSpinEnd = world().clock().clock_seconds64() + rewards::kFreeSpinPeriod;
     stop_routine(FreeSpinLoadingRoutine);
     FreeSpinLoadingRoutine = start_routine(FreeSpinCountDownRoutine(rewards::kFreeSpinPeriod));
-    // The free wheel's next spin costs an advert, as opening the screen would show it.
-    ShowLabel(spinText, false);
-    Show(spinAd, true);
+    plat::Notification n;
+    n.title = rewards::kNotificationTitle;
+    n.message = rewards::kNotificationMessage;
+    n.delay_seconds = rewards::kNotificationDelaySeconds;
+    n.key = rewards::kNotificationKey;
+    world().notifier().schedule(n);
 }
 
 // ---------------------------------------------------------------- the spin
 
-plat::Routine UIController::SpinWheelRoutine(bool freeSPin) {
-    // The wheel is fixed for the whole spin, whatever arrives meanwhile.
-    const int32_t wheelNumber = currentLuckySpin;
-    plat::RectTransform* wheel =
-        wheelNumber >= 0 && static_cast<size_t>(wheelNumber) < spinWheel.size()
-            ? spinWheel[static_cast<size_t>(wheelNumber)]
-            : nullptr;
-    if (numberOfSpins < std::numeric_limits<int32_t>::max()) ++numberOfSpins;
-    const int r = world().random().range(0, rewards::kSectorCount);
-    world().log().write("random is " + std::to_string(r));
-    const float angle = rewards::kSpinBaseTurn + rewards::kSectorTurn * static_cast<float>(r);
+plat::Routine UIController::SpinWheelRoutine() {
+    // The spin is fixed for its whole turn, whatever arrives meanwhile.
+    const rewards::SpinInPlay spin = *_spinInPlay;
+    plat::RectTransform* wheel = WheelPicture(spin.wheel);
+    const float angle =
+        rewards::kSpinBaseTurn + rewards::kSectorTurn * static_cast<float>(spin.draw);
     float leftAngle = angle;
     if (AudioController* audio = Audio()) audio->LuckySpinSource(true);
 
     while (leftAngle >= rewards::kSpinStopBelow) {
         const float dt = static_cast<float>(world().time().fixed_delta_time());
-        if (wheel) wheel->turn(-(leftAngle * dt * rewards::kSpinDecay));
-        leftAngle = leftAngle + leftAngle * dt * -rewards::kSpinDecay;
+        const float turn = rewards::TurnStep(leftAngle, dt);
+        if (wheel) wheel->turn(turn);
         if (AudioController* audio = Audio())
             audio->SetPitchOfLuckySpin(rewards::SpinPitch(leftAngle, angle));
         co_await plat::NextFixedStep{};
     }
 
     if (AudioController* audio = Audio()) audio->LuckySpinSource(false);
-    const int k = rewards::SectorOf(wheel ? wheel->angle() : 0.0f);
+    const int k =
+        wheel ? rewards::SectorOf(wheel->angle())
+              : rewards::LandingSector(spin.startAngle, spin.draw,
+                                       static_cast<float>(world().time().fixed_delta_time()));
     world().log().write("final " + std::to_string(k));
     _bIsSpinning = false;
     if (luckySpinScrollRect) luckySpinScrollRect->set_enabled(true);
-    Show(spinAd, true);
     if (AudioController* audio = Audio()) audio->PlayJackPot();
 
-    const rewards::Prize& prize = rewards::PrizeOf(wheelNumber, k);
-    GameController* game = GameController::Instance();
-    if (game) game->totalCoins = SatAdd(game->totalCoins, prize.coins);
+    const rewards::Prize& prize = rewards::PrizeOf(spin.wheel, k);
     if (luckyWinText) luckyWinText->set_text(prize.text);
     if (bigWinImage && static_cast<size_t>(prize.picture) < winSprites.size())
         bigWinImage->set_sprite(winSprites[static_cast<size_t>(prize.picture)]);
-    if (game) game->RefreshTotalCoins();
-    RefreshCasinoCoins();  // the prize screen may stand over the shop
+    // The spin ends with its prize, in one commit: paid once.
+    _spinInPlay.reset();
+    Table().Coins().Credit(CoinSource::Prize, prize.coins);
     if (luckySpinAnimator) luckySpinAnimator->set_trigger(kWinIn);
-
-    if (freeSPin) {
-        RestartFreeSpinCountdown();
-        plat::Notification n;
-        n.title = rewards::kNotificationTitle;
-        n.message = rewards::kNotificationMessage;
-        n.delay_seconds = rewards::kNotificationDelaySeconds;
-        n.key = rewards::kNotificationKey;
-        world().notifier().schedule(n);
-    } else {
-        Show(spinAd, true);
-        ShowLabel(spinText, false);
-    }
+    ShowFreeWheelButton();
     Show(fireWorkPS, true);
-    if (game) game->CheckForChipValuesAvailability();
-    // A bought spin's store receipt ends in the save of its prize: granted exactly once.
-    if (_spinPaidByPurchase && purchaseScript) purchaseScript->PaidSpinGranted();
-    _spinPaidByPurchase = false;
-    SaveProgress();
 
     co_await plat::WaitRealSeconds{rewards::kPrizePauseSeconds};
     _spinRoutine = {};
@@ -298,11 +424,9 @@ plat::Routine UIController::SpinWheelRoutine(bool freeSPin) {
 // ---------------------------------------------------------------- store rewards
 
 void UIController::TurnOnGentlemanWheelAfterInApp() {
-    _iWelcomeOfferTimer = 0;
     constexpr size_t kGentleman = 5;
     if (rouletteCosts.size() > kGentleman) rouletteCosts[kGentleman] = 0;
-    world().prefs().set_int(rewards::kWelcomeOfferCountDownKey, 0);
-    Show(welcomeOfferScreen, false);
+    EndWelcomeOffer();
 }
 
 void UIController::ShowThankYouGoldeSpins() {

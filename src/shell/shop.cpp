@@ -246,11 +246,12 @@ void UIController::BuyItem() {
     const int32_t cost = (*costs)[static_cast<size_t>(looked)];
     if (cost == 0) return;  // owned already: nothing to buy
     // Only the coins left beside the bet on the table can be spent.
-    if (Table().Spend(cost)) {
+    const bool bought = Table().Coins().Spend(CoinSource::Shop, cost, Table().BetOnTable(), [&] {
         (*costs)[static_cast<size_t>(looked)] = 0;
         *selected = looked;
+    });
+    if (bought) {
         world().analytics().send(kItemBought, {{kItemParams[myCasinoIndex], looked}});
-        SaveProgress();
     } else {
         if (plat::Object* label = ObjectOf(itemCost))
             if (auto* animator = label->get<plat::Animator>()) animator->set_trigger(kIn);

@@ -147,6 +147,7 @@ void UIController::start() {
     // The strip shows the stored numbers from the first frame, not the scene's placeholders
     // until the first result.
     RefreshLastNumbers(false, 0);
+    StartPendingSpin();
 }
 
 void UIController::on_focus(bool focus) {
@@ -319,6 +320,17 @@ void UIController::LoadProgress() {
     numberOfSpins = ReadCount(w, kNumberOfSpinsKey);
     wasRated = prefs.get_int(kWasRatedKey, 0) != 0;
 
+    // Spins owed or interrupted by a quit start once the screen can show them (start, or the
+    // privacy notice answered).
+    bool spinValid = true;
+    _spinInPlay =
+        rewards::ParseSpinInPlay(prefs.get_string(rewards::kSpinInPlayKey, ""), spinValid);
+    if (!spinValid) LogMalformed(w, rewards::kSpinInPlayKey);
+    if (auto owed = rewards::ParseOwedSpins(prefs.get_string(rewards::kOwedSpinsKey, "")))
+        _pendingSpins = std::move(*owed);
+    else
+        LogMalformed(w, rewards::kOwedSpinsKey);
+
     RefreshMaterials();
     LoadTimer();
 }
@@ -336,16 +348,12 @@ void UIController::SaveProgress() {
     prefs.set_string(kRoulettesKey, progress::BuildOwnershipList(rouletteCosts, _iCurrentWheel));
     prefs.set_string(kTurretsKey, progress::BuildOwnershipList(turretCosts, _iCurrentTurret));
     prefs.set_string(kTablesKey, progress::BuildOwnershipList(tableCosts, _iCurrentTable));
-    // A moment past the end of the clock's range stays at its end (2038 on), never wraps.
-    // A ready free spin and an ended offer are stored as 0, not as "now": a clock set back
-    // later must neither take the spin away nor bring the offer back.
-    const int32_t now = world().clock().clock_seconds();
-    prefs.set_int(rewards::kDailyTimerKey, _iTimer > 0 ? SatAdd32(now, _iTimer) : 0);
-    prefs.set_int(rewards::kWelcomeOfferCountDownKey,
-                  _iWelcomeOfferTimer > 0 ? SatAdd32(now, _iWelcomeOfferTimer) : 0);
+    SaveTimers();
     prefs.set_int(kNumberOfSpinsKey, numberOfSpins);
     prefs.set_int(kWasRatedKey, wasRated ? 1 : 0);
     prefs.set_int(kFreeGoldenSpinsKey, freeGoldenSpins);
+    prefs.set_string(rewards::kSpinInPlayKey, rewards::SpinInPlayText(_spinInPlay));
+    prefs.set_string(rewards::kOwedSpinsKey, rewards::OwedSpinsText(_pendingSpins));
     prefs.flush();
 }
 
@@ -505,6 +513,7 @@ void UIController::CloseRateUs() {
 void UIController::AgreePrivacyPolicy() {
     showPrivacyPolicy = false;
     if (privacyPolicyObject) privacyPolicyObject->set_active(false);
+    StartPendingSpin();
 }
 
 // ---------------------------------------------------------------- ResultSkip

@@ -16,12 +16,14 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/routines/routine.h"
 #include "platform/scene/behaviour.h"
+#include "rewards/lucky_spin.h"
 #include "table/current_state.h"
 #include "table/screen_state.h"
 #include "table/table_shell.h"
@@ -168,10 +170,14 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     SelectorScript* selectorScript = nullptr;  // the highlight bar under the kind tabs
 
     // --- prize wheels and countdowns (persisted) ---
-    int32_t freeGoldenSpins = 0;                 // golden-wheel spins held
-    int32_t numberOfSpins = 0;                   // prize-wheel spins started so far
-    int32_t _iTimer = 0;                         // seconds until the free prize spin; 0 when ready
-    int32_t _iWelcomeOfferTimer = 0;             // seconds left of the welcome offer; 0 when over
+    int32_t freeGoldenSpins = 0;      // golden-wheel spins held
+    int32_t numberOfSpins = 0;        // prize-wheel spins started so far
+    int32_t _iTimer = 0;              // seconds until the free prize spin; 0 when ready
+    int32_t _iWelcomeOfferTimer = 0;  // seconds left of the welcome offer; 0 when over
+    // The clock seconds (64-bit) at which each ends while it runs; kept as stored, never
+    // derived again from a clock that may have been set back.
+    int64_t _freeSpinEnd = 0;
+    int64_t _welcomeOfferEnd = 0;
     plat::RoutineHandle FreeSpinLoadingRoutine;  // the running free-spin countdown, or none
     plat::RoutineHandle WelcomeOfferRoutine;     // the running welcome-offer countdown, or none
     // The countdowns' screen parts; the prize screen and the store dialog set them.
@@ -198,14 +204,11 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     ScrollRectSnap* luckySpinSnap = nullptr;                // its snapping, to bring a wheel in
     Purchaser* purchaseScript = nullptr;                    // the store listener, when there is one
     int32_t currentLuckySpin = 0;                           // wheel of the current or last spin
-    // Advert and paid spins that arrived while a wheel turned or while the screen could not
-    // open; each runs after the one before it, in the order they came.
-    struct PendingSpin {
-        int32_t wheel = 0;
-        bool advert = false;  // paid for by an advert, else by a purchase
-    };
-    std::deque<PendingSpin> _pendingSpins;
-    bool _spinPaidByPurchase = false;  // the turning wheel's spin was bought in the store
+    // Spins bought or earned by an advert and not yet turned, oldest first (saved): each runs
+    // after the one before it, once the prize screen can show it.
+    std::deque<rewards::OwedSpin> _pendingSpins;
+    // The spin that has started and not paid yet (saved from its start to its prize).
+    std::optional<rewards::SpinInPlay> _spinInPlay;
 
     // Opens the prize screen over the table (or over the store dialog, closing it first).
     void OpenLuckySpin();
@@ -217,10 +220,14 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     void StartSpinningAfterInApp(int32_t wheel);
     // A finished rewarded advert of the free wheel: one spin of it, paid by the advert.
     void StartSpinningAfterAd();
-    // The spin of wheel currentLuckySpin; freeSPin: a timed free spin or a held golden spin.
-    plat::Routine SpinWheelRoutine(bool freeSPin);
+    // A store pack of golden spins: `count` more held.
+    void AddFreeGoldenSpins(int32_t count);
+    // Turns the spin in play (_spinInPlay) to its prize, pays it and saves.
+    plat::Routine SpinWheelRoutine();
     // The store bought the welcome offer: the offer ends and the wheel "GENTLEMAN" is owned.
     void TurnOnGentlemanWheelAfterInApp();
+    // Whether the welcome offer is still on sale (its day runs and it was not bought).
+    bool WelcomeOfferOn() const;
     // The thank-you popup for a pack of golden spins.
     void ShowThankYouGoldeSpins();
     // Whether the prize screen may open from the current state.
@@ -300,7 +307,7 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     void RefreshMaterials();
     // The shop's balance label <- the balance left to spend, short form. For whatever changes
     // the balance while the shop is open (store purchases, advert rewards).
-    void RefreshCasinoCoins();
+    void RefreshCasinoCoins() override;
 
     // --- saved progress ---
     void LoadProgress();
@@ -361,13 +368,23 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
   private:
     // Starts the oldest waiting advert or paid spin, opening the screen for it if need be.
     void StartPendingSpin();
-    void RunSpin(const PendingSpin& spin);
     // Asks the store for one spin of `wheel`; the spin arrives through StartSpinningAfterInApp.
     void BuyLuckySpin(int32_t wheel);
     void ShowGoldenSpinsCount();
     // Seconds from now until the clock-seconds moment `end`, between 0 and `period`.
     int32_t SecondsUntil(int64_t end, int32_t period) const;
+    // The timed free spin is spent: 23 hours from now, and the notification for then.
     void RestartFreeSpinCountdown();
+    // Draws a spin of `wheel`, saves it with what paid for it, and starts it turning.
+    void BeginSpin(rewards::SpinKind kind, int32_t wheel);
+    // Starts the spin in play turning from its start angle.
+    void TurnSpinInPlay();
+    plat::RectTransform* WheelPicture(int32_t wheel) const;
+    // The free wheel's button: SPIN when the timed spin is ready, the advert's mark when not.
+    void ShowFreeWheelButton();
+    // Writes both countdowns' end moments; ends the offer for good.
+    void SaveTimers();
+    void EndWelcomeOffer();
     plat::RoutineHandle _spinRoutine;  // the running spin, prize pause included
     void OpenCasinoKind(int32_t kind);
     void StepCasinoItem(int32_t step);

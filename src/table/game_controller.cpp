@@ -79,6 +79,7 @@ void GameController::awake() {
     world().time().set_target_frame_rate(30);
     g_instance = this;
     RoundTable::Register(this);
+    totalCoins.SetViews(this);
     if (chipTemplate) {
         for (int i = 0; i < kInitialPoolSize; ++i) {
             plat::Object& chip =
@@ -112,12 +113,11 @@ void GameController::LoadProgress() {
                             " is malformed; keeping its default");
         coins = table::ParseInt64(kTotalCoinsDefault);
     }
-    totalCoins = *coins;
+    totalCoins.Load(*coins);
 }
 
 void GameController::SaveProgress() {
-    world().prefs().set_string(kTotalCoinsKey,
-                               table::DecimalText(WrapSub(totalCoins, stakeInPlay)));
+    world().prefs().set_string(kTotalCoinsKey, table::DecimalText(totalCoins.Saved()));
 }
 
 bool GameController::StatsWindowShown() const {
@@ -249,9 +249,7 @@ void GameController::Spin() {
     _iCameraViewInRoulette = 0;
 
     // The stake leaves the saved balance the moment the ball is thrown.
-    stakeInPlay = actualBet;
-    SaveProgress();
-    world().prefs().flush();
+    totalCoins.Stake(actualBet);
 }
 
 void GameController::WinningNumber(int32_t number) {
@@ -276,9 +274,7 @@ void GameController::WinningNumber(int32_t number) {
 
     // Settled in one step: the stake never left the balance while it lay on the table. The
     // settled round is saved at once (the shell counts it and flushes every key).
-    totalCoins = SatAdd(totalCoins, SatSub(win, actualBet));
-    stakeInPlay = 0;
-    SaveProgress();
+    totalCoins.Settle(win, actualBet);
     TableShell::Current().RoundSettled(number, win, actualBet);
     start_routine(WinningRoutine(actualBet, win));
 }
@@ -577,14 +573,18 @@ void GameController::SelectCurrentChipSet() {
         if (chipSets[i]) chipSets[i]->set_active(static_cast<int>(i) == set);
 }
 
-bool GameController::Spend(int64_t cost) {
-    // Chips on the table are promised to the next spin: spending them would let a lost spin
-    // take the balance below zero.
-    if (cost < 0 || WrapSub(totalCoins, actualBet) < cost) return false;
-    totalCoins -= cost;
-    RefreshTotalCoins();
-    CheckForChipValuesAvailability();
-    return true;
+void GameController::RefreshCasinoCoins() {
+    TableShell::Current().RefreshCasinoCoins();
+}
+
+void GameController::SaveAll() {
+    // Without a shell (a table on its own) the balance is all there is to keep.
+    if (TableShell::Present()) {
+        TableShell::Current().SaveProgress();
+    } else {
+        SaveProgress();
+        world().prefs().flush();
+    }
 }
 
 void GameController::CheckForChipValuesAvailability() {

@@ -26,6 +26,7 @@
 
 #include "platform/routines/routine.h"
 #include "platform/scene/behaviour.h"
+#include "table/balance.h"
 #include "table/bet_areas.h"
 #include "table/chip_kinds.h"
 #include "table/chip_script.h"
@@ -47,7 +48,9 @@ class BallController;
 // The value the all-in button passes to SetChipAllIn: 10 is never stepped down.
 inline constexpr int32_t kAllInButtonValue = 10;
 
-class GameController : public plat::Cloneable<GameController, plat::Behaviour>, public RoundTable {
+class GameController : public plat::Cloneable<GameController, plat::Behaviour>,
+                       public RoundTable,
+                       public BalanceViews {
   public:
     // Camera keys fired on `cameraAnimator`.
     static constexpr const char* kToRoulette = "ToRoulette";
@@ -91,7 +94,7 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour>, 
     bool isAllIn = false;
     plat::Label* betCountText = nullptr;    // the bet total, short form
     plat::Label* totalCountText = nullptr;  // the balance left, short form
-    int64_t totalCoins = 0;                 // the balance, in coins
+    Balance totalCoins;                     // the balance, in coins; its one owner
     int64_t actualBet = 0;                  // the bet on the table, in coins
     int64_t lastBet = 0;                    // actualBet at the last spin
     int32_t lastTable = 0;                  // currentTable at the last spin
@@ -114,13 +117,11 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour>, 
     int32_t _iCameraViewInRoulette = 0;           // wheel view 0-3
     bool canTouch = false;                        // the present touch began on the table screen
 
-    int64_t stakeInPlay = 0;  // the bet of the round in play, from its launch to its settlement
-
     // --- RoundTable ---
     ScreenState& Screen() override { return currentState; }
     int64_t TotalCoins() const override { return totalCoins; }
     int64_t BetOnTable() const override { return actualBet; }
-    bool Spend(int64_t cost) override;
+    Balance& Coins() override { return totalCoins; }
     plat::Animator* CameraAnimator() override { return cameraAnimator; }
 
     // --- engine hooks ---
@@ -142,7 +143,7 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour>, 
     void Spin() override;
     void HideHighLights();
     // totalCountText <- short form of totalCoins - actualBet.
-    void RefreshTotalCoins();
+    void RefreshTotalCoins() override;
     // "TotalCoins" <-> totalCoins (the save does not flush; the shell's save does).
     void LoadProgress();
     void SaveProgress() override;
@@ -163,18 +164,22 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour>, 
     // The bet refresh: actualBet becomes the new total at once, the bet label counts to it in
     // five ticks of 0.1 s.
     plat::Routine RefreshCurrentBet(bool changeTotalCoins);
-    void RefreshBet();
+    void RefreshBet() override;
     void RefreshBetAfterInApp();
     void Undo();
     void ResetBet(bool sound);
     void RepeatBet();
     void SetChipValue(int32_t value);
     void SetChipAllIn(int32_t value);
-    void CheckForChipValuesAvailability();
+    void CheckForChipValuesAvailability() override;
     void RefreshSelector();
     void SelectCurrentChipSet();
     void OpenChipSelection();
     void CloseChipSelection();
+
+    // --- BalanceViews: the shop's label and the save are the shell's ---
+    void RefreshCasinoCoins() override;
+    void SaveAll() override;
 
     // --- coin texts ---
     static std::string RebuildStringNumber(std::string_view decimal);

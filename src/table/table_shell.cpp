@@ -15,6 +15,7 @@ class NullShell final : public TableShell {
     void ResultOut() override {}
     int64_t LastWin() const override { return 0; }
     void SaveProgress() override {}
+    void RefreshCasinoCoins() override {}
     void ButtonClick() override {}
     void ChipClick() override {}
 };
@@ -26,11 +27,12 @@ class NullTable final : public RoundTable {
     void Spin() override {}
     void SaveProgress() override {}
     int64_t BetOnTable() const override { return 0; }
-    bool Spend(int64_t) override { return false; }
+    Balance& Coins() override { return coins_; }
     plat::Animator* CameraAnimator() override { return nullptr; }
 
   private:
     ScreenState screen_;
+    Balance coins_;
 };
 
 thread_local TableShell* g_shell = nullptr;
@@ -41,6 +43,10 @@ thread_local RoundTable* g_table = nullptr;
 TableShell& TableShell::Current() {
     thread_local NullShell none;
     return g_shell ? *g_shell : none;
+}
+
+bool TableShell::Present() {
+    return g_shell != nullptr;
 }
 
 void TableShell::Register(TableShell* shell) {

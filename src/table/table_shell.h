@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "table/balance.h"
 #include "table/screen_state.h"
 
 namespace plat {
@@ -37,11 +38,15 @@ class TableShell {
     virtual int64_t LastWin() const = 0;
     // Writes and flushes every progress key (the balance first, through the table).
     virtual void SaveProgress() = 0;
+    // The shop's coin label shows the balance left to spend.
+    virtual void RefreshCasinoCoins() = 0;
     virtual void ButtonClick() = 0;
     virtual void ChipClick() = 0;
 
     // The shell of the calling thread's world; a silent stand-in when none is registered.
     static TableShell& Current();
+    // Whether a shell is registered on the calling thread.
+    static bool Present();
     static void Register(TableShell* shell);
     static void Unregister(TableShell* shell);
 };
@@ -60,10 +65,8 @@ class RoundTable {
     virtual void SaveProgress() = 0;
     // The bet lying on the table, in coins (still part of TotalCoins until the round settles).
     virtual int64_t BetOnTable() const = 0;
-    // Spends `cost` coins out of what is left beside the bet: when that is less, nothing
-    // changes and the answer is false; else the balance goes down, and the balance label and
-    // the chips' availability show it.
-    virtual bool Spend(int64_t cost) = 0;
+    // The balance's owner: every coin that comes in or goes out passes through it.
+    virtual Balance& Coins() = 0;
     // The camera rig's animator (the views of the wheel and the table), or null.
     virtual plat::Animator* CameraAnimator() = 0;
 

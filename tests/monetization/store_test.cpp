@@ -382,15 +382,25 @@ TEST_F(StoreTest, Receipt_AKilledGameGetsThePurchaseOnceAtTheNextStart) {
     EXPECT_FALSE(StoredReceipt());
 }
 
-// A bought spin keeps its receipt until the spin's prize is saved.
-TEST_F(StoreTest, Receipt_OfAPaidSpinEndsWithItsPrize) {
+// A bought spin's receipt ends in the save that records the spin as owed: a game killed from
+// then on turns the same spin once after its restart, and the store does not deliver it again.
+TEST_F(StoreTest, Receipt_OfAPaidSpinEndsWhenTheSpinIsSaved) {
     Ready();
     BuyAndConfirm("silverspin");
     EXPECT_EQ(State(), S::LUCKY_SPIN);
     EXPECT_TRUE(Ui()._bIsSpinning);
-    EXPECT_TRUE(StoredReceipt());
-    world->run_until([&] { return !Ui()._bIsSpinning; }, 60.0);
     EXPECT_FALSE(StoredReceipt());
+    const int64_t before = Game().totalCoins;
+    world.reset();  // killed while the wheel turns
+
+    world = Make();
+    Ready();
+    ASSERT_TRUE(world->run_until([&] { return !Ui()._spinInPlay; }, 60.0));
+    Frames(10);
+    EXPECT_GT(Game().totalCoins, before);
+    EXPECT_EQ(Ui().numberOfSpins, 1);
+    EXPECT_FALSE(StoredReceipt());
+    EXPECT_TRUE(Ui()._pendingSpins.empty());
 }
 
 TEST_F(StoreTest, OpenInApp_OpensOnlyWhereTheStateTableTakesItAndTogglesBack) {

@@ -133,7 +133,8 @@ TEST_F(PrizeGame, FromTheRestingAngleEveryDrawEndsInSectorEightMinusR) {
     }
 }
 
-TEST_F(PrizeGame, AHeldGoldenSpinIsSavedAtOnceAndRestartsTheFreeSpinCountdown) {
+// A held golden spin is the golden wheel's: a free spin that is ready stays ready.
+TEST_F(PrizeGame, AHeldGoldenSpinIsSavedAtOnceAndLeavesAReadyFreeSpinReady) {
     ui->freeGoldenSpins = 1;
     ui->OpenLuckySpin();
     EXPECT_EQ(ui->freeGoldenSpinsText->text, "1 free spins");
@@ -141,21 +142,17 @@ TEST_F(PrizeGame, AHeldGoldenSpinIsSavedAtOnceAndRestartsTheFreeSpinCountdown) {
     ui->LuckySpin(2);
     EXPECT_FALSE(ui->freeGoldenSpinsText->object().active_self());
     EXPECT_TRUE(ui->spinForGoldenWheelText->object().active_self());
-    // A game killed now does not get the spin back.
+    // A game killed now does not get the spin back, and lands this one at its next start.
     EXPECT_EQ(world->prefs().get_int("FreeGoldenSpins", -1), 0);
     EXPECT_EQ(world->prefs().get_int("NumberOfSpins", -1), 1);
-    EXPECT_EQ(ui->_iTimer, 0) << "a held golden spin restarts the countdown at its prize";
+    EXPECT_NE(world->prefs().get_string("SpinInPlay", ""), "");
 
     RunSpin();
-    EXPECT_EQ(ui->_iTimer, rewards::kFreeSpinPeriod - 1);
-    EXPECT_EQ(ui->freeLuckySpinCountDownText->text, "FREE SPIN IN 22:59:59");
-    ASSERT_EQ(Notifier().pending().size(), 1u);
-    const plat::Notification& n = Notifier().pending().front();
-    EXPECT_EQ(n.title, "Davaravi : Zerudavi");
-    EXPECT_EQ(n.message, "Free spin ready!");
-    EXPECT_EQ(n.delay_seconds, 23 * 3600.0);
-    EXPECT_TRUE(ui->spinAd->active_self());
-    EXPECT_FALSE(ui->spinText->object().active_self());
+    EXPECT_EQ(world->prefs().get_string("SpinInPlay", "?"), "");
+    EXPECT_EQ(ui->_iTimer, 0);
+    EXPECT_TRUE(Notifier().pending().empty());
+    EXPECT_FALSE(ui->spinAd->active_self());
+    EXPECT_TRUE(ui->spinText->object().active_self()) << "the free wheel still reads SPIN";
 }
 
 TEST_F(PrizeGame, TheTimedFreeSpinIsSpentWhenItStarts) {

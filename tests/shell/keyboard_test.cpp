@@ -97,7 +97,7 @@ TEST_F(Keyboard, TableKeysPressTheirButtons) {
 }
 
 TEST_F(Keyboard, NoKeyDisturbsARunningRoundOrItsResult) {
-    game.totalCoins = 10000000;
+    game.totalCoins.Load(10000000);
     game.RefreshTotalCoins();
     TapArea("Number17");
     Settle();

@@ -66,7 +66,7 @@ TEST_F(ProgressTest, Save_WritesEveryKeyInItsKindAndFormat) {
     {
         plat::World world(Config());
         GameTable t(world);
-        t.game->totalCoins = 3000000000;
+        t.game->totalCoins.Load(3000000000);
         t.ui->winCount = 4;
         t.ui->loseCount = 9;
         t.ui->averageWin = -250;
@@ -335,7 +335,7 @@ TEST_F(ProgressTest, Load_TreatsANegativeCountOfRoundsAsMalformed) {
 TEST_F(ProgressTest, SavePoints_FocusLostAndQuitFlushEverything) {
     plat::World world(Config());
     GameTable t(world);
-    t.game->totalCoins = 1234;
+    t.game->totalCoins.Load(1234);
     world.focus(false);
     EXPECT_EQ(Rows().at("TotalCoins").value, "1234");
     EXPECT_EQ(t.analytics().events().back().name, "SessionPaused");

@@ -79,7 +79,7 @@ TEST_F(GameTableTest, ResultIn_ShowsTheWinOrTheLossAndSaves) {
     EXPECT_EQ(t.analytics().count("Lose"), 1);
     EXPECT_EQ(t.world.prefs().get_string("lastWin", ""), "-1500");
 
-    t.game->totalCoins = 0;
+    t.game->totalCoins.Load(0);
     t.ui->ResultIn(0, 5000);
     EXPECT_EQ(t.analytics().events().back().name, "LoseEverything");
 }

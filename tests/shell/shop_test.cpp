@@ -164,7 +164,7 @@ TEST_F(ShopTest, NextAndPreviousWrapAroundEachKind) {
 }
 
 TEST_F(ShopTest, BuyItem_WithExactlyTheCostOwnsSelectsAndSavesAtOnce) {
-    game->totalCoins = 100000;
+    game->totalCoins.Load(100000);
     Open();
     ui->NextItemCasino();
     ui->BuyItem();
@@ -186,7 +186,7 @@ TEST_F(ShopTest, BuyItem_WithExactlyTheCostOwnsSelectsAndSavesAtOnce) {
 }
 
 TEST_F(ShopTest, BuyItem_OneCoinShortChangesNothing) {
-    game->totalCoins = 99999;
+    game->totalCoins.Load(99999);
     Open();
     ui->NextItemCasino();
     auto& sound = static_cast<plat::RecordingAudio&>(world->audio());
@@ -208,7 +208,7 @@ TEST_F(ShopTest, BuyItem_OneCoinShortChangesNothing) {
 // Chips on the table are promised to the next spin: with 150,000 and 100,000 staked, "NEW
 // YORK" is out of reach, or losing the spin would leave -50,000.
 TEST_F(ShopTest, BuyItem_SpendsOnlyWhatIsLeftBesideTheBet) {
-    game->totalCoins = 150000;
+    game->totalCoins.Load(150000);
     game->actualBet = 100000;
     Open();
     ui->NextItemCasino();
@@ -230,7 +230,7 @@ TEST_F(ShopTest, BuyItem_SpendsOnlyWhatIsLeftBesideTheBet) {
 }
 
 TEST_F(ShopTest, BuyingATableReportsItsIndex) {
-    game->totalCoins = 3000000;
+    game->totalCoins.Load(3000000);
     Open();
     ui->ToTable();
     ui->NextItemCasino();

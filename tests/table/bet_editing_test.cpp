@@ -187,7 +187,7 @@ struct SelectorCase {
 };
 
 TEST_F(GameTableTest, RefreshSelector_MarksTheValueAndShowsItsSet) {
-    t.game->totalCoins = 2000000000;
+    t.game->totalCoins.Load(2000000000);
     const SelectorCase cases[] = {
         {10, 0, 0, 220.0f},         {100, 2, 0, 220.0f},         {500, 3, 0, 220.0f},
         {2500, 1, 1, 80.0f},        {25000, 0, 2, -60.0f},       {1000000, 3, 2, -60.0f},
@@ -229,14 +229,14 @@ TEST_F(GameTableTest, SetChipValue_AboveWhatIsLeftStepsDownUntilItFits) {
 }
 
 TEST_F(GameTableTest, StepDown_StopsAtTenAndKeepsValuesTheBalanceCannotReach) {
-    t.game->totalCoins = 5;
+    t.game->totalCoins.Load(5);
     t.game->currentChipValue = 100;
     t.game->RefreshSelector();
     EXPECT_EQ(t.game->currentChipValue, 100);  // the whole balance is below 50: it stays
-    t.game->totalCoins = 60;
+    t.game->totalCoins.Load(60);
     t.game->RefreshSelector();
     EXPECT_EQ(t.game->currentChipValue, 50);
-    t.game->totalCoins = 7;
+    t.game->totalCoins.Load(7);
     t.game->currentChipValue = 10;
     t.game->RefreshSelector();
     EXPECT_EQ(t.game->currentChipValue, 10);

@@ -54,7 +54,7 @@ TEST_F(GameTableTest, PlaceChip_ReusesTheGrownPoolAfterTheTableIsCleared) {
 }
 
 TEST_F(GameTableTest, PlaceChip_AcceptsExactlyTheBalanceLeft) {
-    t.game->totalCoins = 60;
+    t.game->totalCoins.Load(60);
     t.Bet("Number1", 50);
     t.Bet("Number2", 10);
     t.Run(0.6);
@@ -67,7 +67,7 @@ TEST_F(GameTableTest, PlaceChip_FlashesTheBalanceRedWhenItCannotPay) {
     plat::Label& label = *t.game->totalCountText;
     const glm::vec4 rest = label.color;
     ASSERT_NE(rest, kRed);
-    t.game->totalCoins = 40;
+    t.game->totalCoins.Load(40);
     t.Bet("Number1", 50);
     EXPECT_TRUE(t.game->chipHistory.empty());
     // Red at once, then every other tenth of a second: five times in one second.
@@ -98,7 +98,7 @@ TEST_F(GameTableTest, PlaceChip_TheWarningFlashEndsInTheLabelsOwnColour) {
     const glm::vec4 gold{1.0f, 0.8f, 0.3f, 1.0f};
     plat::Label& label = *t.game->totalCountText;
     label.set_color(gold);
-    t.game->totalCoins = 40;
+    t.game->totalCoins.Load(40);
     t.Bet("Number1", 50);
     t.Run(1.2);
     EXPECT_EQ(label.color, gold);
@@ -114,7 +114,7 @@ TEST_F(GameTableTest, PlaceChip_TheWarningFlashEndsInTheLabelsOwnColour) {
 }
 
 TEST_F(GameTableTest, PlaceChip_WithNothingLeftAndAZeroChipDoesNothing) {
-    t.game->totalCoins = 0;
+    t.game->totalCoins.Load(0);
     t.Bet("Number1", 0);
     EXPECT_TRUE(t.game->chipHistory.empty());
     EXPECT_FALSE(t.game->insufficientCoinRoutine);

@@ -66,7 +66,7 @@ TEST_F(GameTableTest, WinningNumber_PaysEveryPocketOfAFullTable) {
         {35, 13800}, {36, 11100},
     };
     constexpr int64_t kStake = 157 * 100;
-    t.game->totalCoins = 1000000;
+    t.game->totalCoins.Load(1000000);
     for (plat::Object* area : t.areas) t.Bet(area->name(), 100);
     ASSERT_EQ(t.game->chipHistory.size(), 157u);
     t.Run(0.6);

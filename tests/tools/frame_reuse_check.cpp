@@ -52,7 +52,7 @@ int main() {
         if (frame == 40) {
             drawsBeforeChips = window->renderer().stats().draw_calls;
             GameController* game = GameController::Instance();
-            game->totalCoins = 1000000;
+            game->totalCoins.Load(1000000);
             // Forty chips of 10 over two areas: one instanced draw, whatever their number.
             for (int k = 0; k < 40; ++k) {
                 game->currentSlot = world->scene().find(k % 2 ? "Number17" : "Red");

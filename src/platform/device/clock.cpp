@@ -14,6 +14,13 @@ int32_t Clock::to_clock_seconds(double local_seconds) {
     return static_cast<int32_t>(std::clamp(std::trunc(local_seconds), lo, hi));
 }
 
+int64_t Clock::to_clock_seconds64(double local_seconds) {
+    if (std::isnan(local_seconds)) return 0;
+    // The largest doubles that convert: 2^63 itself is one past int64_t's end.
+    constexpr double lo = -9.2233720368547748e18, hi = 9.2233720368547748e18;
+    return static_cast<int64_t>(std::clamp(std::trunc(local_seconds), lo, hi));
+}
+
 LocalTime Clock::from_local_seconds(double local_seconds) {
     LocalTime t;
     t.local_seconds = local_seconds;

@@ -25,6 +25,9 @@ class Clock {
     // its nearest end.
     int32_t clock_seconds() const { return to_clock_seconds(now().local_seconds); }
     static int32_t to_clock_seconds(double local_seconds);
+    // The same moment counted in 64 bits: it runs on past 2038.
+    int64_t clock_seconds64() const { return to_clock_seconds64(now().local_seconds); }
+    static int64_t to_clock_seconds64(double local_seconds);
     // Builds the calendar fields of a local-seconds value.
     static LocalTime from_local_seconds(double local_seconds);
 };

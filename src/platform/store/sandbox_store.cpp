@@ -282,7 +282,13 @@ std::vector<std::pair<std::string, std::string>> SandboxStore::receipts() const 
             Write(log_, "sandbox store: a malformed receipt is dropped");
             continue;
         }
-        out.emplace_back(entry.substr(0, colon), entry.substr(colon + 1));
+        std::string transaction = entry.substr(0, colon);
+        if (std::any_of(out.begin(), out.end(),
+                        [&](const auto& r) { return r.first == transaction; })) {
+            Write(log_, "sandbox store: a repeated receipt of " + transaction + " is dropped");
+            continue;
+        }
+        out.emplace_back(std::move(transaction), entry.substr(colon + 1));
     }
     return out;
 }

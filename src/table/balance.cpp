@@ -1,0 +1,86 @@
+#include "table/balance.h"
+
+#include <ostream>
+
+#include "table/coin_math.h"
+
+namespace {
+
+// What each source runs after the amount changes.
+struct FollowUps {
+    bool balanceLabel;
+    bool betDisplay;
+    bool chipAvailability;
+    bool shopLabel;
+    bool save;  // every key written and flushed; else the caller saves the round it belongs to
+};
+
+constexpr FollowUps FollowUpsOf(CoinSource source) {
+    switch (source) {
+        //                         label  bet    chips  shop   save
+        case CoinSource::Purchase:
+            return {false, true, true, true, true};
+        case CoinSource::Advert:
+            return {false, true, true, true, true};
+        case CoinSource::Prize:
+            return {true, false, true, true, true};
+        case CoinSource::Shop:
+            return {true, false, true, true, true};
+        case CoinSource::Stake:
+            return {false, false, false, false, true};
+        case CoinSource::Settlement:
+            return {false, false, false, false, false};
+    }
+    return {};
+}
+
+}  // namespace
+
+int64_t Balance::Saved() const {
+    return SatSub(coins_, stake_);
+}
+
+void Balance::Load(int64_t coins) {
+    coins_ = coins;
+    stake_ = 0;
+}
+
+void Balance::Credit(CoinSource source, int64_t amount) {
+    if (amount < 0) return;
+    coins_ = SatAdd(coins_, amount);
+    FollowUp(source);
+}
+
+bool Balance::Spend(CoinSource source, int64_t cost, int64_t reserved,
+                    const std::function<void()>& bought) {
+    if (cost < 0 || SatSub(coins_, reserved) < cost) return false;
+    coins_ = SatSub(coins_, cost);
+    if (bought) bought();
+    FollowUp(source);
+    return true;
+}
+
+void Balance::Stake(int64_t stake) {
+    stake_ = stake;
+    FollowUp(CoinSource::Stake);
+}
+
+void Balance::Settle(int64_t win, int64_t bet) {
+    coins_ = SatAdd(coins_, SatSub(win, bet));
+    stake_ = 0;
+    FollowUp(CoinSource::Settlement);
+}
+
+void Balance::FollowUp(CoinSource source) {
+    if (!views_) return;
+    const FollowUps f = FollowUpsOf(source);
+    if (f.balanceLabel) views_->RefreshTotalCoins();
+    if (f.betDisplay) views_->RefreshBet();
+    if (f.chipAvailability) views_->CheckForChipValuesAvailability();
+    if (f.shopLabel) views_->RefreshCasinoCoins();
+    if (f.save) views_->SaveAll();
+}
+
+std::ostream& operator<<(std::ostream& out, const Balance& balance) {
+    return out << balance.value();
+}
