@@ -31,6 +31,8 @@ void UIController::OpenInApp() {
     }
     if (!Screen().EnterOver(ScreenOp::OpenInApp, CurrentState::IN_APP, oldInApp)) return;
     if (welcomeOfferIconAnnounce) welcomeOfferIconAnnounce->set_active(false);
+    // The offer is sold within its first day only, and once.
+    if (welcomeOfferProduct) welcomeOfferProduct->set_active(WelcomeOfferOn());
     world().analytics().send(kOpenInAppEvent);
     if (inAppAnimator) {
         inAppAnimator->set_trigger(kIn);

@@ -118,6 +118,7 @@ void UIController::EndWelcomeOffer() {
     _iWelcomeOfferTimer = 0;
     _welcomeOfferEnd = 0;
     Show(welcomeOfferScreen, false);
+    Show(welcomeOfferProduct, false);
     world().prefs().set_int(rewards::kWelcomeOfferCountDownKey, 0);
     world().prefs().set_string(rewards::kWelcomeOfferMomentKey, "0");
 }

@@ -188,6 +188,7 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     plat::Object* welcomeOfferScreen = nullptr;
     plat::Label* welcomeOferrCountDownText = nullptr;
     plat::Object* welcomeOfferIconAnnounce = nullptr;
+    plat::Object* welcomeOfferProduct = nullptr;  // the offer's card in the store dialog
     bool _bIsSpinning = false;  // a prize wheel is turning
     plat::Animator* luckySpinAnimator = nullptr;
     plat::Object* fireWorkPS = nullptr;

@@ -15,22 +15,26 @@ struct FollowUps {
     bool save;  // every key written and flushed; else the caller saves the round it belongs to
 };
 
+struct SourceFollowUps {
+    CoinSource source;
+    FollowUps followUps;
+};
+
+// clang-format off
+constexpr SourceFollowUps kFollowUps[] = {
+    //                        label  bet    chips  shop   save
+    {CoinSource::Purchase,   {false, true,  true,  true,  true}},
+    {CoinSource::Advert,     {false, true,  true,  true,  true}},
+    {CoinSource::Prize,      {true,  false, true,  true,  true}},
+    {CoinSource::Shop,       {true,  false, true,  true,  true}},
+    {CoinSource::Stake,      {false, false, false, false, true}},
+    {CoinSource::Settlement, {false, false, false, false, false}},
+};
+// clang-format on
+
 constexpr FollowUps FollowUpsOf(CoinSource source) {
-    switch (source) {
-        //                         label  bet    chips  shop   save
-        case CoinSource::Purchase:
-            return {false, true, true, true, true};
-        case CoinSource::Advert:
-            return {false, true, true, true, true};
-        case CoinSource::Prize:
-            return {true, false, true, true, true};
-        case CoinSource::Shop:
-            return {true, false, true, true, true};
-        case CoinSource::Stake:
-            return {false, false, false, false, true};
-        case CoinSource::Settlement:
-            return {false, false, false, false, false};
-    }
+    for (const SourceFollowUps& row : kFollowUps)
+        if (row.source == source) return row.followUps;
     return {};
 }
 

@@ -55,8 +55,8 @@ void AddShortOfCoins(plat::Label& cost) {
     in.events.push_back({0.7f, [label, normal] { label->set_color(normal); }});
     in.duration = 0.7f;
     animator.add_state("Idle", std::move(idle));
-    animator.add_transition("", UIController::kIn, "In", /*to_self=*/true);
     animator.add_state("In", std::move(in));
+    animator.add_transition("", UIController::kIn, "In", /*to_self=*/true);
 }
 
 }  // namespace

@@ -190,6 +190,8 @@ void BuildStoreDialog(SceneContext& ctx, Purchaser& purchaser) {
     purchaser.welcomeOfferText = &ProductCard(
         s, Call("BuyWelcomeOffer"), &panel, {xs[0], -235}, "coin", palette::kGold, "50,000,000",
         "+ GENTLEMAN WHEEL", [buyer] { buyer->BuyWelcomeOffer(); }, "welcomeOfferText");
+    // The card's object: the price label sits on its pill, the pill on the card.
+    ctx.ui.welcomeOfferProduct = purchaser.welcomeOfferText->object().parent()->parent();
     purchaser.golden5Spins = &ProductCard(
         s, Call("Buy5FreeSpins"), &panel, {xs[1], -235}, "star", palette::kGold, "5 SPINS",
         "OF THE GOLDEN WHEEL", [buyer] { buyer->Buy5FreeSpins(); }, "golden5Spins");
