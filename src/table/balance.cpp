@@ -44,9 +44,9 @@ int64_t Balance::Saved() const {
     return SatSub(coins_, stake_);
 }
 
-void Balance::Load(int64_t coins) {
-    coins_ = coins;
-    stake_ = 0;
+void Balance::Load(int64_t saved, int64_t stakeInPlay) {
+    coins_ = SatAdd(saved, stakeInPlay);
+    stake_ = stakeInPlay;
 }
 
 void Balance::Credit(CoinSource source, int64_t amount) {

@@ -52,8 +52,10 @@ class Balance {
     // use of it.
     void SetViews(BalanceViews* views) { views_ = views; }
 
-    // The amount read from the saved file at start (or a test's starting balance); no follow-up.
-    void Load(int64_t coins);
+    // The amount read from the saved file at start (or a test's starting balance), with the
+    // stake of a round launched and not yet settled (already spent in the file, back on the
+    // table in play); no follow-up.
+    void Load(int64_t saved, int64_t stakeInPlay = 0);
     // Coins that come in from a purchase, an advert or a prize (amount >= 0; a negative one is
     // refused). A purchase's zero still refreshes and saves, as every processed purchase does.
     void Credit(CoinSource source, int64_t amount);
