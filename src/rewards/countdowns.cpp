@@ -64,7 +64,7 @@ void UIController::LoadTimer() {
     // writes the same end again, so the spin is not ready early nor the offer over early.
     if (a > d) {
         _freeSpinEnd = a;
-        _iTimer = static_cast<int32_t>(std::min<int64_t>(a - d, rewards::kFreeSpinPeriod));
+        _iTimer = static_cast<int32_t>(std::min<int64_t>(SatSub(a, d), rewards::kFreeSpinPeriod));
         Show(freeLuckySpinAnnouncement, false);
         ShowLabel(freeLuckySpinCountDownText, true);
         stop_routine(FreeSpinLoadingRoutine);
@@ -79,7 +79,7 @@ void UIController::LoadTimer() {
     ShowFreeWheelButton();
 
     const int64_t offerDefault =
-        winCount > 0 ? 0 : world().clock().clock_seconds64() + rewards::kWelcomeOfferPeriod;
+        winCount > 0 ? 0 : SatAdd(world().clock().clock_seconds64(), rewards::kWelcomeOfferPeriod);
     const int64_t e = StoredMoment(prefs, rewards::kWelcomeOfferCountDownKey,
                                    rewards::kWelcomeOfferMomentKey, offerDefault);
     if (e > d) {
@@ -87,7 +87,7 @@ void UIController::LoadTimer() {
         Show(welcomeOfferIconAnnounce, true);
         Show(welcomeOfferScreen, true);
         _iWelcomeOfferTimer =
-            static_cast<int32_t>(std::min<int64_t>(e - d, rewards::kWelcomeOfferPeriod));
+            static_cast<int32_t>(std::min<int64_t>(SatSub(e, d), rewards::kWelcomeOfferPeriod));
         ShowLabel(welcomeOferrCountDownText, true);
         stop_routine(WelcomeOfferRoutine);
         WelcomeOfferRoutine = start_routine(WelcomeOfferCountDownRoutine(_iWelcomeOfferTimer));
@@ -105,9 +105,9 @@ void UIController::SaveTimers() {
     // Each is stored as now plus what is left, or as the moment it was loaded with when that
     // lies later: a countdown shown short because the clock reads early keeps its real end.
     const int64_t now = world().clock().clock_seconds64();
-    const int64_t spinEnd = _iTimer > 0 ? std::max(now + _iTimer, _freeSpinEnd) : 0;
+    const int64_t spinEnd = _iTimer > 0 ? std::max(SatAdd(now, _iTimer), _freeSpinEnd) : 0;
     const int64_t offerEnd =
-        _iWelcomeOfferTimer > 0 ? std::max(now + _iWelcomeOfferTimer, _welcomeOfferEnd) : 0;
+        _iWelcomeOfferTimer > 0 ? std::max(SatAdd(now, _iWelcomeOfferTimer), _welcomeOfferEnd) : 0;
     prefs.set_int(rewards::kDailyTimerKey, Saturated32(spinEnd));
     prefs.set_string(rewards::kDailyTimerMomentKey, table::DecimalText(spinEnd));
     prefs.set_int(rewards::kWelcomeOfferCountDownKey, Saturated32(offerEnd));
@@ -128,7 +128,7 @@ bool UIController::WelcomeOfferOn() const {
 }
 
 int32_t UIController::SecondsUntil(int64_t end, int32_t period) const {
-    const int64_t left = end - world().clock().clock_seconds64();
+    const int64_t left = SatSub(end, world().clock().clock_seconds64());
     return static_cast<int32_t>(std::clamp<int64_t>(left, 0, period));
 }
 
@@ -136,7 +136,7 @@ int32_t UIController::SecondsUntil(int64_t end, int32_t period) const {
 // game or a save in between never pushes the end later.
 plat::Routine UIController::FreeSpinCountDownRoutine(int32_t time) {
     _iTimer = time;
-    const int64_t end = world().clock().clock_seconds64() + time;
+    const int64_t end = SatAdd(world().clock().clock_seconds64(), time);
     Show(freeLuckySpinAnnouncement, false);
     ShowLabel(freeLuckySpinCountDownText, true);
     // _iTimer is read afresh every tick: set to 0 (the free spin made ready), the countdown ends.
@@ -159,7 +159,7 @@ plat::Routine UIController::FreeSpinCountDownRoutine(int32_t time) {
 
 plat::Routine UIController::WelcomeOfferCountDownRoutine(int32_t time) {
     _iWelcomeOfferTimer = time;
-    const int64_t end = world().clock().clock_seconds64() + time;
+    const int64_t end = SatAdd(world().clock().clock_seconds64(), time);
     ShowLabel(welcomeOferrCountDownText, true);
     while (_iWelcomeOfferTimer > 0) {
         const int32_t left = SecondsUntil(end, rewards::kWelcomeOfferPeriod);

@@ -364,7 +364,7 @@ void UIController::ShowFreeWheelButton() {
 }
 
 void UIController::RestartFreeSpinCountdown() {
-    _freeSpinEnd = world().clock().clock_seconds64() + rewards::kFreeSpinPeriod;
+    _freeSpinEnd = SatAdd(world().clock().clock_seconds64(), rewards::kFreeSpinPeriod);
     stop_routine(FreeSpinLoadingRoutine);
     FreeSpinLoadingRoutine = start_routine(FreeSpinCountDownRoutine(rewards::kFreeSpinPeriod));
     plat::Notification n;
