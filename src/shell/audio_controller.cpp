@@ -8,8 +8,6 @@
 
 namespace {
 
-thread_local AudioController* g_instance = nullptr;
-
 // The game's own sounds, made once per process: clips never change, so every world shares them.
 struct SynthClips {
     plat::AudioClipPtr ballFall = scenes::sounds::ball_fall();
@@ -35,11 +33,12 @@ void Fill(plat::AudioClipPtr& clip, const plat::AudioClipPtr& fallback) {
 }  // namespace
 
 AudioController::~AudioController() {
-    if (g_instance == this) g_instance = nullptr;
+    if (plat::World* w = plat::World::current()) w->unregister_service<AudioController>(this);
 }
 
 AudioController* AudioController::Instance() {
-    return g_instance;
+    plat::World* w = plat::World::current();
+    return w ? w->service<AudioController>() : nullptr;
 }
 
 void AudioController::UseGameClips() {
@@ -56,7 +55,7 @@ void AudioController::UseGameClips() {
 }
 
 void AudioController::awake() {
-    g_instance = this;
+    world().register_service<AudioController>(this);
     UseGameClips();
     plat::Prefs& prefs = world().prefs();
     float music = prefs.get_float(kMusicVolumeKey, kDefaultVolume);

@@ -18,8 +18,6 @@
 
 namespace {
 
-thread_local UIController* g_instance = nullptr;
-
 // Keys of the saved progress, spelled as the stored format has them.
 constexpr const char* kWinCountKey = "winCOunt";
 constexpr const char* kLoseCountKey = "loseCount";
@@ -83,12 +81,15 @@ UIController::UIController()
       tableCosts{0, 150000, 2500000, 0, 10000000, 5000000, 50000000} {}
 
 UIController::~UIController() {
-    if (g_instance == this) g_instance = nullptr;
-    TableShell::Unregister(this);
+    if (plat::World* w = plat::World::current()) {
+        w->unregister_service<UIController>(this);
+        w->unregister_service<TableShell>(this);
+    }
 }
 
 UIController* UIController::Instance() {
-    return g_instance;
+    plat::World* w = plat::World::current();
+    return w ? w->service<UIController>() : nullptr;
 }
 
 ScreenState& UIController::Screen() {
@@ -127,8 +128,8 @@ int UIController::ColorIndexOf(int32_t number) const {
 // ---------------------------------------------------------------- lifecycle
 
 void UIController::awake() {
-    g_instance = this;
-    TableShell::Register(this);
+    world().register_service<UIController>(this);
+    world().register_service<TableShell>(this);
     if (auto* own = object().get<plat::Animator>()) _uiAnimator = own;
     LoadProgress();
 

@@ -22,8 +22,6 @@
 
 namespace {
 
-thread_local GameController* g_instance = nullptr;
-
 constexpr const char* kCameraViewTriggers[4] = {"ToRoulette", "ToRoulette1", "ToRoulette2",
                                                 "ToRoulette3"};
 constexpr const char* kSpinLog = "tukal spin???";
@@ -65,20 +63,23 @@ struct LogLine {
 }  // namespace
 
 GameController::~GameController() {
-    if (g_instance == this) g_instance = nullptr;
-    RoundTable::Unregister(this);
+    if (plat::World* w = plat::World::current()) {
+        w->unregister_service<GameController>(this);
+        w->unregister_service<RoundTable>(this);
+    }
 }
 
 GameController* GameController::Instance() {
-    return g_instance;
+    plat::World* w = plat::World::current();
+    return w ? w->service<GameController>() : nullptr;
 }
 
 // ---------------------------------------------------------------- lifecycle
 
 void GameController::awake() {
     world().time().set_target_frame_rate(30);
-    g_instance = this;
-    RoundTable::Register(this);
+    world().register_service<GameController>(this);
+    world().register_service<RoundTable>(this);
     totalCoins.SetViews(this);
     if (chipTemplate) {
         for (int i = 0; i < kInitialPoolSize; ++i) {

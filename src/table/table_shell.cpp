@@ -1,5 +1,7 @@
 #include "table/table_shell.h"
 
+#include "platform/loop/world.h"
+
 namespace {
 
 class NullShell final : public TableShell {
@@ -35,37 +37,30 @@ class NullTable final : public RoundTable {
     Balance coins_;
 };
 
-thread_local TableShell* g_shell = nullptr;
-thread_local RoundTable* g_table = nullptr;
-
 }  // namespace
 
 TableShell& TableShell::Current() {
-    thread_local NullShell none;
-    return g_shell ? *g_shell : none;
+    plat::World* w = plat::World::current();
+    if (!w) {
+        // No world on this thread (a caller outside every game): a shell that does nothing.
+        static NullShell none;
+        return none;
+    }
+    if (TableShell* shell = w->service<TableShell>()) return *shell;
+    return w->stand_in<NullShell>();
 }
 
 bool TableShell::Present() {
-    return g_shell != nullptr;
-}
-
-void TableShell::Register(TableShell* shell) {
-    g_shell = shell;
-}
-
-void TableShell::Unregister(TableShell* shell) {
-    if (g_shell == shell) g_shell = nullptr;
+    plat::World* w = plat::World::current();
+    return w && w->service<TableShell>() != nullptr;
 }
 
 RoundTable& RoundTable::Current() {
-    thread_local NullTable none;
-    return g_table ? *g_table : none;
-}
-
-void RoundTable::Register(RoundTable* table) {
-    g_table = table;
-}
-
-void RoundTable::Unregister(RoundTable* table) {
-    if (g_table == table) g_table = nullptr;
+    plat::World* w = plat::World::current();
+    if (!w) {
+        static NullTable none;
+        return none;
+    }
+    if (RoundTable* table = w->service<RoundTable>()) return *table;
+    return w->stand_in<NullTable>();
 }

@@ -5,7 +5,8 @@
 // the same. Either side answers a null object while the other is missing (a table test without
 // a shell, a shell test without a table), so no caller checks for null.
 //
-// Registration is per thread, like the controllers' Instance(): each world runs on one thread.
+// Both are services of the world (World::service): each side registers itself when the scene
+// wakes it, so two worlds, on one thread or on several, each speak to their own.
 
 #include <cstdint>
 
@@ -45,10 +46,8 @@ class TableShell {
 
     // The shell of the calling thread's world; a silent stand-in when none is registered.
     static TableShell& Current();
-    // Whether a shell is registered on the calling thread.
+    // Whether a shell is registered in the calling thread's world.
     static bool Present();
-    static void Register(TableShell* shell);
-    static void Unregister(TableShell* shell);
 };
 
 // What the shell asks of the table.
@@ -73,6 +72,4 @@ class RoundTable {
     // The table of the calling thread's world; a stand-in with its own screen state and no
     // coins when none is registered.
     static RoundTable& Current();
-    static void Register(RoundTable* table);
-    static void Unregister(RoundTable* table);
 };

@@ -63,9 +63,11 @@ World::World(WorldConfig config)
 }
 
 World::~World() {
+    // A world made before this one went (a test's restart) stays the current one.
+    World* previous = current_world;
     make_current();
     scene_.reset();
-    if (current_world == this) current_world = nullptr;
+    current_world = previous == this ? nullptr : previous;
 }
 
 const double* World::real_time_source() const {

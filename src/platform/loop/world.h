@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/ads/adverts.h"
 #include "platform/analytics/analytics.h"
@@ -109,6 +111,33 @@ class World {
     // Steps of the last frame, for tests of the loop.
     int last_fixed_steps() const { return last_fixed_steps_; }
 
+    // What the game keeps per world beside the engine's services: its controllers and the seams
+    // between them, one of each type, found by type. Each registers itself when the scene
+    // wakes it and leaves when it goes; null while none is registered. A stand-in is a
+    // default-made T that the world owns, for a seam whose other side is missing (a table test
+    // without a shell); it lives as long as the world.
+    template <class T>
+    T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T>
+    void register_service(T* service) {
+        services_[std::type_index(typeid(T))] = service;
+    }
+    // Leaves only when `service` is still the one registered.
+    template <class T>
+    void unregister_service(T* service) {
+        auto it = services_.find(std::type_index(typeid(T)));
+        if (it != services_.end() && it->second == service) services_.erase(it);
+    }
+    template <class T>
+    T& stand_in() {
+        std::shared_ptr<void>& slot = stand_ins_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
   private:
     Time time_;
     FixedStepper stepper_;
@@ -133,6 +162,8 @@ class World {
         scene_;  // last, so it goes first and its objects can still reach the rest
     int last_fixed_steps_ = 0;
     bool quitting_ = false;
+    std::unordered_map<std::type_index, void*> services_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> stand_ins_;
 };
 
 }  // namespace plat
