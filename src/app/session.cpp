@@ -82,6 +82,14 @@ std::optional<DataFolder> ClaimDataFolder(const Options& options, int& status) {
     return DataFolder{dir.string(), std::move(lock)};
 }
 
+HeadlessNotifier::HeadlessNotifier(plat::Log& log) : log_(log) {}
+
+int HeadlessNotifier::schedule(const plat::Notification& n) {
+    log_.write("notification not sent (headless run): \"" + n.message + "\" in " +
+               std::to_string(static_cast<long long>(n.delay_seconds)) + " s");
+    return plat::RecordingNotifier::schedule(n);
+}
+
 std::unique_ptr<plat::AudioBackend> HeadlessAudio(plat::Log&) {
     return std::make_unique<plat::RecordingAudio>(/*keep_calls=*/false);
 }
@@ -114,8 +122,15 @@ std::unique_ptr<Session> MakeSession(const Options& options, DataFolder folder,
             [stamp] { return static_cast<double>(stamp->clock_seconds()); }),
         kDumpBacklog);
     session->analytics = analytics.get();
-    config.notifier = std::make_unique<plat::DesktopNotifier>(log.get());
-    config.links = std::make_unique<plat::DesktopLinks>(log.get());
+    // Only a game in a window reaches the desktop: a headless run (automation, tests) records
+    // what it would schedule or open, and says so in its log.
+    if (options.headless) {
+        config.notifier = std::make_unique<HeadlessNotifier>(*log);
+        config.links = std::make_unique<plat::DesktopLinks>(log.get(), /*opener=*/"");
+    } else {
+        config.notifier = std::make_unique<plat::DesktopNotifier>(log.get());
+        config.links = std::make_unique<plat::DesktopLinks>(log.get());
+    }
     config.prefs = std::make_unique<plat::Prefs>((dir / plat::kProgressFile).string(), log.get());
     auto store = std::make_unique<plat::SandboxStore>(
         plat::ParseCatalogue(plat::BuiltInCatalogueJson(), log.get()), config.prefs.get(),

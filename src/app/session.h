@@ -74,6 +74,17 @@ struct Session {
 // Makes the world and builds the game scene in it, on a claimed data folder; the front end
 // gives the sound back end (made once the log exists) and the device description.
 using AudioFactory = std::function<std::unique_ptr<plat::AudioBackend>(plat::Log&)>;
+// What a headless run has for the desktop's notifications: a record of what it would have
+// scheduled, each also a log line. (Its outside pages are checked and logged, never opened.)
+class HeadlessNotifier : public plat::RecordingNotifier {
+  public:
+    explicit HeadlessNotifier(plat::Log& log);
+    int schedule(const plat::Notification& n) override;
+
+  private:
+    plat::Log& log_;
+};
+
 std::unique_ptr<Session> MakeSession(const Options& options, DataFolder folder,
                                      const AudioFactory& audio, plat::DeviceInfo device);
 

@@ -34,7 +34,8 @@ TEST(HeadlessSession, KeepsNoGrowingRecordOfSoundsOrLogLinesRoundAfterRound) {
     app::ScriptRunner runner(world, std::move(host), out);
     std::istringstream rounds(
         "wait 1\ntap AgreePrivacyPolicy\n"
-        "tap chipButtons[0]\ntap Red\ntap Spin\nwait-state RESULT_FINAL 60\ntap ResultPopup\nwait 1\n"
+        "tap chipButtons[0]\ntap Red\ntap Spin\nwait-state RESULT_FINAL 60\ntap ResultPopup\nwait "
+        "1\n"
         "tap chipButtons[0]\ntap Black\ntap Spin\nwait-state RESULT_FINAL 60\ntap ResultPopup\n");
     std::ostringstream err;
     ASSERT_EQ(runner.run(rounds, err), 0) << err.str();
@@ -46,6 +47,41 @@ TEST(HeadlessSession, KeepsNoGrowingRecordOfSoundsOrLogLinesRoundAfterRound) {
     // What the dump printed is let go.
     EXPECT_TRUE(session->log->lines().empty());
     EXPECT_TRUE(session->analytics->take_new().empty());
+    session.reset();
+    fs::remove_all(pattern);
+}
+
+// A headless run (a test, a script on a developer's desktop) never reaches the desktop: the
+// free spin's 23-hour notification and an outside page are recorded and logged, not sent.
+TEST(HeadlessSession, SchedulesNoDesktopNotificationAndOpensNoPage) {
+    std::string pattern = (fs::temp_directory_path() / "roulette-session-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    app::Options options;
+    options.headless = true;
+    options.data_dir = pattern;
+    options.clock = 1700000000.0;
+    int status = 0;
+    auto folder = app::ClaimDataFolder(options, status);
+    ASSERT_TRUE(folder);
+    plat::DeviceInfo device;
+    device.screen_size = {1280, 720};
+    auto session = app::MakeSession(options, std::move(*folder), app::HeadlessAudio, device);
+    plat::World& world = *session->world;
+    world.wake();
+    app::ScriptHost host = app::GameScriptHost(*session);
+    host.frame = [&world] { world.frame(1.0 / 30); };
+    std::ostringstream out;
+    app::ScriptRunner runner(world, std::move(host), out);
+    std::istringstream lines(
+        "wait 1\ntap AgreePrivacyPolicy\ntap OpenLuckySpin\nwait 0.5\ntap LuckySpin(0)\nwait 6\n");
+    std::ostringstream err;
+    ASSERT_EQ(runner.run(lines, err), 0) << err.str();
+
+    auto* notifier = dynamic_cast<plat::RecordingNotifier*>(&world.notifier());
+    ASSERT_NE(notifier, nullptr) << "a recording stand-in, not the desktop's timer service";
+    EXPECT_EQ(notifier->pending().size(), 1u);
+    EXPECT_TRUE(world.links().open("https://example.org/"));
+    EXPECT_TRUE(session->log->contains("links: not opened (headless run): https://example.org/"));
     session.reset();
     fs::remove_all(pattern);
 }

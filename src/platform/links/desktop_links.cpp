@@ -103,6 +103,10 @@ bool DesktopLinks::open(std::string_view url) {
                         "\"");
         return false;
     }
+    if (opener_.empty()) {
+        if (log_) log_->write("links: not opened (headless run): " + std::string(url));
+        return true;
+    }
     const Spawned child = spawn_process({opener_, std::string(url)});
     if (child.pid < 0) {
         if (log_) log_->error("links: cannot start " + opener_ + ": " + child.error);

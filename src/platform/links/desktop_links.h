@@ -13,7 +13,8 @@ class Log;
 
 class DesktopLinks : public Links {
   public:
-    // `opener` is the program handed the address (tests pass a stand-in).
+    // `opener` is the program handed the address (tests pass a stand-in); none: every address is
+    // checked and logged as it would be opened, and nothing is started (a headless run).
     explicit DesktopLinks(Log* log, std::string opener = "xdg-open");
     ~DesktopLinks() override;
 
