@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake ninja-build pkg-config
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libopenal-dev
   libfreetype-dev fonts-dejavu-core libpng-dev libsqlite3-dev
   nlohmann-json3-dev libcli11-dev
