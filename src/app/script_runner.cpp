@@ -74,6 +74,10 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
         if (!args_are(1, 1)) return usage("tap NAME");
         return tap(w[1]);
     }
+    if (cmd == "click") {
+        if (!args_are(1, 1)) return usage("click NAME");
+        return tap(w[1], /*one_frame=*/true);
+    }
     if (cmd == "drag") {
         if (!args_are(2, 2)) return usage("drag FROM TO");
         return drag(w[1], w[2]);
@@ -202,11 +206,12 @@ std::optional<std::string> ScriptRunner::screen_point(const std::string& name, g
     return TapObstacle(world_, *o, out);
 }
 
-std::optional<std::string> ScriptRunner::tap(const std::string& name) {
+std::optional<std::string> ScriptRunner::tap(const std::string& name, bool one_frame) {
     glm::vec2 p;
-    if (auto e = screen_point(name, p)) return "tap " + *e;
+    if (auto e = screen_point(name, p)) return (one_frame ? "click " : "tap ") + *e;
     host_.pointer(plat::PointerAction::Down, p);
-    host_.frame();
+    // A quick mouse click or a touchpad tap: the press and the release reach the same frame.
+    if (!one_frame) host_.frame();
     host_.pointer(plat::PointerAction::Up, p);
     host_.frame();
     return std::nullopt;

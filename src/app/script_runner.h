@@ -63,7 +63,8 @@ class ScriptRunner {
     std::optional<std::string> execute(const std::string& line);
 
   private:
-    std::optional<std::string> tap(const std::string& name);
+    // Down and up on the object's screen point: a frame each, or both in one frame.
+    std::optional<std::string> tap(const std::string& name, bool one_frame = false);
     std::optional<std::string> drag(const std::string& from, const std::string& to);
     std::optional<std::string> screen_point(const std::string& name, glm::vec2& out);
     void wait_game_seconds(double seconds);

@@ -137,7 +137,9 @@ void GameController::update() {
             if (!StatsWindowShown()) TableTouch();
             break;
         case CurrentState::ROULETTE:
-            if (input.pointer_down()) ChangeCameraViewInRoulette();
+            // A touch a control took (the spin button's own click, quick enough to land in
+            // the frame that threw the ball) is that control's.
+            if (input.pointer_down() && !world().ui().touch_taken()) ChangeCameraViewInRoulette();
             break;
         case CurrentState::RESULT_FINAL:
             if (input.pointer_down() && currentState.Accepts(ScreenOp::DismissResult)) {
@@ -169,8 +171,10 @@ void GameController::TableTouch() {
     if (!currentState.Accepts(ScreenOp::TableTouch)) return;
     if (input.pointer_down()) {
         // A touch that lands on the interface (a button, a panel, a dialog's shade) is the
-        // interface's: it places no chip on the felt behind it.
-        canTouch = world().ui().hit_test(input.pointer_position()) == nullptr;
+        // interface's: it places no chip on the felt behind it. Judged as the press met the
+        // interface, not as a click in this same frame has left it (a dialog it closed, the
+        // chip selection it ended).
+        canTouch = !world().ui().touch_on_interface();
         currentSlot = nullptr;
     }
     if (input.pointer_held() && canTouch) {

@@ -47,18 +47,37 @@ void TapAt(plat::World& world, glm::vec2 pixel) {
     world.frame(kFrame);
 }
 
-void Tap(plat::World& world, const std::string& name) {
+namespace {
+
+void Touch(plat::World& world, const std::string& name, bool oneFrame) {
+    const char* verb = oneFrame ? "click " : "tap ";
     plat::Object* o = world.scene().find(name);
     if (!o) {
-        ADD_FAILURE() << "tap " << name << ": no such object";
+        ADD_FAILURE() << verb << name << ": no such object";
         return;
     }
     glm::vec2 p;
     if (auto why = app::TapObstacle(world, *o, p)) {
-        ADD_FAILURE() << "tap " << *why;
+        ADD_FAILURE() << verb << *why;
         return;
     }
-    TapAt(world, p);
+    if (!oneFrame) {
+        TapAt(world, p);
+        return;
+    }
+    world.input().push_pointer(plat::PointerAction::Down, p);
+    world.input().push_pointer(plat::PointerAction::Up, p);
+    world.frame(kFrame);
+}
+
+}  // namespace
+
+void Tap(plat::World& world, const std::string& name) {
+    Touch(world, name, false);
+}
+
+void Click(plat::World& world, const std::string& name) {
+    Touch(world, name, true);
 }
 
 glm::vec2 PointOf(plat::World& world, const std::string& name) {

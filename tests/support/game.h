@@ -42,6 +42,8 @@ void AnswerPrivacy(plat::World& world);
 // A tap on a named object (a UI element's centre, a 3D object's projection): pointer down, one
 // frame, up, one frame. The test fails, naming the reason, when a player could not reach it.
 void Tap(plat::World& world, const std::string& name);
+// As Tap, with the press and the release inside one frame: a quick mouse click.
+void Click(plat::World& world, const std::string& name);
 // A tap on a pixel, whatever lies there.
 void TapAt(plat::World& world, glm::vec2 pixel);
 // The screen point of a named object (centre or projection), whatever covers it.

@@ -268,7 +268,10 @@ void EventSystem::process() {
     if (in.pointer_down()) {
         focus_shown_ = false;
         pressed_ = handoff_ = nullptr;
-        if (Graphic* g = hit_test(pixel)) press(&g->object());
+        Graphic* g = hit_test(pixel);
+        if (g) press(&g->object());
+        touch_on_interface_ = g != nullptr;
+        touch_taken_ = pressed_ != nullptr;
         press_pixel_ = last_pixel_ = pixel;
     }
     if (!pressed_) return;

@@ -60,6 +60,14 @@ class EventSystem {
     // Hides the focus; the next focus key starts from the first button.
     void clear_focus() { focused_ = nullptr, focus_shown_ = false; }
 
+    // The present touch, from the frame it went down to the frame it was released, as the
+    // interface met it at the press (before any button acted on it): whether it landed on an
+    // interface graphic, and whether a control (button, slider, scroll view) took it. The
+    // scene behind the interface reads these, not the screen as a click has left it, so a
+    // press and release inside one frame act once.
+    bool touch_on_interface() const { return touch_on_interface_; }
+    bool touch_taken() const { return touch_taken_; }
+
   private:
     void press(Object* hit);
     // Moves a pressed slider to the value under the pointer.
@@ -75,6 +83,8 @@ class EventSystem {
     std::vector<ScrollView*> scroll_views_;
     Object* focused_ = nullptr;  // object holding the focused button or slider
     bool focus_shown_ = false;
+    bool touch_on_interface_ = false;
+    bool touch_taken_ = false;
 };
 
 }  // namespace plat
