@@ -5,11 +5,13 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "app/script_reader.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
@@ -252,25 +254,33 @@ std::string ScriptRunner::dump() {
     nlohmann::ordered_json labels = nlohmann::ordered_json::object();
     nlohmann::ordered_json shown = nlohmann::ordered_json::array();
     nlohmann::ordered_json pictures = nlohmann::ordered_json::object();
+    nlohmann::ordered_json rects = nlohmann::ordered_json::object();
+    // A name shared by several objects is told apart by its path.
+    std::unordered_map<std::string, int> uses;
+    for (auto& o : world_.scene().objects()) ++uses[o->name()];
+    auto key = [&uses](const plat::Object& o) { return uses[o.name()] == 1 ? o.name() : o.path(); };
     for (auto& o : world_.scene().objects()) {
         if (!o->active_in_hierarchy()) continue;
         shown.push_back(o->name());
+        // Where each interface element is drawn; what a list scrolls is the list's.
+        glm::vec4 r;
+        if (plat::EventSystem::showing(*o) && !plat::EventSystem::in_scrolled_content(*o) &&
+            plat::EventSystem::screen_rect_of(*o, r)) {
+            auto round1 = [](float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; };
+            rects[key(*o)] = {round1(r.x), round1(r.y), round1(r.z), round1(r.w)};
+        }
         // The picture an image shows, for images that the game's code sets (named after a
         // field, in lower camel case, as `thankYouAmount`).
         if (auto* image = o->get<plat::Image>();
             image && image->sprite && !image->sprite->name.empty() && !o->name().empty() &&
             std::islower(static_cast<unsigned char>(o->name()[0])))
             pictures[o->name()] = image->sprite->name;
-        if (auto* l = o->get<plat::Label>(); l && l->enabled()) {
-            // A name shared by several labels is told apart by its path.
-            const bool unique = world_.scene().find(o->name()) == o.get() &&
-                                world_.scene().find_all(o->name()).size() == 1;
-            labels[unique ? o->name() : o->path()] = l->text;
-        }
+        if (auto* l = o->get<plat::Label>(); l && l->enabled()) labels[key(*o)] = l->text;
     }
     j["labels"] = labels;
     j["shown"] = shown;
     j["pictures"] = pictures;
+    j["rects"] = rects;
     j["log"] = host_.take_log ? host_.take_log() : std::vector<std::string>{};
     nlohmann::ordered_json events = nlohmann::ordered_json::array();
     if (host_.take_analytics)

@@ -10,6 +10,11 @@
 #include "platform/ui/rect_transform.h"
 
 void ScrollRectSnap::start() {
+    Measure();
+}
+
+void ScrollRectSnap::Measure() {
+    _ready = false;
     _buttonLength = static_cast<int32_t>(buttons.size());
     _distance.assign(buttons.size(), 0.0f);
     _distReposition.assign(buttons.size(), 0.0f);

@@ -46,6 +46,8 @@ class ScrollRectSnap : public plat::Cloneable<ScrollRectSnap, plat::Behaviour> {
 
     void start() override;
     void fixed_update() override;
+    // Takes the spacing of the buttons again, after the layout moved them apart or together.
+    void Measure();
 
     // Moves panel one step toward the anchored x `pos`.
     void LerpToButton(float pos);

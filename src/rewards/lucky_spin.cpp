@@ -195,6 +195,8 @@ void UIController::OpenLuckySpin() {
     if (Screen().get() == CurrentState::IN_APP) CloseInApp();
     if (!Screen().EnterOver(ScreenOp::OpenLuckySpin, CurrentState::LUCKY_SPIN, oldState)) return;
     FireTrigger(luckySpinAnimator, kIn, kOut);
+    // The strip of last numbers would stand between the wheels.
+    LastNumbersOut();
     if (!_bIsSpinning)
         for (plat::RectTransform* wheel : spinWheel)
             if (wheel) wheel->set_angle(rewards::kRestingAngle);

@@ -95,6 +95,8 @@ void UIController::ToCasino() {
     // overwritten by the result, and closing it would return to a table that is not there.
     if (!Screen().Enter(ScreenOp::OpenCasino, CurrentState::CASINO)) return;
     FireTrigger(_uiAnimator, kToCasino);
+    // The strip of last numbers would stand over the shop's tabs.
+    LastNumbersOut();
     ToWheel();
     RefreshCasinoCoins();
 }

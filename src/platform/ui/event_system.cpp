@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/loop/world.h"
 #include "platform/scene/scene.h"
@@ -222,6 +223,40 @@ bool EventSystem::screen_point_of(const Object& o, glm::vec2& out) {
     const auto c = rt->corners();
     out = canvas->to_screen((c[0] + c[2]) * 0.5f, o.world().screen_size());
     return true;
+}
+
+bool EventSystem::screen_rect_of(const Object& o, glm::vec4& out) {
+    auto* rt = o.get<RectTransform>();
+    Canvas* canvas = rt ? rt->canvas() : nullptr;
+    if (!canvas) return false;
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const glm::vec2& c : rt->corners()) {
+        const glm::vec2 p = canvas->to_screen(c, o.world().screen_size());
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    out = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    return true;
+}
+
+bool EventSystem::showing(const Object& o) {
+    if (!o.active_in_hierarchy()) return false;
+    auto* rt = o.get<RectTransform>();
+    Canvas* canvas = rt ? rt->canvas() : nullptr;
+    if (!canvas || !canvas->active_and_enabled()) return false;
+    for (const Object* p = &o; p; p = p->parent())
+        if (auto* g = p->get<CanvasGroup>(); g && g->alpha <= 0.0f) return false;
+    return true;
+}
+
+bool EventSystem::in_scrolled_content(const Object& o) {
+    for (const Object* p = &o; p; p = p->parent()) {
+        const Object* up = p->parent();
+        if (auto* sv = up ? up->get<ScrollView>() : nullptr;
+            sv && sv->content && &sv->content->object() == p)
+            return true;
+    }
+    return false;
 }
 
 // The nearest control at or above the graphic hit takes the press, so a list inside a panel

@@ -41,6 +41,14 @@ class EventSystem {
     std::vector<Graphic*> draw_list() const;
     // Centre of an interface element in screen pixels (for automation taps).
     static bool screen_point_of(const Object& o, glm::vec2& out);
+    // The screen rectangle an interface element covers as it is drawn now (turned and scaled
+    // with its parents): x, y of its top left corner, width, height, in pixels from the top
+    // left of the screen. False for an object that is not an interface element.
+    static bool screen_rect_of(const Object& o, glm::vec4& out);
+    // Whether the element shows: shown in the hierarchy of a shown canvas, not faded out.
+    static bool showing(const Object& o);
+    // Whether the element is part of what a scroll view scrolls (its content or below).
+    static bool in_scrolled_content(const Object& o);
     // Scroll views register themselves, so inertia needs no search of the scene each frame.
     void add(ScrollView* view) { scroll_views_.push_back(view); }
 

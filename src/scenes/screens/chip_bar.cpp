@@ -21,7 +21,12 @@ constexpr glm::vec2 kRowSize{398.0f, 124.0f};
 constexpr float kChipSize = 90.0f;
 constexpr float kChipStep = 94.0f;
 // Where the bar's last row stands: the chip outside the sets, "more" and all in.
-constexpr float kBottomRowY = -292.0f;
+// Clear of the last set's row (its frame included) and inside the bar.
+constexpr float kBottomRowY = -314.0f;
+constexpr float kBottomChipSize = 84.0f;
+// The small chips of a set's tab: side by side, each face whole.
+constexpr float kMiniChip = 48.0f;
+constexpr float kMiniStep = 46.0f;
 
 float ChipX(int j) {
     return -1.5f * kChipStep + kChipStep * static_cast<float>(j);
@@ -29,7 +34,7 @@ float ChipX(int j) {
 
 // The range of a set as the tab shows it: "10 - 500".
 std::string SetRange(int set) {
-    return art::ChipText(4 * set) + "  -  " + art::ChipText(4 * set + 3);
+    return art::ChipText(4 * set) + " - " + art::ChipText(4 * set + 3);
 }
 
 }  // namespace
@@ -57,12 +62,15 @@ void BuildChipBar(SceneContext& ctx, Overlay& overlay) {
             art::BoxSprite(art::Look::Tab, kRowSize), [game, first] { game->SetChipValue(first); });
         for (int j = 0; j < 4; ++j) {
             plat::Image& mini = ImageElement(s, "Chip" + std::to_string(j), &tab.object(),
-                                             {{40.0f + 26.0f * j, 0}, {54, 54}, kLeft, kCentre},
+                                             {{14.0f + 0.5f * kMiniChip + kMiniStep * j, 0},
+                                              glm::vec2(kMiniChip),
+                                              kLeft,
+                                              kCentre},
                                              art::ChipSprite(4 * k + j));
             mini.raycast_target = false;
         }
-        LabelElement(s, "Range", &tab.object(), {{80, 0}, {230, 40}}, SetRange(k),
-                     {26.0f, palette::kCream, true});
+        LabelElement(s, "Range", &tab.object(), {{-10, 0}, {186, 40}, kRight, kRight}, SetRange(k),
+                     {24.0f, palette::kCream, true});
     }
     for (int k = 0; k < 4; ++k) {
         plat::Object& set =
@@ -103,12 +111,12 @@ void BuildChipBar(SceneContext& ctx, Overlay& overlay) {
     const int beyondValue = kTableChipValues.back();
     plat::Button& big =
         ButtonElement(s, "chipButtons[" + std::to_string(beyond) + "]", &bar,
-                      {{-158, kBottomRowY}, glm::vec2(kChipSize)}, art::ChipSprite(beyond),
+                      {{-158, kBottomRowY}, glm::vec2(kBottomChipSize)}, art::ChipSprite(beyond),
                       [game, beyondValue] { game->SetChipValue(beyondValue); });
     game->chipButtons[static_cast<size_t>(beyond)] = big.object().get<plat::Image>();
     plat::Image& ring4 =
-        ImageElement(s, "chipSelectors[4]", &bar, {{-158, kBottomRowY}, glm::vec2(kChipSize + 18)},
-                     art::RingSprite());
+        ImageElement(s, "chipSelectors[4]", &bar,
+                     {{-158, kBottomRowY}, glm::vec2(kBottomChipSize + 10)}, art::RingSprite());
     ring4.raycast_target = false;
     ring4.object().set_active(false);
     game->chipSelectors.push_back(&ring4.object());
@@ -159,7 +167,7 @@ void BuildChipSelection(SceneContext& ctx) {
         game->chipButtonsInSmallScreen.push_back(chip.object().get<plat::Image>());
         LabelElement(s, "Value", &chip.object(), {{0, -96}, {190, 34}},
                      table::GroupedCoinText(table::DecimalText(value)),
-                     {24.0f, palette::kMuted, true});
+                     {22.0f, palette::kMuted, true});
     }
     screen.set_active(false);
 }

@@ -1,12 +1,31 @@
 // Helpers shared by the screens: names of bound operations, icon buttons, dialogs.
 
 #include "platform/animation/animator.h"
+#include "platform/loop/world.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/rect_transform.h"
+#include "scenes/screen_fit.h"
 #include "scenes/screens/screens.h"
 #include "shell/ui_controller.h"
 
 namespace scenes::screens {
+
+void OnCanvasFit(SceneContext& ctx, std::function<void(glm::vec2)> fit) {
+    auto sized = [fit = std::move(fit)](glm::ivec2 screen) {
+        plat::Canvas canvas;
+        canvas.match_weight = MatchWeightFor(screen);
+        fit(canvas.size(screen));
+    };
+    sized(ctx.world.screen_size());
+    if (ctx.screenFit) ctx.screenFit->steps.push_back(std::move(sized));
+}
+
+void FillCanvas(SceneContext& ctx, plat::Object& element) {
+    plat::RectTransform* rt = element.get<plat::RectTransform>();
+    OnCanvasFit(ctx, [rt](glm::vec2 size) { rt->size = size; });
+}
 
 std::string Call(const std::string& operation) {
     return operation;

@@ -51,8 +51,15 @@ void BuildOverlayStates(SceneContext& ctx, const Overlay& overlay) {
         }
     };
 
+    // The table's balance stays on every screen but the shop, which shows its own where the
+    // table's would be under its tabs.
+    auto balance = [&](plat::AnimClip& clip, bool home) {
+        if (overlay.balanceBar.object) SlideAll(clip, {overlay.balanceBar}, home);
+    };
+
     // The table view; leaving the statistics, the settings or the shop comes back here.
     plat::AnimClip game;
+    balance(game, true);
     SlideAll(game, overlay.betControls, true);
     SlideAll(game, overlay.topButtons, true);
     game.tracks.push_back(FadeTo(hint, 0.0f, 0.0f, kFadeSeconds));
@@ -60,6 +67,7 @@ void BuildOverlayStates(SceneContext& ctx, const Overlay& overlay) {
     screens(game, UIController::kToGame);
     // While the ball runs: the bet controls leave, a hint says how to change the view.
     plat::AnimClip roulette;
+    balance(roulette, true);
     SlideAll(roulette, overlay.betControls, false);
     SlideAll(roulette, overlay.topButtons, false);
     roulette.tracks.push_back(
@@ -68,6 +76,7 @@ void BuildOverlayStates(SceneContext& ctx, const Overlay& overlay) {
     screens(roulette, UIController::kToRoulette);
     // The statistics over the table view.
     plat::AnimClip statsIn;
+    balance(statsIn, true);
     SlideAll(statsIn, overlay.betControls, true);
     SlideAll(statsIn, overlay.topButtons, true);
     statsIn.tracks.push_back(ShowAt(stats));
@@ -79,6 +88,7 @@ void BuildOverlayStates(SceneContext& ctx, const Overlay& overlay) {
     // Settings and shop: the table's controls make room for their screens.
     auto aside = [&](const std::string& trigger) {
         plat::AnimClip clip;
+        balance(clip, trigger != UIController::kToCasino);
         SlideAll(clip, overlay.betControls, false);
         SlideAll(clip, overlay.topButtons, false);
         clip.tracks.push_back(FadeTo(hint, 0.0f, 0.0f, kFadeSeconds));

@@ -2,6 +2,9 @@
 // firework) and its entries on the table view: the lucky-spin button with the free-spin
 // countdown, and the welcome-offer panel.
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 
 #include "monetization/scroll_rect_snap.h"
@@ -28,6 +31,8 @@ constexpr glm::vec4 kScreenShade{0.02f, 0.01f, 0.01f, 0.86f};
 constexpr float kWheelSpacing = 700.0f;
 constexpr float kWheelSize = 560.0f;
 constexpr float kWheelY = 40.0f;
+// Room kept between a side wheel and the window's edge.
+constexpr float kWheelEdgeGap = 24.0f;
 // Seconds the prize popup stays before it fades.
 constexpr float kPrizeShownSeconds = 2.6f;
 constexpr int kSparkCount = 96;
@@ -126,7 +131,7 @@ void BuildLuckySpinButton(SceneContext& ctx, Overlay& overlay) {
     // store, where the offer is sold.
     // Under the balance, clear of the right-hand buttons whatever the window's shape.
     const glm::vec2 offerAt{24, -134};
-    const glm::vec2 offerSize{290, 84};
+    const glm::vec2 offerSize{316, 84};
     plat::Button& offer =
         ButtonElement(s, "welcomeOfferScreen", canvas, {offerAt, offerSize, kTopLeft, kTopLeft},
                       art::BoxSprite(art::Look::Panel, offerSize), [ui] { ui->OpenInApp(); });
@@ -138,7 +143,7 @@ void BuildLuckySpinButton(SceneContext& ctx, Overlay& overlay) {
     gift.raycast_target = false;
     ui->welcomeOfferIconAnnounce = &gift.object();
     ui->welcomeOferrCountDownText =
-        &LabelElement(s, "welcomeOferrCountDownText", &panel, {{36, 0}, {210, 80}},
+        &LabelElement(s, "welcomeOferrCountDownText", &panel, {{36, 0}, {236, 80}},
                       "WELCOME OFFER \n 0:00:00", {21.0f, palette::kCream, true});
     ui->welcomeOfferScreen = &panel;
     panel.set_active(false);
@@ -158,6 +163,7 @@ void BuildPrizeScreen(SceneContext& ctx) {
     plat::Object& screen = shade.object();
     screen.add<plat::CanvasGroup>().alpha = 0.0f;
     plat::Object& frame = Element(s, "Frame", &screen, {{0, 0}, canvasSize});
+    FillCanvas(ctx, frame);
 
     plat::Label& title = LabelElement(s, "Title", &frame, {{0, -34}, {900, 70}, kTop, kTop},
                                       "LUCKY WHEELS", {58.0f, palette::kGold, true});
@@ -193,6 +199,28 @@ void BuildPrizeScreen(SceneContext& ctx) {
     ui->spinWheel.assign(rewards::kWheelCount, nullptr);
     for (int i = 0; i < rewards::kWheelCount; ++i)
         snap.buttons.push_back(Rect(BuildWheel(ctx, &panel, i)));
+    // The wheels beside the middle one stay whole on the screen: closer together on narrower
+    // windows.
+    plat::RectTransform* viewRect = Rect(view.object());
+    plat::RectTransform* panelRect = Rect(panel);
+    auto spacing = std::make_shared<float>(kWheelSpacing);
+    OnCanvasFit(ctx, [viewRect, panelRect, &snap, spacing](glm::vec2 canvas) {
+        viewRect->size.x = canvas.x;
+        const float next =
+            std::min(kWheelSpacing, 0.5f * canvas.x - kWheelEdgeGap - 0.5f * kWheelSize);
+        const float was = *spacing;
+        if (next == was) return;
+        for (plat::RectTransform* item : snap.buttons) {
+            glm::vec3 p = item->anchored_position();
+            p.x = std::round(p.x / was) * next;
+            item->set_anchored_position(p);
+        }
+        glm::vec3 p = panelRect->anchored_position();
+        p.x *= next / was;
+        panelRect->set_anchored_position(p);
+        *spacing = next;
+        if (snap.started()) snap.Measure();
+    });
 
     // The prize: its picture and its amount over the middle of the wheel.
     ui->winSprites.clear();

@@ -2,6 +2,7 @@
 // The screens of the game scene's canvas, built in drawing order (later ones on top), and
 // what the main overlay animator moves between its states.
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -32,12 +33,19 @@ struct OverlayScreen {
 // What the main overlay (UIController::_uiAnimator) switches.
 struct Overlay {
     std::vector<Slide> betControls;  // chip bar, bet buttons, spin: away while the ball runs
+    Slide balanceBar;                // the table's balance: away while the shop shows its own
     std::vector<Slide> topButtons;   // statistics (and later settings, shop, prizes, store)
     plat::Object* rouletteHint = nullptr;
     plat::Object* statsWindow = nullptr;
     glm::vec2 statsHome{0.0f};
     std::vector<OverlayScreen> screens;  // the settings (and the shop's own screen)
 };
+
+// Runs `fit` with the canvas size (canvas units) now and again whenever the screen changes
+// size, for elements laid out by the shape of the window.
+void OnCanvasFit(SceneContext& ctx, std::function<void(glm::vec2 canvasSize)> fit);
+// Keeps an element as large as the canvas, so what is anchored to its edges stays on screen.
+void FillCanvas(SceneContext& ctx, plat::Object& element);
 
 // Centre of the part of the canvas the table view leaves to the felt (x), canvas units.
 inline constexpr float kFreeCentreX = 0.5f * (-960.0f + kHudLeftBand + 960.0f - kHudRightBand);

@@ -3,6 +3,8 @@
 // shop's balance and the way back. The middle of the screen stays clear: the camera shows the
 // item there on the 3D wheel and table.
 
+#include <algorithm>
+
 #include "platform/animation/animator.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/controls.h"
@@ -32,6 +34,12 @@ constexpr glm::vec2 kTabSize{500.0f, 88.0f};
 constexpr float kBarY = kTabY - 0.5f * kTabSize.y - 8.0f;
 // The bottom row stands clear of the privacy notice's band (up to 126 from the bottom).
 constexpr float kBottomRowY = 140.0f;
+// Gap to the window's edges and the width of the shop's balance (room for "120.52M").
+constexpr float kMargin = 18.0f;
+constexpr float kBalanceWidth = 340.0f;
+constexpr glm::vec2 kBackSize{240, 96};
+// Half the width of the item row: its panel and the previous and next buttons.
+constexpr float kItemRowHalf = 635.0f;
 
 // The price shakes and flashes red when the balance left does not reach it.
 void AddShortOfCoins(plat::Label& cost) {
@@ -68,15 +76,31 @@ void BuildShop(SceneContext& ctx, Overlay& overlay) {
     plat::Object& root = Element(s, "CasinoScreen", ctx.canvas, {{0, 0}, {1920, 1080}});
     root.add<plat::CanvasGroup>().alpha = 0.0f;
     root.set_active(false);
+    FillCanvas(ctx, root);
 
-    // The kinds, along the top, on a bar that also covers the table view's balance.
+    // The shop's balance, top right beside the tabs.
+    const glm::vec2 coinsSize{kBalanceWidth, 100};
+    plat::Object& coins =
+        ImageElement(s, "CasinoBalance", &root, {{-kMargin, -20}, coinsSize, kTopRight, kTopRight},
+                     art::BoxSprite(art::Look::Panel, coinsSize))
+            .object();
+    ImageElement(s, "CoinIcon", &coins, {{48, 0}, {60, 60}, kLeft, kCentre},
+                 art::IconSprite("coin"));
+    ui->coinCountCasino = &LabelElement(s, "coinCountCasino", &coins,
+                                        {{88, 0}, {kBalanceWidth - 104, 60}, kLeft, kLeft}, "0",
+                                        {44.0f, palette::kGold, true, plat::TextAlign::Left});
+
+    // The kinds, along the top, on a bar of their own. The tabs keep the places the highlight
+    // bar slides to inside their strip; the strip shrinks where the window is too narrow for
+    // it and the balance side by side.
+    plat::Object& strip = Element(s, "TabStrip", &root, {{0, 0}, {1920, 1080}});
     const glm::vec2 tabBarSize{kTabs[2].x - kTabs[0].x + kTabSize.x + 60.0f, kTabSize.y + 48.0f};
     const glm::vec2 tabBarAt{0.5f * (kTabs[0].x + kTabs[2].x) - 18.0f, kTabY + 4.0f};
-    ImageElement(s, "TabBar", &root, {tabBarAt, tabBarSize},
+    ImageElement(s, "TabBar", &strip, {tabBarAt, tabBarSize},
                  art::BoxSprite(art::Look::Panel, tabBarSize));
     for (const Tab& tab : kTabs) {
         const std::string op = tab.operation;
-        ButtonElement(s, Call(op), &root, {{tab.x, kTabY}, kTabSize},
+        ButtonElement(s, Call(op), &strip, {{tab.x, kTabY}, kTabSize},
                       art::BoxSprite(art::Look::Tab, kTabSize),
                       [ui, op] {
                           if (op == "ToWheel") ui->ToWheel();
@@ -85,24 +109,24 @@ void BuildShop(SceneContext& ctx, Overlay& overlay) {
                       },
                       tab.caption, {40.0f, palette::kCream, true});
     }
-    plat::Image& bar = ImageElement(s, "selectorScript", &root, {{kTabs[0].x, kBarY}, {420, 8}},
+    plat::Image& bar = ImageElement(s, "selectorScript", &strip, {{kTabs[0].x, kBarY}, {420, 8}},
                                     art::WhiteSprite(), palette::kGold);
     bar.raycast_target = false;
     auto& selector = bar.object().add<SelectorScript>();
     selector.rect = bar.object().get<plat::RectTransform>();
     ui->selectorScript = &selector;
-
-    // The shop's balance, top right beside the tabs.
-    const glm::vec2 coinsSize{250, 100};
-    plat::Object& coins =
-        ImageElement(s, "CasinoBalance", &root, {{-18, -20}, coinsSize, kTopRight, kTopRight},
-                     art::BoxSprite(art::Look::Panel, coinsSize))
-            .object();
-    ImageElement(s, "CoinIcon", &coins, {{48, 0}, {60, 60}, kLeft, kCentre},
-                 art::IconSprite("coin"));
-    ui->coinCountCasino =
-        &LabelElement(s, "coinCountCasino", &coins, {{88, 0}, {150, 60}, kLeft, kLeft}, "0",
-                      {44.0f, palette::kGold, true, plat::TextAlign::Left});
+    const float barLeft = tabBarAt.x - 0.5f * tabBarSize.x;
+    const float topGap = 540.0f - (tabBarAt.y + 0.5f * tabBarSize.y);
+    plat::Object* stripObject = &strip;
+    OnCanvasFit(ctx, [stripObject, barLeft, topGap, tabBarSize](glm::vec2 canvas) {
+        const float room = canvas.x - 3.0f * kMargin - kBalanceWidth;
+        const float k = std::min(1.0f, room / tabBarSize.x);
+        // The bar's left edge on the left margin, its top the same gap under the top.
+        const float top = 0.5f * canvas.y - topGap;
+        stripObject->get<plat::RectTransform>()->set_anchored_position(
+            glm::vec2(-0.5f * canvas.x + kMargin - barLeft * k, top - (540.0f - topGap) * k));
+        stripObject->set_local_scale({k, k, 1.0f});
+    });
 
     // The looked-at item, along the bottom, above the band the privacy notice takes on a first
     // start (so the shop can be used before the notice is answered).
@@ -135,9 +159,15 @@ void BuildShop(SceneContext& ctx, Overlay& overlay) {
                 [ui] { ui->PreviousItemCasino(); });
     RoundButton(s, Call("NextItemCasino"), &panel, {{570, 0}, {130, 130}}, "right",
                 [ui] { ui->NextItemCasino(); });
+    // Narrow windows shrink the row so it keeps clear of BACK.
+    OnCanvasFit(ctx, [&panel](glm::vec2 canvas) {
+        const float room = 0.5f * canvas.x - 24.0f - kBackSize.x - kMargin;
+        const float k = std::min(1.0f, room / kItemRowHalf);
+        panel.set_local_scale({k, k, 1.0f});
+    });
 
     // Back to the table, bottom left.
-    IconButton(s, Call("ToGame"), &root, {{24, kBottomRowY}, {240, 96}, kBottomLeft, kBottomLeft},
+    IconButton(s, Call("ToGame"), &root, {{24, kBottomRowY}, kBackSize, kBottomLeft, kBottomLeft},
                art::Look::DarkButton, "close", "BACK", [ui] { ui->ToGame(); });
 }
 

@@ -227,14 +227,15 @@ void BuildStoreDialog(SceneContext& ctx, Purchaser& purchaser) {
 
 void BuildPurchaseConfirmation(SceneContext& ctx) {
     plat::Scene& s = ctx.scene;
-    Dialog d = MakeDialog(s, ctx.canvas, "confirmAnimator", "PurchaseConfirmDialog", {900, 500});
+    Dialog d = MakeDialog(s, ctx.canvas, "confirmAnimator", "PurchaseConfirmDialog", {1040, 500});
     auto& dialog = d.animatorObject->add<PurchaseConfirmationDialog>();
     dialog.confirmAnimator = d.animator;
     ctx.ui.purchaseConfirmation = &dialog;
     LabelElement(s, "Title", d.panel, {{0, 180}, {820, 64}}, "CONFIRM PURCHASE",
                  {46.0f, palette::kGold, true});
-    dialog.productTitleText = &LabelElement(s, "productTitleText", d.panel, {{0, 100}, {840, 44}},
-                                            "", {30.0f, palette::kCream});
+    // Room for the longest title, the welcome offer's.
+    dialog.productTitleText = &LabelElement(s, "productTitleText", d.panel, {{0, 100}, {960, 44}},
+                                            "", {28.0f, palette::kCream});
     dialog.productPriceText = &LabelElement(s, "productPriceText", d.panel, {{0, 30}, {820, 70}},
                                             "", {60.0f, palette::kGold, true});
     LabelElement(s, "SandboxNotice", d.panel, {{0, -45}, {840, 40}},

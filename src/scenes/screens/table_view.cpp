@@ -27,6 +27,7 @@ void BuildTableView(SceneContext& ctx, Overlay& overlay) {
     plat::Object& bar =
         ImageElement(s, "BalanceBar", canvas, barAt, art::BoxSprite(art::Look::Panel, barAt.size))
             .object();
+    overlay.balanceBar = {&bar, barAt.pos, barAt.pos + glm::vec2(0, kAwayUp)};
     ImageElement(s, "CoinIcon", &bar, {{58, 0}, {66, 66}, kLeft, kCentre}, art::IconSprite("coin"));
     const TextStyle caption{19.0f, palette::kMuted, true, plat::TextAlign::Left};
     const TextStyle amount{46.0f, palette::kGold, true, plat::TextAlign::Left};
