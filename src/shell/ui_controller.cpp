@@ -177,6 +177,10 @@ void UIController::Spin() {
 }
 
 void UIController::BackKey() {
+    if (topOverlay && topOverlay->active_self()) {
+        topOverlay->set_active(false);
+        return;
+    }
     switch (State()) {
         case CurrentState::TABLE:
             if (StatsWindowShown())

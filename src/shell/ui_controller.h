@@ -103,6 +103,9 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     plat::Animator* _uiAnimator = nullptr;  // the main overlay: the animator on this object
     plat::Canvas* uiCanvas = nullptr;       // its match weight is fitted to the screen at wake
     plat::Object* statsWindow = nullptr;    // shown while the statistics panel is open
+    // Shown over every screen when asked for (the keys list): the back key closes it and
+    // does nothing else.
+    plat::Object* topOverlay = nullptr;
     plat::Animator* areYouSureAnimator = nullptr;
     plat::Animator* lastNumberAnimator = nullptr;
     bool isLastNumberIn = false;  // from bringing the strip in until 1 s after sending it out

@@ -560,8 +560,9 @@ void GameController::RefreshSelector() {
                 break;
             }
         }
-    if (static_cast<size_t>(position) < chipSelectors.size() && chipSelectors[position])
+    if (!isAllIn && static_cast<size_t>(position) < chipSelectors.size() && chipSelectors[position])
         chipSelectors[position]->set_active(true);
+    if (allInSelector) allInSelector->set_active(isAllIn);
     SelectCurrentChipSet();
 }
 

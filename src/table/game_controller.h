@@ -86,6 +86,9 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour>,
     plat::RectTransform* chipLineSelector = nullptr;  // beside the row of the shown chip set
     std::vector<plat::Object*> chipSelectors;         // 0-3: place in the set; 4: other value
     std::vector<plat::Object*> chipSelectorsInSmallScreen;
+    // Marks the all-in button while all-in mode is on (the chip markers then mark nothing: the
+    // chip placed stakes the whole balance left, whatever value it shows).
+    plat::Object* allInSelector = nullptr;
     std::vector<plat::Image*> chipButtons;  // one per entry of chipValues
     std::vector<plat::Image*> chipButtonsInSmallScreen;
     std::vector<plat::Object*> chipSets;  // the four panels of chip buttons

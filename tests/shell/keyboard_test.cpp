@@ -220,6 +220,51 @@ TEST_F(Keyboard, TheKeysOverlayShowsOnAskingAndTakesTheTouchThatClosesIt) {
     EXPECT_NE(KeyboardController::KeysLine().find("Space spin"), std::string::npos);
 }
 
+// Esc closes the topmost overlay only: over the table the keys list closes and the leave dialog
+// stays shut; over the prize screen the keys list closes and the prize screen stays.
+TEST_F(Keyboard, EscapeClosesTheKeysOverlayAndDoesNothingElse) {
+    plat::Object& overlay = Find("keysOverlay");
+    Key(plat::Key::F1);
+    ASSERT_TRUE(overlay.active_in_hierarchy());
+    Key(plat::Key::Escape);
+    Settle();
+    EXPECT_FALSE(overlay.active_in_hierarchy());
+    EXPECT_EQ(game.currentState, CurrentState::TABLE);
+    UIController::Instance()->OpenLuckySpin();
+    Settle();
+    Key(plat::Key::F1);
+    Key(plat::Key::Escape);
+    Settle();
+    EXPECT_FALSE(overlay.active_in_hierarchy());
+    EXPECT_EQ(game.currentState, CurrentState::LUCKY_SPIN);
+}
+
+// While a result shows, the table's buttons cannot act: Tab passes over them.
+TEST_F(Keyboard, TabSkipsButtonsThatCannotActNow) {
+    TapArea("Red");
+    Key(plat::Key::Space);
+    ASSERT_TRUE(world->run_until([&] { return game.currentState == CurrentState::RESULT; }, 60.0));
+    Settle();
+    for (int i = 0; i < 12; ++i) {
+        Key(plat::Key::Tab);
+        const std::string name = FocusedName();
+        for (const char* refused : {"Spin", "Undo", "ResetBet", "RepeatBet", "OpenChipSelection",
+                                    "ToStats", "ToSettings", "ToCasino"})
+            EXPECT_NE(name, refused);
+    }
+    ASSERT_TRUE(
+        world->run_until([&] { return game.currentState == CurrentState::RESULT_FINAL; }, 10.0));
+    Tap({10, 300});
+    Settle();
+    ASSERT_EQ(game.currentState, CurrentState::TABLE);
+    bool spinReached = false;
+    for (int i = 0; i < 40 && !spinReached; ++i) {
+        Key(plat::Key::Tab);
+        spinReached = FocusedName() == "Spin";
+    }
+    EXPECT_TRUE(spinReached);
+}
+
 TEST(KeyNames, ReadAsSdlNamesThemWithModifiers) {
     struct Case {
         const char* text;

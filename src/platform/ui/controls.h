@@ -17,6 +17,11 @@ class Button : public Cloneable<Button> {
   public:
     std::function<void()> on_click;
     bool interactable = true;
+    // Whether a press would do anything now (a screen's button whose operation the game's
+    // present state refuses does nothing); none: whenever it is interactable. The keyboard's
+    // focus and the pointer's hover pass over a button that cannot act.
+    std::function<bool()> acts_now;
+    bool can_act() const { return interactable && (!acts_now || acts_now()); }
     // Tint of the object's graphic while pressed (multiplied at draw time).
     glm::vec4 pressed_tint{0.8f, 0.8f, 0.8f, 1.0f};
     bool pressed() const { return pressed_; }

@@ -59,14 +59,14 @@ bool clipped_away(const Object& o, glm::vec2 canvas_point) {
 }  // namespace
 
 bool EventSystem::reachable(const Button& b) const {
-    return b.interactable && reachable_control(b.object());
+    return b.can_act() && reachable_control(b.object());
 }
 
 bool EventSystem::reachable_control(const Object& o) const {
     auto* b = o.get<Button>();
     auto* s = o.get<Slider>();
     const bool live =
-        (b && b->active_and_enabled() && b->interactable) || (!b && s && s->active_and_enabled());
+        (b && b->active_and_enabled() && b->can_act()) || (!b && s && s->active_and_enabled());
     if (!live || blocked(o)) return false;
     glm::vec2 p;
     if (!screen_point_of(o, p)) return false;

@@ -60,6 +60,7 @@ void BuildChipBar(SceneContext& ctx, Overlay& overlay) {
         plat::Button& tab = ButtonElement(
             s, Call("SetChipValue", first), &bar, {{kRowX, kSetRowY[k]}, kRowSize},
             art::BoxSprite(art::Look::Tab, kRowSize), [game, first] { game->SetChipValue(first); });
+        ActsIn(ctx, tab, ScreenOp::ChipChoice);
         for (int j = 0; j < 4; ++j) {
             plat::Image& mini = ImageElement(s, "Chip" + std::to_string(j), &tab.object(),
                                              {{14.0f + 0.5f * kMiniChip + kMiniStep * j, 0},
@@ -86,6 +87,7 @@ void BuildChipBar(SceneContext& ctx, Overlay& overlay) {
                               {{ChipX(j), 0}, glm::vec2(kChipSize)}, art::ChipSprite(i),
                               [game, value] { game->SetChipValue(value); });
             game->chipButtons[static_cast<size_t>(i)] = chip.object().get<plat::Image>();
+            ActsIn(ctx, chip, ScreenOp::ChipChoice);
         }
         if (k != 0) set.set_active(false);
     }
@@ -114,18 +116,29 @@ void BuildChipBar(SceneContext& ctx, Overlay& overlay) {
                       {{-158, kBottomRowY}, glm::vec2(kBottomChipSize)}, art::ChipSprite(beyond),
                       [game, beyondValue] { game->SetChipValue(beyondValue); });
     game->chipButtons[static_cast<size_t>(beyond)] = big.object().get<plat::Image>();
+    ActsIn(ctx, big, ScreenOp::ChipChoice);
     plat::Image& ring4 =
         ImageElement(s, "chipSelectors[4]", &bar,
                      {{-158, kBottomRowY}, glm::vec2(kBottomChipSize + 10)}, art::RingSprite());
     ring4.raycast_target = false;
     ring4.object().set_active(false);
     game->chipSelectors.push_back(&ring4.object());
-    IconButton(s, Call("OpenChipSelection"), &bar, {{-30, kBottomRowY}, {150, 76}},
-               art::Look::DarkButton, "more", "MORE", [game] { game->OpenChipSelection(); });
-    ButtonElement(s, Call("SetChipAllIn", kAllInButtonValue), &bar, {{130, kBottomRowY}, {150, 76}},
-                  art::BoxSprite(art::Look::GoldButton, {150, 76}),
-                  [game] { game->SetChipAllIn(kAllInButtonValue); }, "ALL IN",
-                  {28.0f, {0.22f, 0.13f, 0.03f, 1.0f}, true});
+    plat::Button& more =
+        IconButton(s, Call("OpenChipSelection"), &bar, {{-30, kBottomRowY}, {150, 76}},
+                   art::Look::DarkButton, "more", "MORE", [game] { game->OpenChipSelection(); });
+    ActsIn(ctx, more, ScreenOp::OpenChipSelect);
+    plat::Button& allIn = ButtonElement(s, Call("SetChipAllIn", kAllInButtonValue), &bar,
+                                        {{130, kBottomRowY}, {150, 76}},
+                                        art::BoxSprite(art::Look::GoldButton, {150, 76}),
+                                        [game] { game->SetChipAllIn(kAllInButtonValue); }, "ALL IN",
+                                        {28.0f, {0.22f, 0.13f, 0.03f, 1.0f}, true});
+    ActsIn(ctx, allIn, ScreenOp::ChipChoice);
+    // While all-in mode is on: a frame round the button.
+    plat::Image& allInMark = ImageElement(s, "allInSelector", &bar, {{130, kBottomRowY}, {166, 90}},
+                                          art::BoxSprite(art::Look::Frame, {166, 90}));
+    allInMark.raycast_target = false;
+    allInMark.object().set_active(false);
+    game->allInSelector = &allInMark.object();
 }
 
 void BuildChipSelection(SceneContext& ctx) {

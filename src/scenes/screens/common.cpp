@@ -9,6 +9,7 @@
 #include "scenes/screen_fit.h"
 #include "scenes/screens/screens.h"
 #include "shell/ui_controller.h"
+#include "table/game_controller.h"
 
 namespace scenes::screens {
 
@@ -25,6 +26,11 @@ void OnCanvasFit(SceneContext& ctx, std::function<void(glm::vec2)> fit) {
 void FillCanvas(SceneContext& ctx, plat::Object& element) {
     plat::RectTransform* rt = element.get<plat::RectTransform>();
     OnCanvasFit(ctx, [rt](glm::vec2 size) { rt->size = size; });
+}
+
+void ActsIn(SceneContext& ctx, plat::Button& button, ScreenOp op) {
+    GameController* game = &ctx.game;
+    button.acts_now = [game, op] { return game->currentState.Accepts(op); };
 }
 
 std::string Call(const std::string& operation) {

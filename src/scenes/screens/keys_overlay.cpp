@@ -5,6 +5,7 @@
 #include "platform/ui/canvas.h"
 #include "scenes/screens/screens.h"
 #include "shell/keyboard_controller.h"
+#include "shell/ui_controller.h"
 
 namespace scenes::screens {
 
@@ -30,6 +31,7 @@ void BuildKeysOverlay(SceneContext& ctx) {
     overlay.set_active(false);
     auto& keyboard = s.create("KeyboardController").add<KeyboardController>();
     keyboard.keysOverlay = &overlay;
+    ctx.ui.topOverlay = &overlay;
 }
 
 }  // namespace scenes::screens

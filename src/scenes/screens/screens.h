@@ -11,6 +11,7 @@
 #include "scenes/camera_views.h"
 #include "scenes/scene_parts.h"
 #include "scenes/ui_kit.h"
+#include "table/screen_state.h"
 
 namespace scenes::screens {
 
@@ -46,6 +47,10 @@ struct Overlay {
 void OnCanvasFit(SceneContext& ctx, std::function<void(glm::vec2 canvasSize)> fit);
 // Keeps an element as large as the canvas, so what is anchored to its edges stays on screen.
 void FillCanvas(SceneContext& ctx, plat::Object& element);
+
+// The button acts only while the screen state accepts `op` (the focus and the hover pass it by
+// otherwise).
+void ActsIn(SceneContext& ctx, plat::Button& button, ScreenOp op);
 
 // Centre of the part of the canvas the table view leaves to the felt (x), canvas units.
 inline constexpr float kFreeCentreX = 0.5f * (-960.0f + kHudLeftBand + 960.0f - kHudRightBand);

@@ -49,6 +49,7 @@ void BuildTableView(SceneContext& ctx, Overlay& overlay) {
         RoundButton(s, Call("LastNumbersIN"), canvas, {lastAt, {104, 104}, kTopLeft, kTopLeft},
                     "history", [ui] { ui->LastNumbersIN(); });
     overlay.topButtons.push_back({&last.object(), lastAt, lastAt + glm::vec2(0, kAwayUp)});
+    ActsIn(ctx, last, ScreenOp::TableTouch);
 
     // Screen buttons, top right: statistics, settings; shop, prizes and store will stand to the
     // left.
@@ -57,29 +58,36 @@ void BuildTableView(SceneContext& ctx, Overlay& overlay) {
         RoundButton(s, Call("ToStats"), canvas, {statsAt, {104, 104}, kTopRight, kTopRight},
                     "stats", [ui] { ui->ToStats(); });
     overlay.topButtons.push_back({&stats.object(), statsAt, statsAt + glm::vec2(0, kAwayUp)});
+    ActsIn(ctx, stats, ScreenOp::OpenStats);
     const glm::vec2 settingsAt{-144, -20};
     plat::Button& settings =
         RoundButton(s, Call("ToSettings"), canvas, {settingsAt, {104, 104}, kTopRight, kTopRight},
                     "settings", [ui] { ui->ToSettings(); });
     overlay.topButtons.push_back(
         {&settings.object(), settingsAt, settingsAt + glm::vec2(0, kAwayUp)});
+    ActsIn(ctx, settings, ScreenOp::OpenSettings);
     const glm::vec2 casinoAt{-264, -20};
     plat::Button& casino =
         RoundButton(s, Call("ToCasino"), canvas, {casinoAt, {104, 104}, kTopRight, kTopRight},
                     "shop", [ui] { ui->ToCasino(); });
     overlay.topButtons.push_back({&casino.object(), casinoAt, casinoAt + glm::vec2(0, kAwayUp)});
+    ActsIn(ctx, casino, ScreenOp::OpenCasino);
 
     // Bet editing, bottom left.
     const glm::vec2 betAt{24, 20};
     plat::Object& bets =
         Element(s, "BetButtons", canvas, {betAt, {704, 100}, kBottomLeft, kBottomLeft});
     const glm::vec2 size{222, 96};
-    IconButton(s, Call("Undo"), &bets, {{0, 0}, size, kLeft, kLeft}, art::Look::DarkButton, "undo",
-               "UNDO", [game] { game->Undo(); });
-    IconButton(s, Call("ResetBet"), &bets, {{241, 0}, size, kLeft, kLeft}, art::Look::DarkButton,
-               "clear", "CLEAR", [game] { game->ResetBet(true); });
-    IconButton(s, Call("RepeatBet"), &bets, {{482, 0}, size, kLeft, kLeft}, art::Look::DarkButton,
-               "repeat", "REPEAT", [game] { game->RepeatBet(); });
+    plat::Button& undo =
+        IconButton(s, Call("Undo"), &bets, {{0, 0}, size, kLeft, kLeft}, art::Look::DarkButton,
+                   "undo", "UNDO", [game] { game->Undo(); });
+    plat::Button& clear =
+        IconButton(s, Call("ResetBet"), &bets, {{241, 0}, size, kLeft, kLeft},
+                   art::Look::DarkButton, "clear", "CLEAR", [game] { game->ResetBet(true); });
+    plat::Button& repeat =
+        IconButton(s, Call("RepeatBet"), &bets, {{482, 0}, size, kLeft, kLeft},
+                   art::Look::DarkButton, "repeat", "REPEAT", [game] { game->RepeatBet(); });
+    for (plat::Button* b : {&undo, &clear, &repeat}) ActsIn(ctx, *b, ScreenOp::BetEdit);
     overlay.betControls.push_back({&bets, betAt, betAt + glm::vec2(0, kAwayDown)});
 
     // The spin, bottom right under the chips.
@@ -90,6 +98,7 @@ void BuildTableView(SceneContext& ctx, Overlay& overlay) {
         {58.0f, palette::kCream, true});
     spin.object().find("Caption")->get<plat::RectTransform>()->set_anchored_position(
         glm::vec2(0, 3));
+    ActsIn(ctx, spin, ScreenOp::Spin);
     overlay.betControls.push_back({&spin.object(), spinAt, spinAt + glm::vec2(0, kAwayDown)});
 
     // Shown while the ball runs.
