@@ -50,8 +50,8 @@ TEST(ScriptLines, GoodLinesRunAndBadOnesSayWhy) {
         // While the ball runs the bet controls are off the screen.
         {"tap Undo", "Undo: off the screen"},
         {"wait-state RESULT_FINAL 60", nullptr},
-        // The popup lies over the felt: the player's touch lands on it.
-        {"tap Number5", "Number5: under ResultPopup"},
+        // The popup lies over the chip column: the player's touch lands on it.
+        {"tap chipButtons[0]", "chipButtons[0]: under ResultPopup"},
         {"tap ResultPopup", nullptr},
     };
     for (const Line& line : lines) {

@@ -1,5 +1,7 @@
 // The winning-number badge, the result popup and the statistics panel.
 
+#include <algorithm>
+
 #include "platform/animation/animator.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/controls.h"
@@ -19,6 +21,19 @@ glm::vec4 Alpha(float a) {
 }
 
 }  // namespace
+
+void ResultLine::on_enable() {
+    UIController* ui = UIController::Instance();
+    if (!ui) return;
+    const int32_t n = ui->lastNumbers[0];
+    const bool red = std::find(ui->redNumbersPool.begin(), ui->redNumbersPool.end(), n) !=
+                     ui->redNumbersPool.end();
+    const size_t colour = n == 0 ? 0 : red ? 1 : 2;
+    static constexpr const char* kColourNames[3] = {"GREEN", "RED", "BLACK"};
+    if (number) number->set_text(std::to_string(n));
+    if (line) line->set_text(std::to_string(n) + " " + kColourNames[colour]);
+    if (circle && colour < ui->colorCircles.size()) circle->set_sprite(ui->colorCircles[colour]);
+}
 
 void BuildWinningBadge(SceneContext& ctx) {
     plat::Scene& s = ctx.scene;
@@ -67,27 +82,41 @@ void BuildResultPopup(SceneContext& ctx) {
     ResultSkip* skip = &holder.add<ResultSkip>();
     ui.resultAnimator = &animator;
 
-    const glm::vec2 size{800, 420};
-    plat::Image& popupImage = ImageElement(s, "ResultPopup", &holder, {{kFreeCentreX, 20}, size},
-                                           art::BoxSprite(art::Look::Panel, size));
+    // Over the chip column, which has nothing to offer while a result shows: the layout with
+    // its lit winning bets stays in view beside it.
+    const glm::vec2 size{kChipBarWidth + 10.0f, 752};
+    plat::Image& popupImage =
+        ImageElement(s, "ResultPopup", &holder, {{-kChipBarGap + 5.0f, 2}, size, kRight, kRight},
+                     art::BoxSprite(art::Look::Panel, size));
     plat::Object& popup = popupImage.object();
     popup.add<plat::CanvasGroup>().alpha = 0.0f;
 
+    // The winning number and its colour, in words too.
+    plat::Image& circle = ImageElement(s, "resultNumberCircle", &popup, {{0, 190}, {170, 170}},
+                                       art::NumberCircleSprite(0));
+    circle.raycast_target = false;
+    plat::Label& number = LabelElement(s, "resultNumberText", &circle.object(),
+                                       {{0, 2}, {170, 170}}, "0", {84.0f, palette::kWhite, true});
+    plat::Label& line = LabelElement(s, "resultLine", &popup, {{0, 72}, {400, 50}}, "0 GREEN",
+                                     {38.0f, palette::kCream, true});
+    auto& words = popup.add<ResultLine>();
+    words.circle = &circle;
+    words.number = &number;
+    words.line = &line;
+
     plat::Object& win = Element(s, "WinGroup", &popup, {{0, 0}, size});
-    ImageElement(s, "Coin", &win, {{-250, 110}, {70, 70}}, art::IconSprite("coin"));
-    ImageElement(s, "Coin", &win, {{250, 110}, {70, 70}}, art::IconSprite("coin"));
-    LabelElement(s, "WinTitle", &win, {{0, 110}, {420, 80}}, "YOU WIN!",
-                 {66.0f, palette::kGold, true});
-    ui.winAmount = &LabelElement(s, "winAmount", &win, {{0, -10}, {760, 120}}, "0",
-                                 {100.0f, palette::kWin, true});
+    LabelElement(s, "WinTitle", &win, {{0, -12}, {400, 64}}, "YOU WIN!",
+                 {50.0f, palette::kGold, true});
+    ui.winAmount = &LabelElement(s, "winAmount", &win, {{0, -96}, {410, 80}}, "0",
+                                 {46.0f, palette::kWin, true});
 
     plat::Object& lose = Element(s, "LoseGroup", &popup, {{0, 0}, size});
-    LabelElement(s, "LoseTitle", &lose, {{0, 110}, {700, 80}}, "NO LUCK THIS TIME",
-                 {54.0f, palette::kCream, true});
-    ui.loseAmount = &LabelElement(s, "loseAmount", &lose, {{0, -10}, {760, 120}}, "0",
-                                  {100.0f, palette::kLose, true});
+    LabelElement(s, "LoseTitle", &lose, {{0, -12}, {400, 64}}, "NO LUCK THIS TIME",
+                 {33.0f, palette::kCream, true});
+    ui.loseAmount = &LabelElement(s, "loseAmount", &lose, {{0, -96}, {410, 80}}, "0",
+                                  {46.0f, palette::kLose, true});
 
-    plat::Label& hint = LabelElement(s, "ResultHint", &popup, {{0, -150}, {700, 40}},
+    plat::Label& hint = LabelElement(s, "ResultHint", &popup, {{0, -240}, {400, 40}},
                                      "TAP TO CONTINUE", {26.0f, palette::kMuted, true});
     hint.color.a = 0.0f;
     popup.set_active(false);

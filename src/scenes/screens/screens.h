@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/behaviour.h"
 #include "scenes/art.h"
 #include "scenes/camera_views.h"
 #include "scenes/scene_parts.h"
@@ -40,6 +41,16 @@ struct Overlay {
     plat::Object* statsWindow = nullptr;
     glm::vec2 statsHome{0.0f};
     std::vector<OverlayScreen> screens;  // the settings (and the shop's own screen)
+};
+
+// The result popup's line naming the winning number and its colour ("17 RED"), with the
+// number's circle; filled from the newest of the last numbers each time the popup shows.
+class ResultLine : public plat::Cloneable<ResultLine, plat::Behaviour> {
+  public:
+    plat::Image* circle = nullptr;
+    plat::Label* number = nullptr;
+    plat::Label* line = nullptr;
+    void on_enable() override;
 };
 
 // Runs `fit` with the canvas size (canvas units) now and again whenever the screen changes
