@@ -222,7 +222,9 @@ TEST_F(PrizeGame, APaidSpinThatArrivesDuringAnotherWaitsForItAndPaysItsOwnWheel)
     EXPECT_TRUE(ui->_bIsSpinning);
     EXPECT_EQ(ui->currentLuckySpin, 2);
     RunSpin();
-    EXPECT_EQ(Angle(0), freeAngle) << "the free wheel does not turn twice";
+    // It only settles within its sector, to the resting angle's place there.
+    EXPECT_NEAR(Angle(0), freeAngle, 0.5f) << "the free wheel does not turn twice";
+    EXPECT_NEAR(Angle(0), 225.0f + rewards::kRestingAngle, 1e-3f);
     world->run_for(1.5);
     EXPECT_EQ(ui->luckySpinSnap->currentCharacter, 2) << "the list brought the golden wheel in";
     EXPECT_EQ(static_cast<plat::RecordingAnalytics&>(world->analytics()).count("inAppLuckySpin"),
@@ -351,6 +353,29 @@ TEST_F(PrizeGame, TheGentlemanWheelAndTheGoldenSpinsThankYou) {
     EXPECT_FALSE(ui->thankYouAmount->object().active_self());
     EXPECT_TRUE(ui->thankYouGoldenSpinText->object().active_self());
     EXPECT_EQ(ui->inAppAnimator->fired().back(), "ThankYouIn");
+}
+
+}  // namespace
+
+namespace {
+
+// After each spin the wheel settles at the resting angle's place inside the sector it paid,
+// whose middle the painting puts under the pointer; the prize stays the sector's by the rule.
+TEST_F(PrizeGame, AStoppedWheelRestsInsideTheSectorItPaid) {
+    ui->OpenLuckySpin();
+    for (int r : {3, 0, 6}) {
+        SCOPED_TRACE(r);
+        NextDraw(r);
+        ui->LuckySpin(0);
+        RunSpin();
+        const int paid = rewards::SectorOf(Angle(0));
+        const std::string prize = ui->luckyWinText->text;
+        world->run_for(1.2);
+        EXPECT_EQ(rewards::SectorOf(Angle(0)), paid);
+        EXPECT_NEAR(Angle(0), 45.0f * static_cast<float>(paid) + rewards::kRestingAngle, 1e-3f);
+        EXPECT_EQ(ui->luckyWinText->text, prize);
+        ui->_iTimer = 0;  // the next timed spin at once
+    }
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ constexpr glm::vec4 kScreenShade{0.02f, 0.01f, 0.01f, 0.86f};
 constexpr float kWheelSpacing = 700.0f;
 constexpr float kWheelSize = 560.0f;
 constexpr float kWheelY = 40.0f;
+// How far the painting stands turned from the wheel's angle: half a sector less the resting
+// angle, so the resting angle shows the middle of sector 0 under the pointer.
+constexpr float kFaceTurn = 0.5f * rewards::kSectorTurn - rewards::kRestingAngle;
 // Room kept between a side wheel and the window's edge.
 constexpr float kWheelEdgeGap = 24.0f;
 // Seconds the prize popup stays before it fades.
@@ -53,11 +56,15 @@ plat::Object& BuildWheel(SceneContext& ctx, plat::Object* panel, int i) {
     const glm::vec4 titleInk = i == 1 ? glm::vec4(0.86f, 0.90f, 0.96f, 1) : palette::kGold;
     LabelElement(s, "Title", &item, {{0, 385}, {640, 60}}, kWheelTitles[i],
                  {46.0f, titleInk, true});
-    plat::Image& wheel =
-        ImageElement(s, "spinWheel[" + std::to_string(i) + "]", &item,
-                     {{0, kWheelY}, glm::vec2(kWheelSize)}, art::PrizeWheelSprite(i));
-    wheel.object().get<plat::RectTransform>()->set_angle(rewards::kRestingAngle);
-    ui->spinWheel[static_cast<size_t>(i)] = Rect(wheel.object());
+    plat::Object& wheel = Element(s, "spinWheel[" + std::to_string(i) + "]", &item,
+                                  {{0, kWheelY}, glm::vec2(kWheelSize)});
+    wheel.get<plat::RectTransform>()->set_angle(rewards::kRestingAngle);
+    // The painting turns with the wheel, a little round from it: at rest (the resting angle
+    // within a sector) the pointer stands in the middle of the sector it pays, not on its edge.
+    plat::Image& face =
+        ImageElement(s, "Face", &wheel, {{0, 0}, glm::vec2(kWheelSize)}, art::PrizeWheelSprite(i));
+    face.object().get<plat::RectTransform>()->set_angle(kFaceTurn);
+    ui->spinWheel[static_cast<size_t>(i)] = Rect(wheel);
     plat::Image& pointer =
         ImageElement(s, "Pointer", &item, {{0, kWheelY + kWheelSize * 0.5f - 10.0f}, {84, 105}},
                      art::WheelPointerSprite());
@@ -78,6 +85,14 @@ plat::Object& BuildWheel(SceneContext& ctx, plat::Object* panel, int i) {
         LabelElement(s, "Caption", &ad, {{36, 2}, {280, 80}}, "WATCH AD",
                      {40.0f, palette::kCream, true});
         ui->spinAd = &ad;
+        plat::Label& turning = LabelElement(s, "SpinningCaption", &b, {{0, 2}, buttonSize},
+                                            "SPINNING...", {40.0f, palette::kCream, true});
+        turning.object().set_active(false);
+        b.add<FreeWheelCaption>().spinning = &turning.object();
+        // The free spin's countdown, readable over the screen's shade.
+        plat::Label& wait = LabelElement(s, "FreeSpinCountdown", &item, {{0, -400}, {560, 40}}, "",
+                                         {28.0f, palette::kCream, true});
+        wait.object().add<MirrorLabel>().source = ui->freeLuckySpinCountDownText;
     } else if (i == 1) {
         ImageElement(s, "Icon", &b, {{-132, 2}, {56, 56}}, art::IconSprite("coin"));
         LabelElement(s, "Caption", &b, {{30, 2}, {280, 80}}, "BUY SPIN", {42.0f, ink, true});
@@ -93,6 +108,45 @@ plat::Object& BuildWheel(SceneContext& ctx, plat::Object* panel, int i) {
 }
 
 }  // namespace
+
+void WheelRest::update() {
+    UIController* ui = UIController::Instance();
+    if (!ui) return;
+    const bool spinning = ui->_bIsSpinning;
+    if (wasSpinning_ && !spinning) {
+        const auto i = static_cast<size_t>(ui->currentLuckySpin);
+        wheel_ = i < ui->spinWheel.size() ? ui->spinWheel[i] : nullptr;
+        if (wheel_) {
+            from_ = wheel_->angle();
+            to_ = std::floor(from_ / rewards::kSectorTurn) * rewards::kSectorTurn +
+                  rewards::kRestingAngle;
+            elapsed_ = 0.0f;
+        }
+    }
+    wasSpinning_ = spinning;
+    if (spinning) wheel_ = nullptr;
+    if (!wheel_) return;
+    elapsed_ += static_cast<float>(world().time().real_delta_time());
+    const float u = std::min(1.0f, elapsed_ / seconds);
+    wheel_->set_angle(from_ + (to_ - from_) * (u * u * (3.0f - 2.0f * u)));
+    if (u >= 1.0f) wheel_ = nullptr;
+}
+
+void MirrorLabel::update() {
+    auto* own = object().get<plat::Label>();
+    if (!source || !own) return;
+    const bool shown = source->object().active_self();
+    if (own->enabled() != shown) own->set_enabled(shown);
+    if (own->text != source->text) own->set_text(source->text);
+}
+
+void FreeWheelCaption::update() {
+    UIController* ui = UIController::Instance();
+    if (!ui || !spinning) return;
+    const bool bare = !(ui->spinText && ui->spinText->object().active_self()) &&
+                      !(ui->spinAd && ui->spinAd->active_self());
+    spinning->set_active(ui->_bIsSpinning && bare);
+}
 
 void BuildLuckySpinButton(SceneContext& ctx, Overlay& overlay) {
     plat::Scene& s = ctx.scene;
@@ -157,6 +211,7 @@ void BuildPrizeScreen(SceneContext& ctx) {
     plat::Object& holder = s.create("luckySpinAnimator", ctx.canvas);
     auto& animator = holder.add<plat::Animator>();
     ui->luckySpinAnimator = &animator;
+    holder.add<WheelRest>();
     // The shade takes every touch meant for the table behind.
     plat::Image& shade = ImageElement(s, "LuckySpinScreen", &holder, {{0, 0}, {6000, 6000}},
                                       art::WhiteSprite(), kScreenShade);

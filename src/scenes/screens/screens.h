@@ -53,6 +53,36 @@ class ResultLine : public plat::Cloneable<ResultLine, plat::Behaviour> {
     void on_enable() override;
 };
 
+// The prize screen's wheels at rest: once a spin has stopped and its sector is paid, the wheel
+// eases to the same place inside that sector as at opening (the resting angle's offset), so
+// the pointer stands well inside the sector paid, and the next spin from there starts where
+// an opening would put it.
+class WheelRest : public plat::Cloneable<WheelRest, plat::Behaviour> {
+  public:
+    float seconds = 0.35f;
+    void update() override;
+
+  private:
+    bool wasSpinning_ = false;
+    plat::RectTransform* wheel_ = nullptr;
+    float from_ = 0.0f, to_ = 0.0f, elapsed_ = 0.0f;
+};
+
+// Shows a copy of another label's text wherever that label is shown (the free spin's
+// countdown of the table's button, on the prize screen that covers it).
+class MirrorLabel : public plat::Cloneable<MirrorLabel, plat::Behaviour> {
+  public:
+    plat::Label* source = nullptr;
+    void update() override;
+};
+
+// The free wheel's button while its wheel turns: neither SPIN nor WATCH AD, it says so.
+class FreeWheelCaption : public plat::Cloneable<FreeWheelCaption, plat::Behaviour> {
+  public:
+    plat::Object* spinning = nullptr;
+    void update() override;
+};
+
 // Runs `fit` with the canvas size (canvas units) now and again whenever the screen changes
 // size, for elements laid out by the shape of the window.
 void OnCanvasFit(SceneContext& ctx, std::function<void(glm::vec2 canvasSize)> fit);
