@@ -4,6 +4,7 @@
 
 #include "platform/animation/animator.h"
 #include "platform/loop/world.h"
+#include "platform/scene/object.h"
 #include "platform/ui/graphic.h"
 #include "shell/audio_controller.h"
 #include "shell/ui_controller.h"
@@ -39,10 +40,25 @@ void UIController::OpenOutsidePage(const char* event, const char* page, const st
     if (url.empty()) {
         world().log().write(std::string(page) +
                             ": no address is set for this page; nothing opened");
+        ShowPageNotice(page);
         return;
     }
     // The link service refuses (and logs) anything but a web address.
     world().links().open(url);
+}
+
+void UIController::ShowPageNotice(const std::string& page) {
+    if (!pageNotice) return;
+    pageNotice->set_text("No address is set for the " + page);
+    pageNotice->object().set_active(true);
+    stop_routine(pageNoticeRoutine);
+    pageNoticeRoutine = start_routine(HidePageNotice());
+}
+
+plat::Routine UIController::HidePageNotice() {
+    co_await plat::WaitRealSeconds{kPageNoticeSeconds};
+    if (pageNotice) pageNotice->object().set_active(false);
+    pageNoticeRoutine = {};
 }
 
 void UIController::PrivacyPolicyButton() {

@@ -505,6 +505,11 @@ void UIController::RateUs() {
     FireTrigger(rateUsAnimator, kOut);
     wasRated = true;
     world().analytics().send(kRateUsEvent);
+    if (storePageUrl.empty()) {
+        world().log().write("store page: no address is set for this page; nothing opened");
+        ShowPageNotice("store page");
+        return;
+    }
     world().links().open(storePageUrl);
 }
 

@@ -86,6 +86,8 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     static constexpr int kRateUsWins = 3;
     // Seconds after the strip is sent out before it can be brought in again.
     static constexpr double kLastNumbersOutSeconds = 1.0;
+    // Real seconds the message of a page without an address stays.
+    static constexpr double kPageNoticeSeconds = 2.5;
 
     UIController();
     UIController(const UIController&) = default;
@@ -106,6 +108,8 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     // Shown over every screen when asked for (the keys list): the back key closes it and
     // does nothing else.
     plat::Object* topOverlay = nullptr;
+    // The short message shown when a button's outside page has no address.
+    plat::Label* pageNotice = nullptr;
     plat::Animator* areYouSureAnimator = nullptr;
     plat::Animator* lastNumberAnimator = nullptr;
     bool isLastNumberIn = false;  // from bringing the strip in until 1 s after sending it out
@@ -399,6 +403,10 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     void FireTrigger(plat::Animator* animator, const char* fire, const char* reset = nullptr);
     // Sends the event, then opens the address, or logs that the page has none.
     void OpenOutsidePage(const char* event, const char* page, const std::string& url);
+    // Tells the player, for a few seconds, that a page has no address to open.
+    void ShowPageNotice(const std::string& page);
+    plat::Routine HidePageNotice();
+    plat::RoutineHandle pageNoticeRoutine;
 };
 
 // ResultSkip: on the result popup; its entry animation calls CanSkipResult through an event.

@@ -239,6 +239,10 @@ TEST_F(SettingsTest, OutsidePages_SendTheirEventThenOpenTheirAddress) {
         EXPECT_EQ(links.opened().size(), opened) << p.button;
         ASSERT_GT(log.lines().size(), lines) << p.button;
         EXPECT_NE(log.lines().back().find("no address is set"), std::string::npos);
+        // The player is told so on the screen, for a moment.
+        ASSERT_NE(ui.pageNotice, nullptr);
+        EXPECT_TRUE(ui.pageNotice->object().active_in_hierarchy()) << p.button;
+        EXPECT_NE(ui.pageNotice->text.find("No address is set"), std::string::npos);
 
         ui.*p.url = std::string("https://example.org/") + p.event;
         Tap(p.button);
@@ -248,6 +252,8 @@ TEST_F(SettingsTest, OutsidePages_SendTheirEventThenOpenTheirAddress) {
         EXPECT_EQ(links.opened().back(), ui.*p.url);
     }
     EXPECT_TRUE(analytics.opted_out());
+    world->run_for(UIController::kPageNoticeSeconds + 0.5);
+    EXPECT_FALSE(ui.pageNotice->object().active_in_hierarchy());
     EXPECT_EQ(world->prefs().get_int(plat::kAnalyticsOptOutKey, 0), 1);
     EXPECT_EQ(game.currentState, CurrentState::SETTINGS);
     // The button says so, in this run and the next.

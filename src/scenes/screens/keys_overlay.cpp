@@ -29,6 +29,13 @@ void BuildKeysOverlay(SceneContext& ctx) {
                      {30.0f, palette::kCream, false, plat::TextAlign::Left});
     }
     overlay.set_active(false);
+
+    // The message of a page without an address, over everything, low in the middle.
+    plat::Label& notice =
+        LabelElement(s, "pageNotice", ctx.canvas, {{0, 190}, {1400, 50}, kBottom, kBottom}, "",
+                     {32.0f, palette::kGold, true});
+    notice.object().set_active(false);
+    ctx.ui.pageNotice = &notice;
     auto& keyboard = s.create("KeyboardController").add<KeyboardController>();
     keyboard.keysOverlay = &overlay;
     ctx.ui.topOverlay = &overlay;
