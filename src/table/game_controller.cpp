@@ -132,6 +132,8 @@ void GameController::update() {
     if (input.back_pressed() && currentState.Accepts(ScreenOp::Back))
         TableShell::Current().BackKey();
     // Read again: the back key may have changed the state.
+    TableHover(currentState == CurrentState::TABLE && currentState.Accepts(ScreenOp::TableTouch) &&
+               !StatsWindowShown());
     switch (currentState) {
         case CurrentState::TABLE:
             if (!StatsWindowShown()) TableTouch();
@@ -162,6 +164,31 @@ plat::Object* GameController::RayCastTable(glm::vec2 pixel) {
     const plat::Ray ray = gameCamera->screen_point_to_ray(pixel, world().screen_size());
     auto hit = world().physics().raycast(ray.origin, ray.direction);
     return hit ? hit->object : nullptr;
+}
+
+void GameController::TableHover(bool allowed) {
+    const plat::Input& input = world().input();
+    plat::Object* area = nullptr;
+    if (allowed && input.hovering() && !world().ui().hit_test(input.pointer_position()))
+        if (plat::Object* hit = RayCastTable(input.pointer_position()))
+            if (hit->tag() == kNumbersTag || hit->tag() == kSlotsTag) area = hit;
+    if (area == hoverArea) return;
+    for (plat::Object* marker : hoverMarkers) marker->set_active(false);
+    hoverMarkers.clear();
+    hoverArea = area;
+    if (!area) return;
+    std::vector<plat::Object*> markers;
+    if (area->tag() == kNumbersTag) {
+        if (plat::Object* marker = area->first_child()) markers.push_back(marker);
+    } else if (LayoutSlot* slot = area->get<LayoutSlot>()) {
+        markers = slot->attachedHighLights;
+    }
+    // Only what was dark: a marker already lit (the last winning number's) stays lit after.
+    for (plat::Object* marker : markers)
+        if (marker && !marker->active_self()) {
+            marker->set_active(true);
+            hoverMarkers.push_back(marker);
+        }
 }
 
 void GameController::TableTouch() {

@@ -197,6 +197,11 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour>,
     // The object hit by a ray from gameCamera through a screen pixel, or null.
     plat::Object* RayCastTable(glm::vec2 pixel);
     void TableTouch();
+    // A mouse over the table without a press lights the area a click would bet on; the
+    // markers it lit go out again when it moves on, a touch starts or the screen changes.
+    void TableHover(bool allowed);
+    plat::Object* hoverArea = nullptr;
+    std::vector<plat::Object*> hoverMarkers;
     void SetChipFace(ChipScript& chip, size_t valueIndex);
     bool StatsWindowShown() const;
 };

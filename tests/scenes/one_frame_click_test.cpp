@@ -132,3 +132,40 @@ TEST(OneFrameClick, AClickOnTheFeltStillPlacesItsChip) {
 }
 
 }  // namespace
+
+namespace {
+
+glm::vec2 Projected(plat::World& w, const std::string& name) {
+    const glm::vec3 p = GameController::Instance()->gameCamera->world_to_screen(
+        w.scene().find(name)->position(), w.screen_size());
+    return {p.x, p.y};
+}
+
+void MoveMouse(plat::World& w, glm::vec2 p) {
+    w.input().push_pointer(plat::PointerAction::Move, p);
+    w.frame(support::kFrame);
+}
+
+// A mouse over the table without a press lights what a click would reach: a button that can
+// act, or the bet area; the light goes with the mouse, and a finger's taps never light it.
+TEST(Hover, AMouseLightsTheButtonOrBetAreaUnderItAndLeavesNothingLit) {
+    auto w = support::StartedGame();
+    plat::Object* marker = w->scene().find("Number17")->first_child();
+    ASSERT_NE(marker, nullptr);
+    MoveMouse(*w, Projected(*w, "Number17"));
+    EXPECT_TRUE(marker->active_self());
+    MoveMouse(*w, support::PointOf(*w, "Spin"));
+    EXPECT_FALSE(marker->active_self());
+    ASSERT_NE(w->ui().hovered(), nullptr);
+    EXPECT_EQ(w->ui().hovered()->name(), "Spin");
+    support::Tap(*w, "Number17");
+    w->run_for(0.6);
+    EXPECT_EQ(w->ui().hovered(), nullptr);
+    EXPECT_EQ(GameController::Instance()->actualBet, 10);
+    // While the ball runs nothing is lit by the mouse, and the spin cannot act.
+    support::Tap(*w, "Spin");
+    MoveMouse(*w, Projected(*w, "Number5"));
+    EXPECT_FALSE(w->scene().find("Number5")->first_child()->active_self());
+}
+
+}  // namespace

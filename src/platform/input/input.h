@@ -33,6 +33,10 @@ class Input {
     bool pointer_down() const { return down_; }  // went down this frame
     bool pointer_held() const { return held_; }  // is down (includes the frame it went down)
     bool pointer_up() const { return up_; }      // was released this frame
+    // A mouse moves over the screen without a button held: the pointer shows where a click
+    // would land (hover). Not after a press until the pointer moves again, never for a finger
+    // or a script's taps.
+    bool hovering() const { return hovering_ && !held_; }
     glm::vec2 pointer_position() const { return position_; }
     bool back_pressed() const { return back_; }
     // Keys that went down this frame, in order; valid until the next frame.
@@ -52,6 +56,9 @@ class Input {
             if (e.action == PointerAction::Down) {
                 down_ = true;
                 pressed_ = true;
+                hovering_ = false;
+            } else if (e.action == PointerAction::Move && !pressed_) {
+                hovering_ = true;
             } else if (e.action == PointerAction::Up && pressed_) {
                 up_ = true;
                 pressed_ = false;
@@ -70,6 +77,7 @@ class Input {
     std::vector<KeyPress> keys_queued_, keys_;
     bool back_queued_ = false;
     bool pressed_ = false;
+    bool hovering_ = false;
     bool down_ = false, held_ = false, up_ = false, back_ = false;
     glm::vec2 position_{0.0f};
 };

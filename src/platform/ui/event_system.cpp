@@ -300,6 +300,11 @@ void EventSystem::process() {
     Input& in = world_.input();
     const glm::vec2 pixel = in.pointer_position();
     if (!in.keys().empty()) keyboard_focus();
+    hovered_ = nullptr;
+    if (in.hovering())
+        if (Graphic* g = hit_test(pixel))
+            if (Object* o = focusable_above(&g->object()))
+                if (auto* b = o->get<Button>(); b && b->can_act() && !blocked(*o)) hovered_ = o;
     if (in.pointer_down()) {
         focus_shown_ = false;
         pressed_ = handoff_ = nullptr;

@@ -75,6 +75,8 @@ class EventSystem {
     // press and release inside one frame act once.
     bool touch_on_interface() const { return touch_on_interface_; }
     bool touch_taken() const { return touch_taken_; }
+    // The button a hovering mouse is over, when that button could act now; else null.
+    Object* hovered() const { return hovered_; }
 
   private:
     void press(Object* hit);
@@ -91,6 +93,7 @@ class EventSystem {
     std::vector<ScrollView*> scroll_views_;
     Object* focused_ = nullptr;  // object holding the focused button or slider
     bool focus_shown_ = false;
+    Object* hovered_ = nullptr;
     bool touch_on_interface_ = false;
     bool touch_taken_ = false;
 };

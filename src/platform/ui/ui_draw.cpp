@@ -123,14 +123,15 @@ void draw_tree(const Pass& pass, const Object& o) {
     if (clips) pass.sink.pop_clip();
 }
 
-// The keyboard focus: a bright frame a little outside the focused control, over everything.
-void draw_focus(World& world, OverlaySink& sink) {
-    Object* focused = world.ui().focused_control();
-    auto* rt = focused ? focused->get<RectTransform>() : nullptr;
+// A frame a little outside a control, over everything: bright for the keyboard's focus, faint
+// for the button under a hovering mouse.
+void draw_frame(Object* control, OverlaySink& sink, float share, glm::vec4 colour) {
+    auto* rt = control ? control->get<RectTransform>() : nullptr;
     Canvas* canvas = rt ? rt->canvas() : nullptr;
     if (!canvas) return;
     const glm::ivec2 screen = sink.size();
-    const float thick = std::max(2.0f, static_cast<float>(screen.y) / 270.0f);
+    const float thick =
+        std::max(share < 1.0f ? 1.5f : 2.0f, share * static_cast<float>(screen.y) / 270.0f);
     std::array<glm::vec2, 4> p;  // screen corners, going round
     const auto c = rt->corners();
     for (size_t i = 0; i < 4; ++i) p[i] = canvas->to_screen(c[i], screen);
@@ -142,9 +143,16 @@ void draw_focus(World& world, OverlaySink& sink) {
         const glm::vec2 along = glm::normalize(e - a + glm::vec2(1e-6f));
         const glm::vec2 out = glm::normalize(glm::mix(a, e, 0.5f) - centre) * thick;
         const glm::vec2 a2 = a - along * thick, e2 = e + along * thick;
-        sink.draw_quad({a2 + out, e2 + out, e2, a2}, none, glm::vec4(0, 0, 1, 1),
-                       glm::vec4(1.0f, 0.85f, 0.25f, 1.0f));
+        sink.draw_quad({a2 + out, e2 + out, e2, a2}, none, glm::vec4(0, 0, 1, 1), colour);
     }
+}
+
+void draw_focus(World& world, OverlaySink& sink) {
+    Object* focused = world.ui().focused_control();
+    Object* hovered = world.ui().hovered();
+    if (hovered && hovered != focused)
+        draw_frame(hovered, sink, 0.6f, glm::vec4(1.0f, 0.92f, 0.6f, 0.55f));
+    draw_frame(focused, sink, 1.0f, glm::vec4(1.0f, 0.85f, 0.25f, 1.0f));
 }
 
 }  // namespace
