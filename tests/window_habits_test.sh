@@ -3,7 +3,7 @@
 #   window_habits_test.sh ROULETTE_BINARY WINDOW_PROBE WORKDIR
 # The window opens at the size the data folder remembers; without the keyboard it rests (the
 # focus-lost hooks run, and it spends next to no CPU) and with it plays on; closed, it writes
-# its size back; a damaged file is ignored line by line and the window opens all the same.
+# its size back; shrunk below its minimum it grows back; a damaged file is ignored line by line and the window opens all the same.
 set -euo pipefail
 if [ "${1:-}" != --inside-xvfb ]; then
   exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" --inside-xvfb "$@"
@@ -65,6 +65,19 @@ again=$(cpu_during 1)
 stop
 grep -qx 'width=1100' "$work/data/window.ini" || fail "the size was not written back"
 grep -qx 'fullscreen=0' "$work/data/window.ini" || fail "the mode was not written back"
+
+# Without a window manager nothing holds the minimum size: the game grows a window made
+# smaller back to 960 x 600 and never writes a size it would refuse at the next start.
+start
+"$probe" resize Roulette 700 400
+for _ in $(seq 1 50); do
+  [ "$("$probe" size Roulette)" = 960x600 ] && break
+  sleep 0.1
+done
+[ "$("$probe" size Roulette)" = 960x600 ] || fail "shrunk to $("$probe" size Roulette), below 960x600"
+stop
+grep -qx 'width=960' "$work/data/window.ini" || fail "kept $(grep width "$work/data/window.ini")"
+grep -qx 'height=600' "$work/data/window.ini" || fail "kept $(grep height "$work/data/window.ini")"
 
 # A damaged file: each bad line is logged and ignored, the window opens at its default size.
 printf 'width=huge\nheight=-3\nx=1\n\001\002\nfullscreen=2\n' >"$work/data/window.ini"

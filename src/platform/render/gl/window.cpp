@@ -164,8 +164,10 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string* er
     if (config.position && on_a_display(*config.position, size)) at = *config.position;
     w->window_ = SDL_CreateWindow(config.title.c_str(), at.x, at.y, size.x, size.y, flags);
     if (!w->window_) return fail(std::string("SDL window: ") + SDL_GetError());
-    if (config.min_size.x > 0 && config.min_size.y > 0)
+    if (config.min_size.x > 0 && config.min_size.y > 0) {
         SDL_SetWindowMinimumSize(w->window_, config.min_size.x, config.min_size.y);
+        w->min_size_ = config.min_size;
+    }
     if (config.icon_size > 0 &&
         config.icon.size() == static_cast<size_t>(config.icon_size) * config.icon_size * 4) {
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -281,6 +283,7 @@ WindowEvents Window::poll(World& world) {
                         renderer_->redraw();
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        keep_min_size();
                         remember_windowed();
                         renderer_->redraw();
                         break;
@@ -434,10 +437,21 @@ void Window::set_fullscreen(bool on) {
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void Window::keep_min_size() {
+    const Uint32 f = SDL_GetWindowFlags(window_);
+    if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    glm::ivec2 size;
+    SDL_GetWindowSize(window_, &size.x, &size.y);
+    const glm::ivec2 kept = glm::max(size, min_size_);
+    if (kept != size) SDL_SetWindowSize(window_, kept.x, kept.y);
+}
+
 void Window::remember_windowed() {
     const Uint32 f = SDL_GetWindowFlags(window_);
     if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
     SDL_GetWindowSize(window_, &windowed_size_.x, &windowed_size_.y);
+    // A size the next start would refuse is never kept.
+    windowed_size_ = glm::max(windowed_size_, min_size_);
     SDL_GetWindowPosition(window_, &windowed_position_.x, &windowed_position_.y);
 }
 

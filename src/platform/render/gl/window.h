@@ -135,7 +135,10 @@ class Window {
     bool minimized_ = false;
     glm::ivec2 windowed_size_{0, 0};
     glm::ivec2 windowed_position_{0, 0};
+    glm::ivec2 min_size_{0, 0};
     void remember_windowed();
+    // Without a window manager nothing holds the minimum size: a smaller window is grown back.
+    void keep_min_size();
 };
 
 }  // namespace plat
