@@ -357,9 +357,13 @@ WindowEvents Window::poll(World& world) {
         }
     }
     const glm::ivec2 size = drawable_size();
+    // Whatever told of it (an event, or none: leaving full screen without a window manager),
+    // a new size is drawn afresh at once.
     if (size != last_drawable_) {
         out.resized = true;
         last_drawable_ = size;
+        renderer_->redraw();
+        keep_min_size();
     }
     world.device().screen_size = size;
     if (world.device().gpu_name.empty()) world.device().gpu_name = gpu_name();
