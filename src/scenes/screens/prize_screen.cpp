@@ -85,8 +85,12 @@ plat::Object& BuildWheel(SceneContext& ctx, plat::Object* panel, int i) {
         LabelElement(s, "Caption", &ad, {{36, 2}, {280, 80}}, "WATCH AD",
                      {40.0f, palette::kCream, true});
         ui->spinAd = &ad;
-        plat::Label& turning = LabelElement(s, "SpinningCaption", &b, {{0, 2}, buttonSize},
-                                            "SPINNING...", {40.0f, palette::kCream, true});
+        // While a wheel turns the button says so, over whatever it would say after.
+        plat::Image& turning = ImageElement(s, "SpinningCaption", &b, {{0, 0}, buttonSize},
+                                            art::BoxSprite(look, buttonSize));
+        turning.raycast_target = false;
+        LabelElement(s, "Caption", &turning.object(), {{0, 2}, buttonSize}, "SPINNING...",
+                     {40.0f, palette::kCream, true});
         turning.object().set_active(false);
         b.add<FreeWheelCaption>().spinning = &turning.object();
         // The free spin's countdown, readable over the screen's shade.
@@ -143,9 +147,7 @@ void MirrorLabel::update() {
 void FreeWheelCaption::update() {
     UIController* ui = UIController::Instance();
     if (!ui || !spinning) return;
-    const bool bare = !(ui->spinText && ui->spinText->object().active_self()) &&
-                      !(ui->spinAd && ui->spinAd->active_self());
-    spinning->set_active(ui->_bIsSpinning && bare);
+    if (spinning->active_self() != ui->_bIsSpinning) spinning->set_active(ui->_bIsSpinning);
 }
 
 void BuildLuckySpinButton(SceneContext& ctx, Overlay& overlay) {

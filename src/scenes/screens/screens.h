@@ -76,7 +76,7 @@ class MirrorLabel : public plat::Cloneable<MirrorLabel, plat::Behaviour> {
     void update() override;
 };
 
-// The free wheel's button while its wheel turns: neither SPIN nor WATCH AD, it says so.
+// The free wheel's button while a wheel turns (and a press does nothing): it says so.
 class FreeWheelCaption : public plat::Cloneable<FreeWheelCaption, plat::Behaviour> {
   public:
     plat::Object* spinning = nullptr;
