@@ -92,7 +92,7 @@ const Screen kScreens[] = {
     {"table",
      [](plat::World& w) {
          support::AnswerPrivacy(w);
-         Game().totalCoins = 120'520'000;
+         Game().totalCoins.Load(120'520'000);
          Game().RefreshTotalCoins();
          Ui().LastNumbersIN();
      }},
@@ -119,7 +119,7 @@ const Screen kScreens[] = {
     {"shop, priced wheel",
      [](plat::World& w) {
          support::AnswerPrivacy(w);
-         Game().totalCoins = 120'520'000;
+         Game().totalCoins.Load(120'520'000);
          Ui().LastNumbersIN();
          w.run_for(0.5);
          Ui().ToCasino();
