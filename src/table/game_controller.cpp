@@ -272,6 +272,16 @@ void GameController::Spin() {
         }
     }
     currentState.Enter(ScreenOp::Spin, CurrentState::ROULETTE);
+    TakeTheBet();
+
+    // The stake leaves the saved balance the moment the ball is thrown, and the round is saved
+    // beside it in the same flush: a quit or a kill from here on cannot undo it.
+    if (spin) roundInPlay = LaunchedRound(spin->number);
+    totalCoins.Stake(actualBet);
+    if (ballPlayback && spin) ballPlayback->Play(std::move(spin));
+}
+
+void GameController::TakeTheBet() {
     lastBet = actualBet;
     lastTable = currentTable;
 
@@ -287,12 +297,6 @@ void GameController::Spin() {
 
     if (cameraAnimator) cameraAnimator->set_trigger(kToRoulette);
     _iCameraViewInRoulette = 0;
-
-    // The stake leaves the saved balance the moment the ball is thrown, and the round is saved
-    // beside it in the same flush: a quit or a kill from here on cannot undo it.
-    if (spin) roundInPlay = LaunchedRound(spin->number);
-    totalCoins.Stake(actualBet);
-    if (ballPlayback && spin) ballPlayback->Play(std::move(spin));
 }
 
 ThrowState GameController::CaptureThrow() {
@@ -334,18 +338,7 @@ plat::Routine GameController::ResumeRound() {
         co_await plat::NextFrame{};
     } while (currentState != CurrentState::TABLE || TableShell::Current().PrivacyNoticeShown());
     if (!currentState.Enter(ScreenOp::Spin, CurrentState::ROULETTE)) co_return;
-    lastBet = actualBet;
-    lastTable = currentTable;
-    lastChipHistory.clear();
-    for (ChipScript* chip : chipHistory)
-        lastChipHistory.emplace_back(chip->value, chip->layoutSlot, chip->layoutnumber,
-                                     chip->object().position());
-    for (LayoutNumber* cell : layoutNumbers)
-        if (cell) cell->CountValueInNumber();
-    for (LayoutSlot* slot : slotsInLayout)
-        if (slot) slot->CountValueInSlot();
-    if (cameraAnimator) cameraAnimator->set_trigger(kToRoulette);
-    _iCameraViewInRoulette = 0;
+    TakeTheBet();
     TableShell::Current().ToRouletteView();
     if (ballPlayback)
         if (plat::Object* pocket =

@@ -225,6 +225,9 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour>,
     plat::Object* RayCastTable(glm::vec2 pixel);
     void TableTouch();
     void SetChipFace(ChipScript& chip, size_t valueIndex);
+    // The round starts on the table's bet: recorded for a repeat, counted on each area, the
+    // camera to the wheel.
+    void TakeTheBet();
     // A chip of `value` stacked on the named bet area, as a placement would put it.
     void RestoreChip(const RoundInPlay::Chip& chip);
     // The round about to be launched, as it is saved.
