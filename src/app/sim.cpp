@@ -9,48 +9,11 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/loop/world.h"
-#include "platform/physics/physics_world.h"
-#include "platform/scene/object.h"
-#include "table/ball_controller.h"
-#include "table/roulette_rotate.h"
+#include "platform/loop/time.h"
+#include "table/wheel/spin_recording.h"
 
 namespace app {
 namespace {
-
-// Watches the ball: its turns about the wheel's axis until it first touches the rotor.
-class SpinProbe : public plat::Cloneable<SpinProbe, plat::Behaviour> {
-  public:
-    plat::Object* axis = nullptr;
-    double turns = 0;
-    bool dropped = false;
-
-    void Reset() {
-        turns = 0;
-        dropped = false;
-        hasAngle_ = false;
-    }
-    void fixed_update() override {
-        if (dropped) return;
-        const glm::vec3 p = object().position() - axis->position();
-        const double a = std::atan2(static_cast<double>(p.z), static_cast<double>(p.x));
-        if (hasAngle_) {
-            double d = a - angle_;
-            if (d > M_PI) d -= 2 * M_PI;
-            if (d < -M_PI) d += 2 * M_PI;
-            turns += d / (2 * M_PI);
-        }
-        angle_ = a;
-        hasAngle_ = true;
-    }
-    void on_contact_start(const plat::Contact& c) override {
-        if (c.other && c.other->object().get_in_parents<RouletteRotate>()) dropped = true;
-    }
-
-  private:
-    double angle_ = 0;
-    bool hasAngle_ = false;
-};
 
 uint64_t WorldSeed(uint64_t seed, int world) {
     // splitmix64 of the pair, so neighbouring seeds give unrelated worlds.
@@ -61,37 +24,26 @@ uint64_t WorldSeed(uint64_t seed, int world) {
 }
 
 std::vector<SpinRecord> RunWorld(const SimOptions& o, int index, int spins) {
-    plat::WorldConfig config;
-    config.seed = WorldSeed(o.seed, index);
-    plat::World world(std::move(config));
-    WheelObjects wheel = BuildWheelScene(world, o.wheel);
-    auto& probe = wheel.ball->add<SpinProbe>();
-    probe.axis = wheel.rotor;
-    int result = -1;
-    wheel.ballController->onWinningNumber = [&result](int n) { result = n; };
-    const double dt = plat::Time::kFixedStep;
-    world.frame(dt);  // wakes and starts the behaviours
+    // One player's wheel: each spin is the game's own (SimulateSpin), thrown from where the last
+    // one left the rotor, the launch pivot and the random.
+    ThrowState state;
+    state.random.reseed(WorldSeed(o.seed, index));
+    state.rotateSpeed = o.wheel.rotateSpeed;
+    SpinOptions options;
+    options.wheel = o.wheel;
+    options.maxSeconds = o.maxSpinSeconds;
 
     std::vector<SpinRecord> records;
     records.reserve(spins);
-    const long maxSteps = std::lround(o.maxSpinSeconds / dt);
     for (int s = 0; s < spins; ++s) {
-        BallController& ball = *wheel.ballController;
-        const int nudges = ball.guardNudges, relaunches = ball.guardRelaunches;
-        result = -1;
-        probe.Reset();
-        ThrowBall(*wheel.ballPositionPivot, &ball, world.random());
-        long steps = 0;
-        while (result < 0 && steps < maxSteps) {
-            world.frame(dt);
-            ++steps;
-        }
+        const SpinRecording spin = SimulateSpin(state, options);
+        state = spin.after;
         SpinRecord r;
-        r.number = result;
-        r.gameSeconds = static_cast<double>(steps) * dt;
-        r.revolutionsBeforeDrop = std::abs(probe.turns);
-        r.nudged = ball.guardNudges != nudges;
-        r.relaunched = ball.guardRelaunches != relaunches;
+        r.number = spin.number;
+        r.gameSeconds = static_cast<double>(spin.steps.size()) * plat::Time::kFixedStep;
+        r.revolutionsBeforeDrop = spin.revolutionsBeforeDrop;
+        r.nudged = spin.nudges > 0;
+        r.relaunched = spin.relaunches > 0;
         records.push_back(r);
     }
     return records;

@@ -1,8 +1,9 @@
 #pragma once
 // `roulette sim`: many real physics spins of the wheel scene, as fast as the CPU allows, with
-// a fairness report. Each of `jobs` worlds runs on its own thread and spins one spin after
+// a fairness report. Each of `jobs` players runs on its own thread and spins one spin after
 // another as a player would (the rotor and the launch pivot carry on from the last spin),
-// through the same code as the game: the pivot's random turn, ResetBallBody, the resting rule.
+// through the function the game computes its spins with (SimulateSpin): the pivot's random
+// turn, ResetBallBody, the guard, the resting rule.
 // The same seed and jobs give the same counts and outcomes. RunSim exits 1 when a spin did
 // not settle, else 0.
 

@@ -13,6 +13,7 @@
 #include "table/ball_controller.h"
 #include "table/ball_sounds.h"
 #include "table/game_controller.h"
+#include "table/wheel/spin_playback.h"
 #include "table/wheel/wheel_builder.h"
 
 namespace scenes {
@@ -68,13 +69,20 @@ void BuildWheelSide(SceneContext& ctx) {
     ctx.wheelCentre = base;
     ctx.wheelRadius = 0.415f;
 
+    // The ball on the screen plays back each spin the round controller computes at the throw;
+    // its own controller, which decides the number in those computations, stays idle here.
     GameController* game = &ctx.game;
     game->ballPositionPivot = wheel.ballPositionPivot;
     game->ballController = wheel.ballController;
-    wheel.ballController->onWinningNumber = [game](int number) { game->WinningNumber(number); };
+    wheel.ballController->set_enabled(false);
+    auto& playback = wheel.ball->add<SpinPlayback>();
+    playback.rotor = wheel.rotor;
+    playback.rotate = wheel.rotate;
+    playback.onWinningNumber = [game](int number) { game->BallSettled(number); };
+    game->ballPlayback = &playback;
     auto& bridge = ctx.audio.object().add<BallSoundsBridge>();
     bridge.audio = &ctx.audio;
-    wheel.ballController->sounds = &bridge;
+    playback.sounds = &bridge;
 
     // The shop dresses the wheel, its turret and the table.
     BuildShopLooks(ctx, wheel);

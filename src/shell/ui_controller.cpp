@@ -251,6 +251,15 @@ void UIController::ToGameFromRoulette() {
     FireTrigger(_uiAnimator, kToGame);
 }
 
+void UIController::ToRouletteView() {
+    if (StatsWindowShown()) FireTrigger(_uiAnimator, kToGame);
+    FireTrigger(_uiAnimator, kToRoulette);
+}
+
+bool UIController::PrivacyNoticeShown() const {
+    return showPrivacyPolicy && privacyPolicyObject && privacyPolicyObject->active_in_hierarchy();
+}
+
 // ---------------------------------------------------------------- saved progress
 
 namespace {

@@ -299,6 +299,8 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     // table, state TABLE; anything only previewed in the shop returns to the selection.
     void ToGame();
     void ToGameFromRoulette() override;
+    void ToRouletteView() override;
+    bool PrivacyNoticeShown() const override;
 
     // --- shop ---
     void ToCasino();

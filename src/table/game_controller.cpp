@@ -18,6 +18,8 @@
 #include "table/coin_math.h"
 #include "table/coin_text.h"
 #include "table/layout.h"
+#include "table/roulette_rotate.h"
+#include "table/wheel/spin_playback.h"
 #include "table/wheel/wheel_builder.h"
 
 namespace {
@@ -99,6 +101,7 @@ void GameController::start() {
     RefreshTotalCoins();
     // Grey out, from the first frame, the chips the starting balance cannot pay.
     CheckForChipValuesAvailability();
+    if (roundInPlay) start_routine(ResumeRound());
 }
 
 void GameController::on_quit() {
@@ -114,11 +117,35 @@ void GameController::LoadProgress() {
                             " is malformed; keeping its default");
         coins = table::ParseInt64(kTotalCoinsDefault);
     }
-    totalCoins.Load(*coins);
+
+    // A round launched and never settled: the saved balance has its stake spent already. In
+    // play the stake lies on the table, part of the balance, until the round is settled.
+    roundInPlay.reset();
+    plat::Prefs& prefs = world().prefs();
+    const std::string round = prefs.get_string(RoundInPlay::kKey, "");
+    if (!prefs.has(RoundInPlay::kKey)) {
+        totalCoins.Load(*coins);
+    } else if (auto parsed = RoundInPlay::Parse(round)) {
+        roundInPlay = std::move(parsed);
+        totalCoins.Load(*coins, roundInPlay->stake);
+    } else {
+        // Without its bet the round cannot be paid: it is void and its stake comes back. The
+        // record goes at the next save.
+        const auto stake = RoundInPlay::ParseStake(round);
+        world().log().write(std::string("stored ") + RoundInPlay::kKey +
+                            " is malformed; the round is void and its stake of " +
+                            table::DecimalText(stake.value_or(0)) + " coins is returned");
+        totalCoins.Load(SatAdd(*coins, stake.value_or(0)));
+    }
 }
 
 void GameController::SaveProgress() {
-    world().prefs().set_string(kTotalCoinsKey, table::DecimalText(totalCoins.Saved()));
+    plat::Prefs& prefs = world().prefs();
+    prefs.set_string(kTotalCoinsKey, table::DecimalText(totalCoins.Saved()));
+    if (roundInPlay)
+        prefs.set_string(RoundInPlay::kKey, roundInPlay->Text());
+    else if (prefs.has(RoundInPlay::kKey))
+        prefs.remove(RoundInPlay::kKey);
 }
 
 bool GameController::StatsWindowShown() const {
@@ -260,7 +287,32 @@ void GameController::RefreshTotalCoins() {
 
 void GameController::Spin() {
     world().log().write(kSpinLog);
-    if (!currentState.Enter(ScreenOp::Spin, CurrentState::ROULETTE)) return;
+    if (!currentState.Accepts(ScreenOp::Spin)) return;
+
+    // The whole spin is computed now, from the wheel as it stands and the game's own random:
+    // the number is known, and saved, before the ball leaves the hand.
+    std::shared_ptr<SpinRecording> spin;
+    if (ballPositionPivot) {
+        spin = std::make_shared<SpinRecording>(SimulateSpin(CaptureThrow(), spinOptions));
+        world().random() = spin->after.random;
+        ballPositionPivot->set_local_rotation(spin->after.pivot);
+        if (!spin->settled()) {
+            // Not one of its relaunches came to rest: that throw is never shown.
+            world().log().write("the ball would not settle; the spin is not started");
+            return;
+        }
+    }
+    currentState.Enter(ScreenOp::Spin, CurrentState::ROULETTE);
+    TakeTheBet();
+
+    // The stake leaves the saved balance the moment the ball is thrown, and the round is saved
+    // beside it in the same flush: a quit or a kill from here on cannot undo it.
+    if (spin) roundInPlay = LaunchedRound(spin->number);
+    totalCoins.Stake(actualBet);
+    if (ballPlayback && spin) ballPlayback->Play(std::move(spin));
+}
+
+void GameController::TakeTheBet() {
     lastBet = actualBet;
     lastTable = currentTable;
 
@@ -269,9 +321,6 @@ void GameController::Spin() {
         lastChipHistory.emplace_back(chip->value, chip->layoutSlot, chip->layoutnumber,
                                      chip->object().position());
 
-    // The same throw as the fairness simulator's: one function for both.
-    if (ballPositionPivot) ThrowBall(*ballPositionPivot, ballController, world().random());
-
     for (LayoutNumber* cell : layoutNumbers)
         if (cell) cell->CountValueInNumber();
     for (LayoutSlot* slot : slotsInLayout)
@@ -279,9 +328,75 @@ void GameController::Spin() {
 
     if (cameraAnimator) cameraAnimator->set_trigger(kToRoulette);
     _iCameraViewInRoulette = 0;
+}
 
-    // The stake leaves the saved balance the moment the ball is thrown.
-    totalCoins.Stake(actualBet);
+ThrowState GameController::CaptureThrow() {
+    ThrowState state;
+    state.random = world().random();
+    if (ballPositionPivot) state.pivot = ballPositionPivot->local_rotation();
+    if (plat::Object* rotor = ballPlayback ? ballPlayback->rotor : nullptr) {
+        state.rotor = rotor->local_rotation();
+        if (auto* rotate = rotor->get<RouletteRotate>()) state.rotateSpeed = rotate->rotateSpeed;
+    }
+    return state;
+}
+
+RoundInPlay GameController::LaunchedRound(int32_t number) const {
+    RoundInPlay round;
+    round.number = number;
+    round.stake = actualBet;
+    for (const ChipScript* chip : chipHistory) {
+        const plat::Behaviour* area = chip->layoutSlot
+                                          ? static_cast<const plat::Behaviour*>(chip->layoutSlot)
+                                          : chip->layoutnumber;
+        if (area) round.bet.push_back({area->object().name(), chip->value});
+    }
+    return round;
+}
+
+plat::Routine GameController::ResumeRound() {
+    const RoundInPlay round = *roundInPlay;
+    // The bet lies on the table as it was thrown, from the first frame, and the labels show it
+    // as they did while the ball ran.
+    for (const RoundInPlay::Chip& chip : round.bet) RestoreChip(chip);
+    actualBet = 0;
+    for (const ChipScript* chip : chipHistory) actualBet = WrapAdd(actualBet, chip->value);
+    if (betCountText) betCountText->set_text(RebuildStringToShorterForm(actualBet));
+    RefreshTotalCoins();
+    CheckForChipValuesAvailability();
+    // After the first frame, when every screen has taken its place.
+    do {
+        co_await plat::NextFrame{};
+    } while (currentState != CurrentState::TABLE || TableShell::Current().PrivacyNoticeShown());
+    if (!currentState.Enter(ScreenOp::Spin, CurrentState::ROULETTE)) co_return;
+    TakeTheBet();
+    TableShell::Current().ToRouletteView();
+    if (ballPlayback)
+        if (plat::Object* pocket =
+                object().scene().find("pockets/" + table::DecimalText(round.number)))
+            ballPlayback->RestIn(*pocket);
+    world().log().write(LogLine("the round left unsettled is settled with ", round.number).view());
+    WinningNumber(round.number);
+}
+
+void GameController::RestoreChip(const RoundInPlay::Chip& saved) {
+    plat::Object* area = object().scene().find(saved.area);
+    LayoutSlot* slot = area ? area->get<LayoutSlot>() : nullptr;
+    LayoutNumber* cell = area && !slot ? area->get<LayoutNumber>() : nullptr;
+    std::vector<ChipScript*>* onArea = slot   ? &slot->chipsInSlot
+                                       : cell ? &cell->chipsInSlot
+                                              : nullptr;
+    plat::Object* chipObject = onArea ? GetFreeChip(saved.value, false) : nullptr;
+    ChipScript* chip = chipObject ? chipObject->get<ChipScript>() : nullptr;
+    if (!chip) return;
+    const float k = static_cast<float>(onArea->size());
+    chipObject->set_position(area->position() +
+                             glm::vec3(k * chipOffsetX, k * chipHeight, k * chipOffsetZ));
+    onArea->push_back(chip);
+    chip->layoutSlot = slot;
+    chip->layoutnumber = cell;
+    chipHistory.push_back(chip);
+    chipObject->set_active(true);
 }
 
 void GameController::WinningNumber(int32_t number) {
@@ -305,10 +420,24 @@ void GameController::WinningNumber(int32_t number) {
             slot->attachedHighLights.back()->set_active(true);
 
     // Settled in one step: the stake never left the balance while it lay on the table. The
-    // settled round is saved at once (the shell counts it and flushes every key).
+    // settled round is saved at once (the shell counts it and flushes every key), and its
+    // record goes in the same flush, so it is paid once whenever the game stops.
+    roundInPlay.reset();
     totalCoins.Settle(win, actualBet);
     TableShell::Current().RoundSettled(number, win, actualBet);
     start_routine(WinningRoutine(actualBet, win));
+}
+
+void GameController::BallSettled(int32_t number) {
+    if (!roundInPlay) {
+        world().log().write(
+            LogLine("the ball rested in ", number, " with no round in play").view());
+        return;
+    }
+    if (number != roundInPlay->number)
+        world().log().write(
+            LogLine("the ball rested in ", number, ", not in the saved pocket").view());
+    WinningNumber(roundInPlay->number);
 }
 
 plat::Routine GameController::WinningRoutine(int64_t bet, int64_t win) {

@@ -5,9 +5,11 @@
 // pool, the chip selection and the screen state (`currentState`). Per frame it reads the
 // pointer: on the table a touch lights the bet area under the finger and lifting the finger
 // places a chip there; during a spin a touch switches the wheel view; on the final result a
-// touch clears the table. `Spin` launches the ball; the ball calls `WinningNumber`, which pays
-// the layout, settles the balance in one step and runs the result routine (3 s, then the table
-// view, 3 s, then the result popup).
+// touch clears the table. `Spin` computes the whole spin at the throw (SimulateSpin), saves the
+// round with its number, and the ball plays the spin back; at the recorded step it calls
+// `WinningNumber`, which pays the layout, settles the balance in one step and runs the result
+// routine (3 s, then the table view, 3 s, then the result popup). A start that finds a round
+// saved and never settled puts its bet back on the table and settles it with its number.
 //
 // The balance label always shows what is left to bet (`totalCoins` - `actualBet`): chips are
 // not taken from the balance when placed, only when the round is settled.
@@ -20,6 +22,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +34,10 @@
 #include "table/chip_kinds.h"
 #include "table/chip_script.h"
 #include "table/current_state.h"
+#include "table/round_in_play.h"
 #include "table/screen_state.h"
 #include "table/table_shell.h"
+#include "table/wheel/spin_recording.h"
 
 namespace plat {
 class Animator;
@@ -44,6 +49,7 @@ class Object;
 class RectTransform;
 }  // namespace plat
 class BallController;
+class SpinPlayback;
 
 // The value the all-in button passes to SetChipAllIn: 10 is never stepped down.
 inline constexpr int32_t kAllInButtonValue = 10;
@@ -120,6 +126,18 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour>,
     int32_t _iCameraViewInRoulette = 0;           // wheel view 0-3
     bool canTouch = false;                        // the present touch began on the table screen
 
+    // The ball on the screen, which plays each computed spin back; none: no wheel.
+    SpinPlayback* ballPlayback = nullptr;
+    // How a spin is computed: the ball stays in the physics past the number for as long as the
+    // wheel is in view, so it comes to rest in its pocket as it would.
+    SpinOptions spinOptions = [] {
+        SpinOptions o;
+        o.tailSeconds = kResultDelaySeconds;
+        return o;
+    }();
+    // The round launched and not yet settled, as it is saved; none between rounds.
+    std::optional<RoundInPlay> roundInPlay;
+
     // --- RoundTable ---
     ScreenState& Screen() override { return currentState; }
     int64_t TotalCoins() const override { return totalCoins; }
@@ -136,23 +154,35 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour>,
     // --- the round ---
     // Settles the round for the winning pocket (0-36).
     void WinningNumber(int32_t number);
+    // The ball has come to rest in `number`: settles the round in play with its saved number,
+    // unless it is settled already (one number per launch).
+    void BallSettled(int32_t number);
     // Clears the table after the result: chips back to the pool, bet counted down to 0.
     void ResetTableAfterWinning();
     // Picks one of the three other wheel views at random.
     void ChangeCameraViewInRoulette();
-    // Starts a spin when the state is TABLE (no bet needed). The stake is committed: the saved
-    // balance is the balance less the bet from the launch until the round is settled, so a
-    // round cut short by a quit or a kill loses its stake, as at a real table.
+    // Starts a spin when the state is TABLE (no bet needed). The spin is computed at once, and
+    // the round is committed with its number: the saved balance is the balance less the bet, and
+    // beside it the stake, the bet and the number, from the launch until the round is settled.
+    // A round cut short by a quit or a kill is settled at the next start, with that number.
     void Spin() override;
+    // The wheel as it stands now, for the next throw.
+    ThrowState CaptureThrow();
     void HideHighLights();
     // totalCountText <- short form of totalCoins - actualBet.
     void RefreshTotalCoins() override;
-    // "TotalCoins" <-> totalCoins (the save does not flush; the shell's save does).
+    // "TotalCoins" <-> totalCoins, and the round in play under RoundInPlay::kKey (the save does
+    // not flush; the shell's save does). A round found at load has its stake back in
+    // totalCoins, on the table, until it is settled.
     void LoadProgress();
     void SaveProgress() override;
     // Flashes the label red five times in one second; it ends in the label's own colour.
     void InsufficientCoinsFunc(plat::Label* text);
     plat::Routine WinningRoutine(int64_t bet, int64_t win);
+    // Settles the round found at load: its chips go back on the table at once; once the table
+    // is in front with the privacy notice answered, the wheel comes into view with the ball in
+    // the saved pocket, and the round is settled and shown as a played one.
+    plat::Routine ResumeRound();
     plat::Routine InsufficientCoins(plat::Label* text);
 
     // --- chips ---
@@ -203,5 +233,12 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour>,
     plat::Object* hoverArea = nullptr;
     std::vector<plat::Object*> hoverMarkers;
     void SetChipFace(ChipScript& chip, size_t valueIndex);
+    // The round starts on the table's bet: recorded for a repeat, counted on each area, the
+    // camera to the wheel.
+    void TakeTheBet();
+    // A chip of `value` stacked on the named bet area, as a placement would put it.
+    void RestoreChip(const RoundInPlay::Chip& chip);
+    // The round about to be launched, as it is saved.
+    RoundInPlay LaunchedRound(int32_t number) const;
     bool StatsWindowShown() const;
 };

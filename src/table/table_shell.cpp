@@ -11,6 +11,8 @@ class NullShell final : public TableShell {
     void StatsOff() override {}
     void LastNumbersOut() override {}
     void RoundSettled(int32_t, int64_t, int64_t) override {}
+    void ToRouletteView() override {}
+    bool PrivacyNoticeShown() const override { return false; }
     void ToGameFromRoulette() override {}
     void WinningNumberOut() override {}
     void ResultIn(int64_t, int64_t) override {}

@@ -30,6 +30,10 @@ class TableShell {
     // number enters the last numbers, its badge comes in, the statistics count the round and
     // every progress key is saved and flushed.
     virtual void RoundSettled(int32_t number, int64_t win, int64_t bet) = 0;
+    // The overlay of the table view gives way to the roulette view (as the spin button does).
+    virtual void ToRouletteView() = 0;
+    // The privacy notice of a first start is still waiting for its answer.
+    virtual bool PrivacyNoticeShown() const = 0;
     // 3 s after the number: back to the table view; 6 s: the popup.
     virtual void ToGameFromRoulette() = 0;
     virtual void WinningNumberOut() = 0;

@@ -11,7 +11,9 @@
 //     launch of a spin (balance less the stake), a settlement (balance less stake plus win), a
 //     balance a dump showed after a shop purchase, a prize or a store purchase, or the last one
 //     shown plus the grant of the purchase or prize in flight when the kill came;
-//   - the next child starts from it (its first dump shows that balance).
+//   - the next child starts from it (its first dump shows that balance);
+//   - a round the kill left unsettled (launched, its number saved) is settled by the next child,
+//     once, with the saved number and the payout of the saved bet.
 // Exit status 0 when every kill held, else 1. Prints the figures at the end.
 #include <fcntl.h>
 #include <poll.h>
@@ -37,6 +39,8 @@
 #include "platform/store/sandbox_store.h"
 #include "player.h"
 #include "rewards/lucky_spin.h"
+#include "table/layout.h"
+#include "table/round_in_play.h"
 
 namespace {
 
@@ -141,9 +145,22 @@ bool Send(Child& c, const std::vector<std::string>& lines) {
 struct Stored {
     bool intact = false;
     std::string check;
-    std::optional<long long> coins;  // nullopt: no TotalCoins row
-    long long owed = 0;              // coins of the store's receipts not granted yet
+    std::optional<long long> coins;    // nullopt: no TotalCoins row
+    long long owed = 0;                // coins of the store's receipts not granted yet
+    std::optional<RoundInPlay> round;  // a round launched and not settled
 };
+
+// What the layout pays for the round's bet on its number (counted from the layout here, not
+// by the game's code).
+long long PayoutOf(const RoundInPlay& round) {
+    long long win = 0;
+    for (const auto& chip : round.bet)
+        for (const auto& area : table::BetAreas())
+            if (area.name == chip.area &&
+                std::count(area.numbers.begin(), area.numbers.end(), round.number))
+                win += chip.value * area.multiplier;
+    return win;
+}
 
 // The coins a product grants; 0 for the spins, whose prize comes later.
 long long CoinsOf(const std::string& product) {
@@ -174,6 +191,12 @@ Stored Inspect(const fs::path& file) {
         sqlite3_step(q) == SQLITE_ROW)
         s.coins = std::stoll(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
     sqlite3_finalize(q);
+    const std::string round =
+        std::string("SELECT value FROM prefs WHERE key = '") + RoundInPlay::kKey + "'";
+    if (sqlite3_prepare_v2(db, round.c_str(), -1, &q, nullptr) == SQLITE_OK &&
+        sqlite3_step(q) == SQLITE_ROW)
+        s.round = RoundInPlay::Parse(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+    sqlite3_finalize(q);
     // A purchase confirmed but not granted when the kill came: the next start grants it.
     const std::string receipts = std::string("SELECT value FROM prefs WHERE key = '") +
                                  plat::SandboxStore::kReceiptKey + "'";
@@ -189,15 +212,19 @@ Stored Inspect(const fs::path& file) {
     return s;
 }
 
-// The "you win N coins" lines the game logged from `offset` on, in order.
-std::vector<long long> WinsLogged(const fs::path& log, std::streamoff offset) {
+// The "you win N coins" lines the game logged from `offset` on, in order; `resumed` gets the
+// numbers of the rounds it settled that an earlier run had left unsettled.
+std::vector<long long> WinsLogged(const fs::path& log, std::streamoff offset,
+                                  std::vector<int>* resumed = nullptr) {
     std::ifstream in(log);
     in.seekg(offset);
     std::vector<long long> wins;
     const std::regex win(" you win (-?\\d+) coins$");
+    const std::regex settled(" the round left unsettled is settled with (\\d+)$");
     for (std::string line; std::getline(in, line);) {
         std::smatch m;
         if (std::regex_search(line, m, win)) wins.push_back(std::stoll(m[1]));
+        if (resumed && std::regex_search(line, m, settled)) resumed->push_back(std::stoi(m[1]));
     }
     return wins;
 }
@@ -249,8 +276,10 @@ int main(int argc, char** argv) {
     inotify_add_watch(watch, dir.c_str(), IN_MODIFY);
 
     std::mt19937_64 random(seed);
-    long long saved = 5000;  // what the file holds: the defaults' balance at first
-    long long owed = 0;      // and the coins of its receipts, granted at the next start
+    long long saved = 5000;           // what the file holds: the defaults' balance at first
+    long long owed = 0;               // and the coins of its receipts, granted at the next start
+    std::optional<RoundInPlay> open;  // and the round it holds unsettled
+    long resumed = 0;
     long failures = 0, afterWrite = 0, rounds = 0, damaged = 0, mismatched = 0, stale = 0;
     const auto begun = Clock::now();
     for (long k = 1; k <= kills && failures < 5; ++k) {
@@ -270,6 +299,8 @@ int main(int argc, char** argv) {
         // Balances the file may hold after the kill, in the order the game had them: the start,
         // each balance a dump showed outside a spin, each launch (balance less the stake).
         std::vector<long long> candidates{saved};
+        // The round left open is settled at this start, and saved so.
+        if (open) candidates.push_back(saved + PayoutOf(*open));
         auto note = [&candidates](long long coins) {
             if (candidates.back() != coins) candidates.push_back(coins);
         };
@@ -292,7 +323,12 @@ int main(int argc, char** argv) {
             for (const auto& n : dump["shown"]) full.shown.insert(n.get<std::string>());
             if (first) {
                 first = false;
-                if (seen.coins != saved + owed) {
+                // An open round's stake is back on the table until it is settled, then its
+                // payout is in.
+                const bool asSaved = open ? seen.coins == saved + owed + open->stake ||
+                                                seen.coins == saved + owed + PayoutOf(*open)
+                                          : seen.coins == saved + owed;
+                if (!asSaved) {
                     std::cerr << "kill " << k << ": the game started with " << seen.coins
                               << ", the file holds " << saved << " and receipts of " << owed
                               << "\n";
@@ -331,7 +367,22 @@ int main(int argc, char** argv) {
         while (read(watch, drain, sizeof drain) > 0) {
         }
 
-        const auto wins = WinsLogged(log, logStart);
+        std::vector<int> resumedNumbers;
+        auto wins = WinsLogged(log, logStart, &resumedNumbers);
+        if (open && !resumedNumbers.empty()) {
+            ++resumed;
+            if (resumedNumbers.size() != 1 || resumedNumbers[0] != open->number || wins.empty() ||
+                wins.front() != PayoutOf(*open)) {
+                std::cerr << "kill " << k << ": the round left open on " << open->number
+                          << " was settled " << resumedNumbers.size() << " times, with "
+                          << resumedNumbers[0] << ", paying " << (wins.empty() ? -1 : wins[0])
+                          << "\n";
+                ++failures;
+                ++mismatched;
+            }
+            // That settlement is not one of this run's spins.
+            if (!wins.empty()) wins.erase(wins.begin());
+        }
         // A spin settled (and saved) after the last dump.
         if (!spins.empty() && wins.size() == spins.size())
             note(spins.back().coins - spins.back().bet + wins.back());
@@ -372,11 +423,13 @@ int main(int argc, char** argv) {
         }
         saved = now;
         owed = stored.owed;
+        open = stored.round;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - begun).count();
     std::cout << "kill_harness: " << kills << " kills (" << afterWrite << " right after a write), "
-              << rounds << " rounds, " << damaged << " damaged files, " << mismatched
-              << " balance mismatches, " << stale << " lost save points, " << seconds << " s\n";
+              << rounds << " rounds (" << resumed << " left open and settled at the next start), "
+              << damaged << " damaged files, " << mismatched << " balance mismatches, " << stale
+              << " lost save points, " << seconds << " s\n";
     if (!keep)
         fs::remove_all(dir);
     else

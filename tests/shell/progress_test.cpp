@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <ostream>
 
 #include "support/game.h"
 #include "support/stored_file.h"
 #include "support/table.h"
+#include "table/wheel/spin_playback.h"
 
 namespace {
 
@@ -428,20 +430,145 @@ TEST_F(ProgressTest, Round_CommitsTheStakeAtTheLaunchAndSavesTheSettlementAtOnce
     EXPECT_EQ(t.ui->winAmount->text, "18,000");
 }
 
-TEST_F(ProgressTest, Quit_DuringTheSpinLosesTheStakeAndCountsNoRound) {
-    {
+// What a round leaves in the saved progress once it is settled and the game has quit.
+struct Settled {
+    int64_t coins = 0;
+    int32_t wins = 0, losses = 0;
+    int64_t lastWin = 0, averageWin = 0;
+    std::array<int32_t, 6> lastNumbers{};
+    bool operator==(const Settled&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Settled& s) {
+    return out << s.coins << " coins, " << s.wins << " won, " << s.losses << " lost, last "
+               << s.lastWin << ", newest number " << s.lastNumbers[0];
+}
+Settled Read(const GameTable& t) {
+    return {t.game->totalCoins, t.ui->winCount,   t.ui->loseCount,
+            t.ui->lastWin,      t.ui->averageWin, t.ui->lastNumbers};
+}
+
+// Where a round is cut short by a quit, counted in the steps of its computed spin.
+enum class Cut { AfterLaunch, MidFlight, BeforeTheDrop, AtTheDrop, InTheResult, Never };
+
+struct RoundCutTest : ProgressTest {
+    // 500 on `area` (a whole start, the round, then a quit at `cut`); the number thrown.
+    int Play(const std::string& area, Cut cut) {
         plat::World world(Config());
         GameTable t(world);
         t.TakeASeat();
-        t.Bet("Number17", 500);
+        t.Bet(area, 500);
+        t.Run(0.6);
         t.ui->Spin();
-        t.Run(3.0);
+        const SpinRecording* spin = t.game->ballPlayback->Recording();
+        EXPECT_NE(spin, nullptr);
+        if (!spin) return -1;
+        const int number = spin->number, drop = spin->settleStep;
+        auto shown = [&] { return t.game->ballPlayback->Step(); };
+        switch (cut) {
+            case Cut::AfterLaunch:
+                break;
+            case Cut::MidFlight:
+                world.run_until([&] { return shown() >= drop / 2; }, 60);
+                break;
+            case Cut::BeforeTheDrop:
+                world.run_until([&] { return shown() >= drop - 1; }, 60);
+                EXPECT_EQ(shown(), drop - 1);
+                EXPECT_EQ(t.ui->winCount + t.ui->loseCount, 0) << "not settled yet";
+                break;
+            case Cut::AtTheDrop:
+                world.run_until([&] { return shown() >= drop; }, 60);
+                EXPECT_EQ(t.ui->winCount + t.ui->loseCount, 1) << "settled in that very step";
+                break;
+            case Cut::InTheResult:
+            case Cut::Never:
+                EXPECT_TRUE(world.run_until(
+                    [&] { return t.game->currentState == CurrentState::RESULT_FINAL; }, 60));
+                break;
+        }
         world.quit();
+        return number;
     }
+    // The next start, left to settle what it finds and show it; then what it saved.
+    Settled Restart(bool expectResult) {
+        Settled after;
+        {
+            plat::World world(Config());
+            GameTable t(world);
+            const bool shown = world.run_until(
+                [&] { return t.game->currentState == CurrentState::RESULT_FINAL; }, 20);
+            EXPECT_EQ(shown, expectResult) << "the result shown to the player";
+            after = Read(t);
+            world.quit();
+        }
+        // Settled once: the start after that finds nothing left to pay.
+        plat::World world(Config());
+        GameTable t(world);
+        t.Run(2.0);
+        EXPECT_EQ(t.game->currentState, CurrentState::TABLE);
+        EXPECT_EQ(Read(t), after) << "a second start paid again";
+        EXPECT_EQ(Rows().count(RoundInPlay::kKey), 0u);
+        return after;
+    }
+};
+
+// A quit at any moment of a round (its window closed, the are-you-sure dialog's LEAVE, a
+// SIGTERM: each is a quit) neither cancels a losing round nor loses a winning one: the next start
+// settles it once, with the number the ball was going to, as the uninterrupted round would have.
+TEST_F(RoundCutTest, Quit_AtAnyMomentOfTheRoundIsSettledOnceWithTheNumberItWasGoingTo) {
+    // The throw is the same whatever the bet: learn its number, then win and lose with it.
+    const int number = Play("Number0", Cut::Never);
+    ASSERT_GE(number, 0);
+    const std::string win = "Number" + std::to_string(number);
+    const std::string loss = "Number" + std::to_string((number + 1) % 37);
+    const fs::path home = dir;
+    std::map<std::string, Settled> played;
+    for (const std::string& area : {win, loss}) {
+        dir = home / ("played" + area);
+        file = dir / "progress.db";
+        fs::create_directories(dir);
+        EXPECT_EQ(Play(area, Cut::Never), number);
+        played[area] = Restart(false);
+    }
+    EXPECT_EQ(played[win].coins, 5000 - 500 + 36 * 500);
+    EXPECT_EQ(played[loss].coins, 4500);
+
+    const std::pair<Cut, const char*> cuts[] = {{Cut::AfterLaunch, "after launch"},
+                                                {Cut::MidFlight, "mid-flight"},
+                                                {Cut::BeforeTheDrop, "before the drop"},
+                                                {Cut::AtTheDrop, "at the drop"},
+                                                {Cut::InTheResult, "in the result"}};
+    for (const std::string& area : {win, loss})
+        for (const auto& [cut, name] : cuts) {
+            SCOPED_TRACE(area + ", quit " + name);
+            dir = home / (area + std::to_string(static_cast<int>(cut)));
+            file = dir / "progress.db";
+            fs::create_directories(dir);
+            EXPECT_EQ(Play(area, cut), number);
+            // Before the drop the round is still to be settled, and the next start shows it.
+            const bool settledBefore = cut == Cut::AtTheDrop || cut == Cut::InTheResult;
+            EXPECT_EQ(Restart(!settledBefore), played[area]);
+        }
+    dir = home;
+}
+
+// A round record that cannot be read has lost its bet: the round is void and its stake returned.
+TEST_F(ProgressTest, Start_VoidsADamagedRoundAndReturnsItsStake) {
+    Store([](plat::Prefs& p) {
+        p.set_string("TotalCoins", "4500");
+        p.set_string(RoundInPlay::kKey, "17 500 Nowhere:500");
+    });
     plat::World world(Config());
     GameTable t(world);
-    EXPECT_EQ(t.game->totalCoins, 4500);
+    t.TakeASeat();
+    EXPECT_EQ(t.game->totalCoins, 5000);
+    EXPECT_EQ(t.game->currentState, CurrentState::TABLE);
     EXPECT_EQ(t.ui->winCount + t.ui->loseCount, 0);
+    EXPECT_TRUE(
+        t.log().contains("stored RoundInPlay is malformed; the round is void and its stake of 500 "
+                         "coins is returned"));
+    world.quit();
+    EXPECT_EQ(Rows()["TotalCoins"].value, "5000");
+    EXPECT_EQ(Rows().count(RoundInPlay::kKey), 0u);
 }
 
 }  // namespace
