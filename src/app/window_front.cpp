@@ -1,8 +1,10 @@
 // The window front end: the game as a player sees it, at the real pace.
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -35,6 +37,30 @@ constexpr double kStillFrameRate = 8.0;
 constexpr int kWindowIconSize = 64;
 // While the game rests in the background it still looks for a stop signal this often.
 constexpr int kRestWakeMs = 250;
+
+// When a frame reached the screen: the steady clock's reading (the system's monotonic clock, so
+// a benchmark that started the process can tell how long it took) and the CPU spent by then.
+struct Presented {
+    bool seen = false;
+    double monotonic = 0, cpu = 0;
+    void mark() {
+        if (seen) return;
+        seen = true;
+        monotonic =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        cpu = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+              1e-6 * static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
+    }
+    void write(plat::Log& log, const char* what) const {
+        char line[160];
+        std::snprintf(line, sizeof line, "window: %s presented at monotonic %.6f s, %.3f CPU s",
+                      what, monotonic, cpu);
+        log.write(line);
+    }
+};
 
 // Worker threads that paint the pictures of the first frame.
 int PaintThreads() {
@@ -106,6 +132,7 @@ int RunWindow(const Options& options) {
     plat::DeviceInfo device;
     window->describe(device);
     if (!options.gpu_name.empty()) device.gpu_name = options.gpu_name;
+    Presented firstFrame, tableFrame;
     // The loading scene shows the game's name while the game is built.
     auto session = LoadThroughLoadingScene(
         [&] {
@@ -119,7 +146,7 @@ int RunWindow(const Options& options) {
             loading.frame(1.0 / loading.time().target_frame_rate());
             window->renderer().draw(loading);
             plat::draw_interface(loading, window->renderer().overlay());
-            window->present();
+            if (window->present()) firstFrame.mark();
         });
     plat::World& world = *session->world;
     for (const std::string& line : ignored)
@@ -189,7 +216,11 @@ int RunWindow(const Options& options) {
         last = begun;
         window->renderer().draw(world);
         plat::draw_interface(world, window->renderer().overlay());
-        window->present();
+        if (window->present() && !tableFrame.seen) {
+            tableFrame.mark();
+            firstFrame.write(world.log(), "the first frame");
+            tableFrame.write(world.log(), "the table's first frame");
+        }
         // While the picture stands still the loop slows to a few frames a second, and any
         // input wakes it at once; the first changed frame brings the full rate back.
         const bool still = window->renderer().frames_unchanged() >= kStillFrames;
