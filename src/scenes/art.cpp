@@ -581,6 +581,8 @@ std::shared_ptr<plat::Texture> ChipTexture(int i) {
             p.vertical_gradient({256, 0}, {512, 256}, {1, 1, 1, 0.12f}, {0, 0, 0, 0.2f});
         });
         t->name = "chip " + ChipText(i);
+        // A stack's edge is one band that shows this picture once a chip.
+        t->wrap = plat::TextureWrap::Repeat;
         return t;
     });
 }

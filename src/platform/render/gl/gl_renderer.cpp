@@ -14,6 +14,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/quality.h"
+#include "platform/render/render_preparer.h"
 #include "platform/render/render_registry.h"
 #include "platform/render/texture.h"
 #include "platform/scene/object.h"
@@ -348,6 +349,12 @@ void GlRenderer::draw(World& world) {
     const Frustum frustum(f.view_proj);
     RenderRegistry* reg = RenderRegistry::find(world);
 
+    if (reg) {
+        // A copy: a preparer may hide what holds another one.
+        const std::vector<RenderPreparer*> preparers = reg->preparers();
+        for (RenderPreparer* p : preparers) p->prepare_render();
+        reg = RenderRegistry::find(world);
+    }
     if (reg) {
         for (const MeshRenderer* mr : reg->mesh_renderers()) {
             if (!mr->mesh) continue;
