@@ -18,6 +18,7 @@
 #include "platform/render/overlay.h"
 #include "platform/render/painter.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/quality.h"
 #include "platform/render/render_registry.h"
 #include "platform/render/texture.h"
 #include "platform/render/window_state.h"
@@ -33,6 +34,12 @@ namespace {
 constexpr int kStillFrames = 3;
 // ...and the loop runs at this rate (frames a second) until something changes.
 constexpr double kStillFrameRate = 8.0;
+// On a software renderer every frame shown costs a copy of the whole window, however little of
+// it changed; a frame in which only a small part of the interface moved (a turning icon, a
+// countdown), no more than this share of its pixels...
+constexpr float kSmallMotionShare = 1.0f / 32.0f;
+// ...is followed at this rate (frames a second) there.
+constexpr double kSmallMotionRate = 10.0;
 // The window's own icon (title bar, task switcher), pixels.
 constexpr int kWindowIconSize = 64;
 // While the game rests in the background it still looks for a stop signal this often.
@@ -179,6 +186,7 @@ int RunWindow(const Options& options) {
         if (!plat::write_window_placement(placementFile, window->placement(), &why))
             world.log().write("window: its size and place are not kept: " + why);
     };
+    const bool software = plat::is_software_renderer(window->renderer().gpu_name());
     // A script drives the frames itself, at its own pace, whatever the window's focus.
     const bool interactive = options.script.empty();
 
@@ -221,13 +229,20 @@ int RunWindow(const Options& options) {
             firstFrame.write(world.log(), "the first frame");
             tableFrame.write(world.log(), "the table's first frame");
         }
-        // While the picture stands still the loop slows to a few frames a second, and any
-        // input wakes it at once; the first changed frame brings the full rate back.
-        const bool still = window->renderer().frames_unchanged() >= kStillFrames;
-        const double rate = still ? kStillFrameRate : world.time().target_frame_rate();
+        // While the picture stands still (or only a small part of it moves, on a software
+        // renderer) the loop slows, and any input wakes it at once; the first frame that
+        // changes more brings the full rate back.
+        const plat::GlRenderer& drawn = window->renderer();
+        const bool still = drawn.frames_unchanged() >= kStillFrames;
+        const bool small = software && drawn.stats().scene_from_cache &&
+                           drawn.stats().drawn_share <= kSmallMotionShare;
+        const double rate =
+            still   ? kStillFrameRate
+            : small ? std::min<double>(kSmallMotionRate, world.time().target_frame_rate())
+                    : world.time().target_frame_rate();
         const auto until = begun + std::chrono::duration_cast<clock::duration>(
                                        std::chrono::duration<double>(1.0 / rate));
-        if (still)
+        if (still || small)
             window->wait_for_event(std::chrono::duration<double>(until - clock::now()).count());
         else
             std::this_thread::sleep_until(until);

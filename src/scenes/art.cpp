@@ -657,8 +657,9 @@ std::shared_ptr<plat::Sprite> RingSprite() {
 
 std::shared_ptr<plat::Sprite> WhiteSprite() {
     return Cached<plat::Sprite>("white", [] {
-        Painter p(4, 4, glm::vec4(1));
-        return SpriteOf(p.to_texture(plat::TextureFilter::Linear), "white");
+        return SpriteOf(plat::paint_later(
+                            4, 4, glm::vec4(1), [](Painter&) {}, plat::TextureFilter::Linear),
+                        "white");
     });
 }
 

@@ -448,10 +448,14 @@ const std::array<TableLook, kTableLooks> kTables{{
 
 // A light hide grain that the rail's colour tints.
 std::shared_ptr<plat::Texture> LeatherGrain() {
+    // Painted on first need, so a run that draws nothing never paints it.
     static std::shared_ptr<plat::Texture> grain = [] {
-        Painter p(256, 256, {0.92f, 0.92f, 0.92f, 1});
-        p.noise({0, 0}, {256, 256}, plat::NoiseKind::Felt, 0.12f, 2.0f, 17);
-        auto t = p.to_texture(plat::TextureFilter::Mipmapped, plat::TextureWrap::Repeat);
+        auto t = plat::paint_later(
+            256, 256, {0.92f, 0.92f, 0.92f, 1},
+            [](Painter& p) {
+                p.noise({0, 0}, {256, 256}, plat::NoiseKind::Felt, 0.12f, 2.0f, 17);
+            },
+            plat::TextureFilter::Mipmapped, plat::TextureWrap::Repeat);
         t->name = "leather";
         return t;
     }();

@@ -669,6 +669,8 @@ bool GlRenderer::finish_frame() {
         }
     }
     redraw_ = false;
+    stats_.drawn_share = static_cast<float>(area.z) * static_cast<float>(area.w) /
+                         std::max(1.0f, static_cast<float>(size.x) * static_cast<float>(size.y));
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo ? msaa_.fbo : frame_.fbo);
     glViewport(0, 0, size.x, size.y);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
