@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/quality.h"
 #include "platform/render/render_registry.h"
+#include "platform/render/text.h"
 #include "platform/render/texture.h"
 #include "platform/render/window_state.h"
 #include "platform/ui/ui_draw.h"
@@ -69,6 +71,17 @@ struct Presented {
     }
 };
 
+// Where painted pictures are kept between runs: $XDG_CACHE_HOME/roulette/pictures, else
+// ~/.cache/roulette/pictures; empty (no cache) when neither is set. A relative XDG_CACHE_HOME
+// is invalid by the base-directory rules and is ignored.
+std::filesystem::path PictureCacheFolder() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "roulette" / "pictures";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::filesystem::path(home) / ".cache" / "roulette" / "pictures";
+    return {};
+}
+
 // Worker threads that paint the pictures of the first frame.
 int PaintThreads() {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -106,6 +119,12 @@ int RunWindow(const Options& options) {
     int status = 0;
     auto folder = ClaimDataFolder(options, status);
     if (!folder) return status;
+    // Pictures are painted once and kept: what paints them is this program and its fonts.
+    {
+        std::vector<std::string> makers = plat::Font::files();
+        makers.insert(makers.begin(), "/proc/self/exe");
+        plat::use_picture_cache(PictureCacheFolder(), plat::sum_of_files(makers));
+    }
     // The sounds take the longest to make and need nothing else: they start first, so the
     // music is ready (or nearly) when the scene wakes and starts it.
     std::jthread sounds([] { scenes::sounds::MakeAll(); });

@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/render/painter.h"
@@ -43,6 +45,13 @@ std::shared_ptr<T> Cached(const std::string& key, const std::function<std::share
     auto it = cache.find(key);
     if (it != cache.end()) return std::static_pointer_cast<T>(it->second);
     std::shared_ptr<T> made = make();
+    // The key names the picture, so it names it in the picture cache too.
+    if constexpr (std::is_same_v<T, plat::Texture>) {
+        if (made && made->is_deferred()) made->cache_key = "art/" + key;
+    } else if constexpr (std::is_same_v<T, plat::Sprite>) {
+        if (made && made->texture && made->texture->is_deferred())
+            made->texture->cache_key = "art/" + key;
+    }
     cache.emplace(key, made);
     return made;
 }

@@ -457,6 +457,7 @@ std::shared_ptr<plat::Texture> LeatherGrain() {
             },
             plat::TextureFilter::Mipmapped, plat::TextureWrap::Repeat);
         t->name = "leather";
+        t->cache_key = "shop/leather";
         return t;
     }();
     return grain;
@@ -632,6 +633,7 @@ std::shared_ptr<plat::Texture> WheelLookTexture(int i) {
         t = plat::paint_later(atlas::kWidth, atlas::kHeight, kWheels[static_cast<size_t>(i)].bowlA,
                               [i](Painter& p) { PaintWheelLook(p, i); });
         t->name = "wheel look " + std::to_string(i);
+        t->cache_key = "shop/" + t->name;
     }
     return t;
 }
@@ -646,6 +648,7 @@ std::shared_ptr<plat::Texture> TableLookTexture(int i) {
     if (!t) {
         t = art::FeltTexture(kTables[static_cast<size_t>(i)].felt);
         t->name = "felt look " + std::to_string(i);
+        t->cache_key = "shop/" + t->name;
     }
     return t;
 }

@@ -1,8 +1,12 @@
 #include "platform/render/texture.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "platform/render/resource_id.h"
@@ -54,7 +58,169 @@ std::vector<uint8_t> unpack_runs(const std::vector<uint32_t>& runs, size_t bytes
             std::memcpy(&pixels[at], &runs[r + 1], 4);
     return pixels;
 }
+// A 64-bit sum of bytes, eight at a time: what the picture cache checks its files by (it
+// guards against damage and staleness, not against a forger).
+struct Sum64 {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    void bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            mix(w);
+        }
+        uint64_t tail = n;
+        for (size_t i = 0; i < n; ++i) tail = tail << 8 | p[i];
+        mix(tail);
+    }
+    void mix(uint64_t w) {
+        h = (h ^ w) * 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+};
+
+// The picture cache's folder and the sum of what made its pictures; an empty folder is off.
+std::mutex g_cache_mutex;
+std::filesystem::path g_cache_folder;
+uint64_t g_cache_maker = 0;
+
+constexpr uint32_t kPictureFileMagic = 0x31434950;  // "PIC1"
+
+struct PictureFileHead {
+    uint32_t magic, width, height, key_bytes;
+    uint64_t maker, pixel_sum, runs;  // runs: (count, pixel) pairs that follow; 0: plain pixels
+};
+
+std::filesystem::path picture_file(const std::filesystem::path& folder, uint64_t maker,
+                                   const std::string& key, int w, int h) {
+    Sum64 name;
+    name.mix(maker);
+    name.bytes(key.data(), key.size());
+    name.mix(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
+    char file[32];
+    std::snprintf(file, sizeof file, "%016llx.pic", static_cast<unsigned long long>(name.h));
+    return folder / file;
+}
+
+bool cache_on(std::filesystem::path& folder, uint64_t& maker) {
+    std::lock_guard lock(g_cache_mutex);
+    folder = g_cache_folder;
+    maker = g_cache_maker;
+    return !folder.empty();
+}
+
+// The picture from its file, or empty when the file is missing or does not check out.
+std::vector<uint8_t> load_picture(const std::string& key, int w, int h) {
+    std::filesystem::path folder;
+    uint64_t maker = 0;
+    if (!cache_on(folder, maker)) return {};
+    std::ifstream in(picture_file(folder, maker, key, w, h), std::ios::binary);
+    PictureFileHead head{};
+    if (!in.read(reinterpret_cast<char*>(&head), sizeof head)) return {};
+    const size_t need = static_cast<size_t>(w) * h * 4;
+    if (head.magic != kPictureFileMagic || head.width != static_cast<uint32_t>(w) ||
+        head.height != static_cast<uint32_t>(h) || head.maker != maker ||
+        head.key_bytes != key.size() || head.runs > need / 2)
+        return {};
+    std::string stored(head.key_bytes, '\0');
+    if (!in.read(stored.data(), static_cast<std::streamsize>(stored.size())) || stored != key)
+        return {};
+    std::vector<uint8_t> pixels;
+    if (head.runs > 0) {
+        std::vector<uint32_t> runs(static_cast<size_t>(head.runs) * 2);
+        if (!in.read(reinterpret_cast<char*>(runs.data()),
+                     static_cast<std::streamsize>(runs.size() * 4)))
+            return {};
+        size_t total = 0;
+        for (size_t r = 0; r < runs.size(); r += 2) total += runs[r];
+        if (total * 4 != need) return {};
+        pixels = unpack_runs(runs, need);
+    } else {
+        pixels.resize(need);
+        if (!in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(need)))
+            return {};
+    }
+    Sum64 sum;
+    sum.bytes(pixels.data(), pixels.size());
+    if (sum.h != head.pixel_sum) return {};
+    return pixels;
+}
+
+// Writes the picture's file whole or not at all: into a file of its own, then renamed over.
+void store_picture(const std::string& key, int w, int h, const std::vector<uint8_t>& pixels) {
+    std::filesystem::path folder;
+    uint64_t maker = 0;
+    if (!cache_on(folder, maker)) return;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::filesystem::path file = picture_file(folder, maker, key, w, h);
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".%ld-%zu.part", static_cast<long>(getpid()),
+                  std::hash<std::thread::id>{}(std::this_thread::get_id()));
+    std::filesystem::path part = file;
+    part += suffix;
+    const std::vector<uint32_t> runs = pack_runs(pixels);
+    Sum64 sum;
+    sum.bytes(pixels.data(), pixels.size());
+    const PictureFileHead head{kPictureFileMagic,
+                               static_cast<uint32_t>(w),
+                               static_cast<uint32_t>(h),
+                               static_cast<uint32_t>(key.size()),
+                               maker,
+                               sum.h,
+                               runs.size() / 2};
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&head), sizeof head);
+        out.write(key.data(), static_cast<std::streamsize>(key.size()));
+        if (runs.empty())
+            out.write(reinterpret_cast<const char*>(pixels.data()),
+                      static_cast<std::streamsize>(pixels.size()));
+        else
+            out.write(reinterpret_cast<const char*>(runs.data()),
+                      static_cast<std::streamsize>(runs.size() * 4));
+        if (!out.flush()) {
+            out.close();
+            std::filesystem::remove(part, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(part, file, ec);
+    if (ec) std::filesystem::remove(part, ec);
+}
 }  // namespace
+
+void use_picture_cache(std::filesystem::path folder, uint64_t maker) {
+    std::lock_guard lock(g_cache_mutex);
+    g_cache_folder = std::move(folder);
+    g_cache_maker = maker;
+}
+
+uint64_t sum_of_files(const std::vector<std::string>& paths) {
+    Sum64 sum;
+    std::vector<char> buffer(1 << 16);
+    for (const std::string& path : paths) {
+        sum.bytes(path.data(), path.size());
+        std::ifstream in(path, std::ios::binary);
+        while (in) {
+            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            sum.bytes(buffer.data(), static_cast<size_t>(in.gcount()));
+        }
+    }
+    return sum.h;
+}
+
+std::vector<uint8_t> Texture::make_pixels() const {
+    if (!cache_key.empty()) {
+        std::vector<uint8_t> cached = load_picture(cache_key, width_, height_);
+        if (!cached.empty()) return cached;
+    }
+    std::vector<uint8_t> painted = paint_();
+    const size_t need = static_cast<size_t>(width_) * height_ * 4;
+    if (!cache_key.empty() && painted.size() == need)
+        store_picture(cache_key, width_, height_, painted);
+    return painted;
+}
 
 Texture::Texture(int width, int height, glm::u8vec4 fill)
     : width_(std::max(1, width)), height_(std::max(1, height)), id_(next_render_resource_id()) {
@@ -115,7 +281,7 @@ void Texture::ensure_pixels() const {
         self->painted_.store(true);
         return;
     }
-    self->pixels = paint_();
+    self->pixels = make_pixels();
     // A painter that gave the wrong size would make the upload read past the end.
     if (self->pixels.size() != need) self->pixels.resize(need, 255);
     self->painted_.store(true);
@@ -141,7 +307,7 @@ void Texture::paint_ahead(bool pack) {
     if (!paint_) return;
     std::lock_guard lock(paint_mutex_);
     if (painted_ || packed_flag_ || released_) return;
-    pixels = paint_();
+    pixels = make_pixels();
     const size_t need = static_cast<size_t>(width_) * height_ * 4;
     if (pixels.size() != need) pixels.resize(need, 255);
     painted_.store(true);
