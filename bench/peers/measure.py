@@ -125,8 +125,9 @@ def table_frame(log_path):
     return None
 
 
-def game_run(binary, script, end, env, probe, ball):
+def game_run(binary, script, end, env, probe, ball, cache):
     work = tempfile.mkdtemp(prefix="roulette-peers-")
+    env = dict(env, XDG_CACHE_HOME=cache)
     try:
         data = os.path.join(work, "data")
         os.makedirs(data)
@@ -238,11 +239,18 @@ def main():
     load_before = os.getloadavg()
     results = {name: [] for name, _ in games}
     results["neverball"] = []
+    # Each build keeps its pictures in a cache folder of its own, as a player's does between
+    # runs; the first run of each (not counted) starts with it empty, and is shown on its own.
+    caches = {name: tempfile.mkdtemp(prefix="roulette-peers-cache-") for name, _ in games}
+    cold = {}
     try:
+        for name, binary in games:
+            cold[name] = game_run(binary, BALL_SCRIPT, BALL_END, env, args.probe, True, caches[name])
+            print(f"first run {name}: {cold[name]}", file=sys.stderr)
         for i in range(args.runs):
             for name, binary in games:
-                idle = game_run(binary, IDLE_SCRIPT, IDLE_END, env, args.probe, False)
-                ball = game_run(binary, BALL_SCRIPT, BALL_END, env, args.probe, True)
+                idle = game_run(binary, IDLE_SCRIPT, IDLE_END, env, args.probe, False, caches[name])
+                ball = game_run(binary, BALL_SCRIPT, BALL_END, env, args.probe, True, caches[name])
                 idle["busy_ms"] = ball.get("busy_ms")
                 results[name].append(idle)
                 print(f"run {i + 1} {name}: {idle}", file=sys.stderr)
@@ -252,6 +260,8 @@ def main():
     finally:
         server.terminate()
         server.wait()
+        for folder in caches.values():
+            shutil.rmtree(folder, ignore_errors=True)
     load_after = os.getloadavg()
 
     names = [name for name, _ in games] + ["neverball"]
@@ -266,6 +276,13 @@ def main():
     for label, key, fmt in ROWS:
         cells = [summary([r.get(key) for r in results[n]], fmt) for n in names]
         lines.append(f"| {label} | " + " | ".join(cells) + " |")
+    lines.append("")
+    lines.append("The first run of each build, its picture cache empty (not in the medians):")
+    lines.append("")
+    for name in cold:
+        c = cold[name]
+        parts = [f"{label} {fmt.format(c[key])}" for label, key, fmt in ROWS[:5] if c.get(key) is not None]
+        lines.append(f"- {name}: " + "; ".join(parts))
     text = "\n".join(lines) + "\n"
     print(text)
     if args.out:
