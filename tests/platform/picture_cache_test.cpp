@@ -61,6 +61,16 @@ TEST_F(PictureCache, APicturePaintedOnceIsReadBackTheSameInALaterRun) {
         paints = 0;
     }
     EXPECT_EQ(Files().size(), 2u);
+    // Ahead of a screen not open yet, a picture the cache holds is left for its need.
+    auto ahead = Picture("flat");
+    ahead->paint_ahead(true);
+    EXPECT_FALSE(ahead->is_packed());
+    EXPECT_FALSE(ahead->has_pixels());
+    ahead->ensure_pixels();
+    auto painted = Picture("");
+    painted->ensure_pixels();
+    EXPECT_EQ(paints, 1);  // the one without a key
+    EXPECT_EQ(ahead->pixels, painted->pixels);
 }
 
 TEST_F(PictureCache, ADamagedOrStaleFileIsPaintedAgainAndReplaced) {

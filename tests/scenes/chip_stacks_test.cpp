@@ -20,7 +20,7 @@ class ChipStacksTest : public ::testing::Test {
     GameController& game = *t.game;
     scenes::ChipStacks& stacks = *t.world.scene().find("chipStacks")->get<scenes::ChipStacks>();
 
-    void SetUp() override { game.totalCoins = 1000000000; }
+    void SetUp() override { game.totalCoins.Load(1000000000); }
     // Places chips of the values of these kinds (indices into chipValues) on an area, bottom up.
     void Place(const std::string& area, std::initializer_list<size_t> kinds) {
         for (size_t k : kinds) {

@@ -109,41 +109,57 @@ bool cache_on(std::filesystem::path& folder, uint64_t& maker) {
     return !folder.empty();
 }
 
-// The picture from its file, or empty when the file is missing or does not check out.
-std::vector<uint8_t> load_picture(const std::string& key, int w, int h) {
+// Opens a picture's file and reads its head: true when the file is there for this key, size and
+// maker (its pixels are checked only when they are read).
+bool open_picture(std::ifstream& in, PictureFileHead& head, const std::string& key, int w, int h) {
     std::filesystem::path folder;
     uint64_t maker = 0;
-    if (!cache_on(folder, maker)) return {};
-    std::ifstream in(picture_file(folder, maker, key, w, h), std::ios::binary);
-    PictureFileHead head{};
-    if (!in.read(reinterpret_cast<char*>(&head), sizeof head)) return {};
+    if (!cache_on(folder, maker)) return false;
+    in.open(picture_file(folder, maker, key, w, h), std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(&head), sizeof head)) return false;
     const size_t need = static_cast<size_t>(w) * h * 4;
     if (head.magic != kPictureFileMagic || head.width != static_cast<uint32_t>(w) ||
         head.height != static_cast<uint32_t>(h) || head.maker != maker ||
         head.key_bytes != key.size() || head.runs > need / 2)
-        return {};
+        return false;
     std::string stored(head.key_bytes, '\0');
-    if (!in.read(stored.data(), static_cast<std::streamsize>(stored.size())) || stored != key)
-        return {};
+    return in.read(stored.data(), static_cast<std::streamsize>(stored.size())) && stored == key;
+}
+
+// A picture as its file holds it: its pixels, or its runs of equal pixels.
+struct StoredPicture {
     std::vector<uint8_t> pixels;
+    std::vector<uint32_t> runs;
+    bool empty() const { return pixels.empty() && runs.empty(); }
+};
+
+// The picture from its file, or nothing when the file is missing or does not check out. The
+// sum covers what the file stores, so runs are checked without being unpacked.
+StoredPicture load_picture(const std::string& key, int w, int h) {
+    std::ifstream in;
+    PictureFileHead head{};
+    if (!open_picture(in, head, key, w, h)) return {};
+    const size_t need = static_cast<size_t>(w) * h * 4;
+    StoredPicture picture;
+    Sum64 sum;
     if (head.runs > 0) {
-        std::vector<uint32_t> runs(static_cast<size_t>(head.runs) * 2);
-        if (!in.read(reinterpret_cast<char*>(runs.data()),
-                     static_cast<std::streamsize>(runs.size() * 4)))
+        picture.runs.resize(static_cast<size_t>(head.runs) * 2);
+        if (!in.read(reinterpret_cast<char*>(picture.runs.data()),
+                     static_cast<std::streamsize>(picture.runs.size() * 4)))
             return {};
         size_t total = 0;
-        for (size_t r = 0; r < runs.size(); r += 2) total += runs[r];
+        for (size_t r = 0; r < picture.runs.size(); r += 2) total += picture.runs[r];
         if (total * 4 != need) return {};
-        pixels = unpack_runs(runs, need);
+        sum.bytes(picture.runs.data(), picture.runs.size() * 4);
     } else {
-        pixels.resize(need);
-        if (!in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(need)))
+        picture.pixels.resize(need);
+        if (!in.read(reinterpret_cast<char*>(picture.pixels.data()),
+                     static_cast<std::streamsize>(need)))
             return {};
+        sum.bytes(picture.pixels.data(), picture.pixels.size());
     }
-    Sum64 sum;
-    sum.bytes(pixels.data(), pixels.size());
     if (sum.h != head.pixel_sum) return {};
-    return pixels;
+    return picture;
 }
 
 // Writes the picture's file whole or not at all: into a file of its own, then renamed over.
@@ -161,7 +177,10 @@ void store_picture(const std::string& key, int w, int h, const std::vector<uint8
     part += suffix;
     const std::vector<uint32_t> runs = pack_runs(pixels);
     Sum64 sum;
-    sum.bytes(pixels.data(), pixels.size());
+    if (runs.empty())
+        sum.bytes(pixels.data(), pixels.size());
+    else
+        sum.bytes(runs.data(), runs.size() * 4);
     const PictureFileHead head{kPictureFileMagic,
                                static_cast<uint32_t>(w),
                                static_cast<uint32_t>(h),
@@ -210,13 +229,21 @@ uint64_t sum_of_files(const std::vector<std::string>& paths) {
     return sum.h;
 }
 
-std::vector<uint8_t> Texture::make_pixels() const {
+std::vector<uint8_t> Texture::make_pixels(std::vector<uint32_t>* runs) const {
+    const size_t need = static_cast<size_t>(width_) * height_ * 4;
     if (!cache_key.empty()) {
-        std::vector<uint8_t> cached = load_picture(cache_key, width_, height_);
-        if (!cached.empty()) return cached;
+        StoredPicture stored = load_picture(cache_key, width_, height_);
+        if (!stored.runs.empty()) {
+            // Kept packed as it was stored when the caller keeps it packed anyway.
+            if (runs) {
+                *runs = std::move(stored.runs);
+                return {};
+            }
+            return unpack_runs(stored.runs, need);
+        }
+        if (!stored.pixels.empty()) return std::move(stored.pixels);
     }
     std::vector<uint8_t> painted = paint_();
-    const size_t need = static_cast<size_t>(width_) * height_ * 4;
     if (!cache_key.empty() && painted.size() == need)
         store_picture(cache_key, width_, height_, painted);
     return painted;
@@ -307,7 +334,24 @@ void Texture::paint_ahead(bool pack) {
     if (!paint_) return;
     std::lock_guard lock(paint_mutex_);
     if (painted_ || packed_flag_ || released_) return;
-    pixels = make_pixels();
+    // A picture the cache holds is read when it is needed, which is quick: holding it ahead of
+    // a screen not open yet would only hold its memory.
+    if (pack && !cache_key.empty()) {
+        std::ifstream in;
+        PictureFileHead head{};
+        if (open_picture(in, head, cache_key, width_, height_)) return;
+    }
+    if (pack) {
+        std::vector<uint32_t> stored;
+        pixels = make_pixels(&stored);
+        if (!stored.empty()) {
+            packed_ = std::move(stored);
+            packed_flag_.store(true);
+            return;
+        }
+    } else {
+        pixels = make_pixels();
+    }
     const size_t need = static_cast<size_t>(width_) * height_ * 4;
     if (pixels.size() != need) pixels.resize(need, 255);
     painted_.store(true);

@@ -96,8 +96,9 @@ class Texture {
 
   private:
     struct DeferTag {};
-    // The pixels from the picture cache, or painted (and then kept there).
-    std::vector<uint8_t> make_pixels() const;
+    // The pixels from the picture cache, or painted (and then kept there). Given `runs`, a
+    // picture the cache holds as runs of equal pixels comes back there instead (no pixels).
+    std::vector<uint8_t> make_pixels(std::vector<uint32_t>* runs = nullptr) const;
     Texture(DeferTag, int width, int height, PaintFn paint);
 
     int width_;
