@@ -1,8 +1,11 @@
 // The window front end: the game as a player sees it, at the real pace.
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -16,7 +19,9 @@
 #include "platform/render/overlay.h"
 #include "platform/render/painter.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/quality.h"
 #include "platform/render/render_registry.h"
+#include "platform/render/text.h"
 #include "platform/render/texture.h"
 #include "platform/render/window_state.h"
 #include "platform/ui/ui_draw.h"
@@ -31,10 +36,51 @@ namespace {
 constexpr int kStillFrames = 3;
 // ...and the loop runs at this rate (frames a second) until something changes.
 constexpr double kStillFrameRate = 8.0;
+// On a software renderer every frame shown costs a copy of the whole window, however little of
+// it changed; a frame in which only a small part of the interface moved (a turning icon, a
+// countdown), no more than this share of its pixels...
+constexpr float kSmallMotionShare = 1.0f / 32.0f;
+// ...is followed at this rate (frames a second) there.
+constexpr double kSmallMotionRate = 10.0;
 // The window's own icon (title bar, task switcher), pixels.
 constexpr int kWindowIconSize = 64;
 // While the game rests in the background it still looks for a stop signal this often.
 constexpr int kRestWakeMs = 250;
+
+// When a frame reached the screen: the steady clock's reading (the system's monotonic clock, so
+// a benchmark that started the process can tell how long it took) and the CPU spent by then.
+struct Presented {
+    bool seen = false;
+    double monotonic = 0, cpu = 0;
+    void mark() {
+        if (seen) return;
+        seen = true;
+        monotonic =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        cpu = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+              1e-6 * static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
+    }
+    void write(plat::Log& log, const char* what) const {
+        char line[160];
+        std::snprintf(line, sizeof line, "window: %s presented at monotonic %.6f s, %.3f CPU s",
+                      what, monotonic, cpu);
+        log.write(line);
+    }
+};
+
+// Where painted pictures are kept between runs: $XDG_CACHE_HOME/roulette/pictures, else
+// ~/.cache/roulette/pictures; empty (no cache) when neither is set. A relative XDG_CACHE_HOME
+// is invalid by the base-directory rules and is ignored.
+std::filesystem::path PictureCacheFolder() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "roulette" / "pictures";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::filesystem::path(home) / ".cache" / "roulette" / "pictures";
+    return {};
+}
 
 // Worker threads that paint the pictures of the first frame.
 int PaintThreads() {
@@ -73,6 +119,12 @@ int RunWindow(const Options& options) {
     int status = 0;
     auto folder = ClaimDataFolder(options, status);
     if (!folder) return status;
+    // Pictures are painted once and kept: what paints them is this program and its fonts.
+    {
+        std::vector<std::string> makers = plat::Font::files();
+        makers.insert(makers.begin(), "/proc/self/exe");
+        plat::use_picture_cache(PictureCacheFolder(), plat::sum_of_files(makers));
+    }
     // The sounds take the longest to make and need nothing else: they start first, so the
     // music is ready (or nearly) when the scene wakes and starts it.
     std::jthread sounds([] { scenes::sounds::MakeAll(); });
@@ -106,6 +158,7 @@ int RunWindow(const Options& options) {
     plat::DeviceInfo device;
     window->describe(device);
     if (!options.gpu_name.empty()) device.gpu_name = options.gpu_name;
+    Presented firstFrame, tableFrame;
     // The loading scene shows the game's name while the game is built.
     auto session = LoadThroughLoadingScene(
         [&] {
@@ -119,7 +172,7 @@ int RunWindow(const Options& options) {
             loading.frame(1.0 / loading.time().target_frame_rate());
             window->renderer().draw(loading);
             plat::draw_interface(loading, window->renderer().overlay());
-            window->present();
+            if (window->present()) firstFrame.mark();
         });
     plat::World& world = *session->world;
     for (const std::string& line : ignored)
@@ -152,6 +205,7 @@ int RunWindow(const Options& options) {
         if (!plat::write_window_placement(placementFile, window->placement(), &why))
             world.log().write("window: its size and place are not kept: " + why);
     };
+    const bool software = plat::is_software_renderer(window->renderer().gpu_name());
     // A script drives the frames itself, at its own pace, whatever the window's focus.
     const bool interactive = options.script.empty();
 
@@ -189,14 +243,25 @@ int RunWindow(const Options& options) {
         last = begun;
         window->renderer().draw(world);
         plat::draw_interface(world, window->renderer().overlay());
-        window->present();
-        // While the picture stands still the loop slows to a few frames a second, and any
-        // input wakes it at once; the first changed frame brings the full rate back.
-        const bool still = window->renderer().frames_unchanged() >= kStillFrames;
-        const double rate = still ? kStillFrameRate : world.time().target_frame_rate();
+        if (window->present() && !tableFrame.seen) {
+            tableFrame.mark();
+            firstFrame.write(world.log(), "the first frame");
+            tableFrame.write(world.log(), "the table's first frame");
+        }
+        // While the picture stands still (or only a small part of it moves, on a software
+        // renderer) the loop slows, and any input wakes it at once; the first frame that
+        // changes more brings the full rate back.
+        const plat::GlRenderer& drawn = window->renderer();
+        const bool still = drawn.frames_unchanged() >= kStillFrames;
+        const bool small = software && drawn.stats().scene_from_cache &&
+                           drawn.stats().drawn_share <= kSmallMotionShare;
+        const double rate =
+            still   ? kStillFrameRate
+            : small ? std::min<double>(kSmallMotionRate, world.time().target_frame_rate())
+                    : world.time().target_frame_rate();
         const auto until = begun + std::chrono::duration_cast<clock::duration>(
                                        std::chrono::duration<double>(1.0 / rate));
-        if (still)
+        if (still || small)
             window->wait_for_event(std::chrono::duration<double>(until - clock::now()).count());
         else
             std::this_thread::sleep_until(until);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/render/painter.h"
@@ -43,6 +45,13 @@ std::shared_ptr<T> Cached(const std::string& key, const std::function<std::share
     auto it = cache.find(key);
     if (it != cache.end()) return std::static_pointer_cast<T>(it->second);
     std::shared_ptr<T> made = make();
+    // The key names the picture, so it names it in the picture cache too.
+    if constexpr (std::is_same_v<T, plat::Texture>) {
+        if (made && made->is_deferred()) made->cache_key = "art/" + key;
+    } else if constexpr (std::is_same_v<T, plat::Sprite>) {
+        if (made && made->texture && made->texture->is_deferred())
+            made->texture->cache_key = "art/" + key;
+    }
     cache.emplace(key, made);
     return made;
 }
@@ -581,6 +590,8 @@ std::shared_ptr<plat::Texture> ChipTexture(int i) {
             p.vertical_gradient({256, 0}, {512, 256}, {1, 1, 1, 0.12f}, {0, 0, 0, 0.2f});
         });
         t->name = "chip " + ChipText(i);
+        // A stack's edge is one band that shows this picture once a chip.
+        t->wrap = plat::TextureWrap::Repeat;
         return t;
     });
 }
@@ -655,8 +666,9 @@ std::shared_ptr<plat::Sprite> RingSprite() {
 
 std::shared_ptr<plat::Sprite> WhiteSprite() {
     return Cached<plat::Sprite>("white", [] {
-        Painter p(4, 4, glm::vec4(1));
-        return SpriteOf(p.to_texture(plat::TextureFilter::Linear), "white");
+        return SpriteOf(plat::paint_later(
+                            4, 4, glm::vec4(1), [](Painter&) {}, plat::TextureFilter::Linear),
+                        "white");
     });
 }
 

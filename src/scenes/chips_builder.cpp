@@ -7,7 +7,7 @@
 #include "platform/scene/scene.h"
 #include "scenes/art.h"
 #include "scenes/chip_dimensions.h"
-#include "scenes/meshes.h"
+#include "scenes/chip_stacks.h"
 #include "scenes/scene_parts.h"
 #include "table/chip_script.h"
 #include "table/game_controller.h"
@@ -29,15 +29,26 @@ void BuildChips(SceneContext& ctx) {
     }
 
     // The template is never shown itself; the pool is made of hidden copies of it. Its origin
-    // is the bottom of the chip, so a chip put at an area's position lies on the felt.
+    // is the bottom of the chip, so a chip put at an area's position lies on the felt. Its
+    // renderer only carries the face: the chips on the table are drawn as stacks.
     plat::Object& chip = ctx.scene.create("chipTemplate");
     chip.set_local_position({0.0f, kFeltHeight, 0.0f});
-    auto& renderer = chip.add<plat::MeshRenderer>(ChipMesh(kChipRadius, kChipThickness),
-                                                  game.chipValuesMaterial.front());
+    auto& renderer = chip.add<plat::MeshRenderer>(nullptr, game.chipValuesMaterial.front());
     auto& script = chip.add<ChipScript>();
     script.chipRenderer = &renderer;
     chip.set_active(false);
     game.chipTemplate = &chip;
+
+    plat::Object& stacks = ctx.scene.create("chipStacks");
+    auto& drawn = stacks.add<ChipStacks>();
+    drawn.game = &game;
+    drawn.radius = kChipRadius;
+    drawn.height = kChipThickness;
+    for (size_t i = 0; i < game.chipValuesMaterial.size(); ++i) {
+        plat::Object& face = ctx.scene.create("faces[" + std::to_string(i) + "]", &stacks);
+        drawn.faces.push_back(&face.add<plat::MeshRenderer>(nullptr, game.chipValuesMaterial[i]));
+        face.set_active(false);
+    }
 
     game.chipHeight = kChipThickness;
     // A stack leans a little, as chips dropped by hand do.

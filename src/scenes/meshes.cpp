@@ -11,7 +11,12 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 struct Builder {
-    std::shared_ptr<plat::Mesh> mesh = std::make_shared<plat::Mesh>();
+    std::shared_ptr<plat::Mesh> owned;
+    plat::Mesh* mesh;
+
+    Builder() : owned(std::make_shared<plat::Mesh>()), mesh(owned.get()) {}
+    // Adds to a mesh that someone else holds.
+    explicit Builder(plat::Mesh& m) : mesh(&m) {}
 
     uint32_t vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
         mesh->positions.push_back(p);
@@ -33,7 +38,7 @@ struct Builder {
     }
     std::shared_ptr<plat::Mesh> done() {
         mesh->mark_changed();
-        return mesh;
+        return owned;
     }
 };
 
@@ -116,32 +121,43 @@ std::shared_ptr<plat::Mesh> RoundedSlabMesh(glm::vec2 size, float corner, float 
     return b.done();
 }
 
-std::shared_ptr<plat::Mesh> ChipMesh(float radius, float height, int segments) {
-    Builder b;
-    const uint32_t top_c = b.vertex({0, height, 0}, {0, 1, 0}, {0.25f, 0.5f});
-    const uint32_t bottom_c = b.vertex({0, 0, 0}, {0, -1, 0}, {0.25f, 0.5f});
-    uint32_t prev[4] = {};
+void AppendChipBand(plat::Mesh& mesh, const glm::mat4& bottom, const glm::mat4& top, float top_y,
+                    float radius, int chips, int segments) {
+    Builder b(mesh);
+    const glm::mat3 turn(bottom);
+    uint32_t prev[2] = {};
     for (int i = 0; i <= segments; ++i) {
         const float a = 2.0f * kPi * static_cast<float>(i) / segments;
         const glm::vec3 n{std::cos(a), 0, std::sin(a)};
-        // Caps: the face disc, seen from above with +x to the right and -z up the picture.
-        const glm::vec2 face{0.25f + 0.25f * n.x, 0.5f + 0.5f * n.z};
-        const glm::vec2 under{0.25f + 0.25f * n.x, 0.5f - 0.5f * n.z};
+        const glm::vec3 normal = turn * n;
         const float u = 0.5f + 0.5f * static_cast<float>(i) / segments;
-        const uint32_t cur[4] = {
-            b.vertex(n * radius + glm::vec3(0, height, 0), n, {u, 0}),
-            b.vertex(n * radius, n, {u, 1}),
-            b.vertex(n * radius + glm::vec3(0, height, 0), {0, 1, 0}, face),
-            b.vertex(n * radius, {0, -1, 0}, under),
+        // The side's picture runs down one chip for each unit of v; its texture repeats.
+        const uint32_t cur[2] = {
+            b.vertex(glm::vec3(top * glm::vec4(n * radius + glm::vec3(0, top_y, 0), 1.0f)), normal,
+                     {u, 0}),
+            b.vertex(glm::vec3(bottom * glm::vec4(n * radius, 1.0f)), normal,
+                     {u, static_cast<float>(chips)}),
         };
-        if (i > 0) {
-            b.quad(prev[0], prev[1], cur[1], cur[0]);
-            b.triangle(top_c, prev[2], cur[2]);
-            b.triangle(bottom_c, prev[3], cur[3]);
-        }
-        std::copy(cur, cur + 4, prev);
+        if (i > 0) b.quad(prev[0], prev[1], cur[1], cur[0]);
+        std::copy(cur, cur + 2, prev);
     }
-    return b.done();
+}
+
+void AppendChipFace(plat::Mesh& mesh, const glm::mat4& chip, float radius, float height,
+                    int segments) {
+    Builder b(mesh);
+    const glm::vec3 up = glm::mat3(chip) * glm::vec3(0, 1, 0);
+    const auto at = [&](glm::vec3 p) { return glm::vec3(chip * glm::vec4(p, 1.0f)); };
+    const uint32_t centre = b.vertex(at({0, height, 0}), up, {0.25f, 0.5f});
+    uint32_t prev = 0;
+    for (int i = 0; i <= segments; ++i) {
+        const float a = 2.0f * kPi * static_cast<float>(i) / segments;
+        const glm::vec3 n{std::cos(a), 0, std::sin(a)};
+        const uint32_t cur = b.vertex(at(n * radius + glm::vec3(0, height, 0)), up,
+                                      {0.25f + 0.25f * n.x, 0.5f + 0.5f * n.z});
+        if (i > 0) b.triangle(centre, prev, cur);
+        prev = cur;
+    }
 }
 
 }  // namespace scenes

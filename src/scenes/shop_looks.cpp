@@ -448,11 +448,16 @@ const std::array<TableLook, kTableLooks> kTables{{
 
 // A light hide grain that the rail's colour tints.
 std::shared_ptr<plat::Texture> LeatherGrain() {
+    // Painted on first need, so a run that draws nothing never paints it.
     static std::shared_ptr<plat::Texture> grain = [] {
-        Painter p(256, 256, {0.92f, 0.92f, 0.92f, 1});
-        p.noise({0, 0}, {256, 256}, plat::NoiseKind::Felt, 0.12f, 2.0f, 17);
-        auto t = p.to_texture(plat::TextureFilter::Mipmapped, plat::TextureWrap::Repeat);
+        auto t = plat::paint_later(
+            256, 256, {0.92f, 0.92f, 0.92f, 1},
+            [](Painter& p) {
+                p.noise({0, 0}, {256, 256}, plat::NoiseKind::Felt, 0.12f, 2.0f, 17);
+            },
+            plat::TextureFilter::Mipmapped, plat::TextureWrap::Repeat);
         t->name = "leather";
+        t->cache_key = "shop/leather";
         return t;
     }();
     return grain;
@@ -628,6 +633,7 @@ std::shared_ptr<plat::Texture> WheelLookTexture(int i) {
         t = plat::paint_later(atlas::kWidth, atlas::kHeight, kWheels[static_cast<size_t>(i)].bowlA,
                               [i](Painter& p) { PaintWheelLook(p, i); });
         t->name = "wheel look " + std::to_string(i);
+        t->cache_key = "shop/" + t->name;
     }
     return t;
 }
@@ -642,6 +648,7 @@ std::shared_ptr<plat::Texture> TableLookTexture(int i) {
     if (!t) {
         t = art::FeltTexture(kTables[static_cast<size_t>(i)].felt);
         t->name = "felt look " + std::to_string(i);
+        t->cache_key = "shop/" + t->name;
     }
     return t;
 }

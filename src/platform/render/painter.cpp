@@ -1,6 +1,7 @@
 #include "platform/render/painter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
@@ -78,8 +79,17 @@ glm::vec2 dial(float degrees) {
 
 }  // namespace
 
+namespace {
+std::atomic<uint64_t> canvases{0};
+}  // namespace
+
+uint64_t Painter::canvases_made() {
+    return canvases.load();
+}
+
 Painter::Painter(int width, int height, glm::vec4 background)
     : width_(std::max(1, width)), height_(std::max(1, height)) {
+    canvases.fetch_add(1, std::memory_order_relaxed);
     pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
     clear(background);
 }

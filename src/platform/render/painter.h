@@ -29,6 +29,9 @@ class Painter {
   public:
     Painter(int width, int height, glm::vec4 background = glm::vec4(0.0f));
 
+    // Canvases made so far in this process: a run that draws nothing should make none.
+    static uint64_t canvases_made();
+
     int width() const { return width_; }
     int height() const { return height_; }
 

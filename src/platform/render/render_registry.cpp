@@ -53,6 +53,9 @@ void RenderRegistry::add(World& world, MeshRenderer* m) {
 void RenderRegistry::add(World& world, ParticleSystem* p) {
     of(world).particle_systems_.push_back(p);
 }
+void RenderRegistry::add(World& world, RenderPreparer* p) {
+    of(world).preparers_.push_back(p);
+}
 void RenderRegistry::remove(World& world, Camera* c) {
     remove_from(world, &RenderRegistry::cameras_, c);
 }
@@ -64,6 +67,9 @@ void RenderRegistry::remove(World& world, MeshRenderer* m) {
 }
 void RenderRegistry::remove(World& world, ParticleSystem* p) {
     remove_from(world, &RenderRegistry::particle_systems_, p);
+}
+void RenderRegistry::remove(World& world, RenderPreparer* p) {
+    remove_from(world, &RenderRegistry::preparers_, p);
 }
 
 }  // namespace plat

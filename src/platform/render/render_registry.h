@@ -1,7 +1,8 @@
 #pragma once
-// RenderRegistry: the live cameras, lights, mesh renderers and particle systems of one world,
-// in the order they became live (enabled on an object shown in the hierarchy). The components
-// add and remove themselves; the renderer and the particle tick read the lists.
+// RenderRegistry: the live cameras, lights, mesh renderers, particle systems and render
+// preparers of one world, in the order they became live (enabled on an object shown in the
+// hierarchy). The components add and remove themselves; the renderer and the particle tick read
+// the lists.
 //
 // Each world's registry is used only on the thread that drives that world.
 
@@ -14,6 +15,7 @@ class Camera;
 class Light;
 class MeshRenderer;
 class ParticleSystem;
+class RenderPreparer;
 
 class RenderRegistry {
   public:
@@ -27,21 +29,24 @@ class RenderRegistry {
     const std::vector<Light*>& lights() const { return lights_; }
     const std::vector<MeshRenderer*>& mesh_renderers() const { return mesh_renderers_; }
     const std::vector<ParticleSystem*>& particle_systems() const { return particle_systems_; }
+    const std::vector<RenderPreparer*>& preparers() const { return preparers_; }
 
     // Called by the components from on_live and on_unlive.
     static void add(World& world, Camera* c);
     static void add(World& world, Light* l);
     static void add(World& world, MeshRenderer* m);
     static void add(World& world, ParticleSystem* p);
+    static void add(World& world, RenderPreparer* p);
     static void remove(World& world, Camera* c);
     static void remove(World& world, Light* l);
     static void remove(World& world, MeshRenderer* m);
     static void remove(World& world, ParticleSystem* p);
+    static void remove(World& world, RenderPreparer* p);
 
   private:
     bool empty() const {
         return cameras_.empty() && lights_.empty() && mesh_renderers_.empty() &&
-               particle_systems_.empty();
+               particle_systems_.empty() && preparers_.empty();
     }
     template <class T>
     static void remove_from(World& world, std::vector<T*> RenderRegistry::*list, T* item);
@@ -50,6 +55,7 @@ class RenderRegistry {
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> mesh_renderers_;
     std::vector<ParticleSystem*> particle_systems_;
+    std::vector<RenderPreparer*> preparers_;
 };
 
 }  // namespace plat

@@ -44,6 +44,11 @@ Font* Font::get(FontWeight weight) {
     return fonts[i];
 }
 
+std::vector<std::string> Font::files() {
+    return {std::string(ROULETTE_FONT_DIR) + "/" + kRegularFontFile,
+            std::string(ROULETTE_FONT_DIR) + "/" + kBoldFontFile};
+}
+
 Font::~Font() {
     if (!impl_) return;
     if (impl_->face) FT_Done_Face(impl_->face);

@@ -49,6 +49,8 @@ class Font {
     // The shared regular or bold DejaVu Sans, loaded on first use; null when the font file
     // cannot be read (text then draws nothing and measures zero).
     static Font* get(FontWeight weight);
+    // The font files get() loads, regular then bold.
+    static std::vector<std::string> files();
     ~Font();
 
     // The glyph of a code point at a whole pixel size (1..512). The reference stays valid for

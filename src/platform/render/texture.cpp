@@ -1,8 +1,12 @@
 #include "platform/render/texture.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "platform/render/resource_id.h"
@@ -54,7 +58,196 @@ std::vector<uint8_t> unpack_runs(const std::vector<uint32_t>& runs, size_t bytes
             std::memcpy(&pixels[at], &runs[r + 1], 4);
     return pixels;
 }
+// A 64-bit sum of bytes, eight at a time: what the picture cache checks its files by (it
+// guards against damage and staleness, not against a forger).
+struct Sum64 {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    void bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            mix(w);
+        }
+        uint64_t tail = n;
+        for (size_t i = 0; i < n; ++i) tail = tail << 8 | p[i];
+        mix(tail);
+    }
+    void mix(uint64_t w) {
+        h = (h ^ w) * 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+};
+
+// The picture cache's folder and the sum of what made its pictures; an empty folder is off.
+std::mutex g_cache_mutex;
+std::filesystem::path g_cache_folder;
+uint64_t g_cache_maker = 0;
+
+constexpr uint32_t kPictureFileMagic = 0x31434950;  // "PIC1"
+
+struct PictureFileHead {
+    uint32_t magic, width, height, key_bytes;
+    uint64_t maker, pixel_sum, runs;  // runs: (count, pixel) pairs that follow; 0: plain pixels
+};
+
+std::filesystem::path picture_file(const std::filesystem::path& folder, uint64_t maker,
+                                   const std::string& key, int w, int h) {
+    Sum64 name;
+    name.mix(maker);
+    name.bytes(key.data(), key.size());
+    name.mix(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
+    char file[32];
+    std::snprintf(file, sizeof file, "%016llx.pic", static_cast<unsigned long long>(name.h));
+    return folder / file;
+}
+
+bool cache_on(std::filesystem::path& folder, uint64_t& maker) {
+    std::lock_guard lock(g_cache_mutex);
+    folder = g_cache_folder;
+    maker = g_cache_maker;
+    return !folder.empty();
+}
+
+// Opens a picture's file and reads its head: true when the file is there for this key, size and
+// maker (its pixels are checked only when they are read).
+bool open_picture(std::ifstream& in, PictureFileHead& head, const std::string& key, int w, int h) {
+    std::filesystem::path folder;
+    uint64_t maker = 0;
+    if (!cache_on(folder, maker)) return false;
+    in.open(picture_file(folder, maker, key, w, h), std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(&head), sizeof head)) return false;
+    const size_t need = static_cast<size_t>(w) * h * 4;
+    if (head.magic != kPictureFileMagic || head.width != static_cast<uint32_t>(w) ||
+        head.height != static_cast<uint32_t>(h) || head.maker != maker ||
+        head.key_bytes != key.size() || head.runs > need / 2)
+        return false;
+    std::string stored(head.key_bytes, '\0');
+    return in.read(stored.data(), static_cast<std::streamsize>(stored.size())) && stored == key;
+}
+
+// A picture as its file holds it: its pixels, or its runs of equal pixels.
+struct StoredPicture {
+    std::vector<uint8_t> pixels;
+    std::vector<uint32_t> runs;
+    bool empty() const { return pixels.empty() && runs.empty(); }
+};
+
+// The picture from its file, or nothing when the file is missing or does not check out. The
+// sum covers what the file stores, so runs are checked without being unpacked.
+StoredPicture load_picture(const std::string& key, int w, int h) {
+    std::ifstream in;
+    PictureFileHead head{};
+    if (!open_picture(in, head, key, w, h)) return {};
+    const size_t need = static_cast<size_t>(w) * h * 4;
+    StoredPicture picture;
+    Sum64 sum;
+    if (head.runs > 0) {
+        picture.runs.resize(static_cast<size_t>(head.runs) * 2);
+        if (!in.read(reinterpret_cast<char*>(picture.runs.data()),
+                     static_cast<std::streamsize>(picture.runs.size() * 4)))
+            return {};
+        size_t total = 0;
+        for (size_t r = 0; r < picture.runs.size(); r += 2) total += picture.runs[r];
+        if (total * 4 != need) return {};
+        sum.bytes(picture.runs.data(), picture.runs.size() * 4);
+    } else {
+        picture.pixels.resize(need);
+        if (!in.read(reinterpret_cast<char*>(picture.pixels.data()),
+                     static_cast<std::streamsize>(need)))
+            return {};
+        sum.bytes(picture.pixels.data(), picture.pixels.size());
+    }
+    if (sum.h != head.pixel_sum) return {};
+    return picture;
+}
+
+// Writes the picture's file whole or not at all: into a file of its own, then renamed over.
+void store_picture(const std::string& key, int w, int h, const std::vector<uint8_t>& pixels) {
+    std::filesystem::path folder;
+    uint64_t maker = 0;
+    if (!cache_on(folder, maker)) return;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::filesystem::path file = picture_file(folder, maker, key, w, h);
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".%ld-%zu.part", static_cast<long>(getpid()),
+                  std::hash<std::thread::id>{}(std::this_thread::get_id()));
+    std::filesystem::path part = file;
+    part += suffix;
+    const std::vector<uint32_t> runs = pack_runs(pixels);
+    Sum64 sum;
+    if (runs.empty())
+        sum.bytes(pixels.data(), pixels.size());
+    else
+        sum.bytes(runs.data(), runs.size() * 4);
+    const PictureFileHead head{kPictureFileMagic,
+                               static_cast<uint32_t>(w),
+                               static_cast<uint32_t>(h),
+                               static_cast<uint32_t>(key.size()),
+                               maker,
+                               sum.h,
+                               runs.size() / 2};
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&head), sizeof head);
+        out.write(key.data(), static_cast<std::streamsize>(key.size()));
+        if (runs.empty())
+            out.write(reinterpret_cast<const char*>(pixels.data()),
+                      static_cast<std::streamsize>(pixels.size()));
+        else
+            out.write(reinterpret_cast<const char*>(runs.data()),
+                      static_cast<std::streamsize>(runs.size() * 4));
+        if (!out.flush()) {
+            out.close();
+            std::filesystem::remove(part, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(part, file, ec);
+    if (ec) std::filesystem::remove(part, ec);
+}
 }  // namespace
+
+void use_picture_cache(std::filesystem::path folder, uint64_t maker) {
+    std::lock_guard lock(g_cache_mutex);
+    g_cache_folder = std::move(folder);
+    g_cache_maker = maker;
+}
+
+uint64_t sum_of_files(const std::vector<std::string>& paths) {
+    Sum64 sum;
+    std::vector<char> buffer(1 << 16);
+    for (const std::string& path : paths) {
+        sum.bytes(path.data(), path.size());
+        std::ifstream in(path, std::ios::binary);
+        while (in) {
+            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            sum.bytes(buffer.data(), static_cast<size_t>(in.gcount()));
+        }
+    }
+    return sum.h;
+}
+
+std::vector<uint8_t> Texture::make_pixels(std::vector<uint32_t>* runs) const {
+    const size_t need = static_cast<size_t>(width_) * height_ * 4;
+    if (!cache_key.empty()) {
+        StoredPicture stored = load_picture(cache_key, width_, height_);
+        if (!stored.runs.empty()) {
+            // Kept packed as it was stored when the caller keeps it packed anyway.
+            if (runs) {
+                *runs = std::move(stored.runs);
+                return {};
+            }
+            return unpack_runs(stored.runs, need);
+        }
+        if (!stored.pixels.empty()) return std::move(stored.pixels);
+    }
+    std::vector<uint8_t> painted = paint_();
+    if (!cache_key.empty() && painted.size() == need)
+        store_picture(cache_key, width_, height_, painted);
+    return painted;
+}
 
 Texture::Texture(int width, int height, glm::u8vec4 fill)
     : width_(std::max(1, width)), height_(std::max(1, height)), id_(next_render_resource_id()) {
@@ -115,7 +308,7 @@ void Texture::ensure_pixels() const {
         self->painted_.store(true);
         return;
     }
-    self->pixels = paint_();
+    self->pixels = make_pixels();
     // A painter that gave the wrong size would make the upload read past the end.
     if (self->pixels.size() != need) self->pixels.resize(need, 255);
     self->painted_.store(true);
@@ -141,7 +334,24 @@ void Texture::paint_ahead(bool pack) {
     if (!paint_) return;
     std::lock_guard lock(paint_mutex_);
     if (painted_ || packed_flag_ || released_) return;
-    pixels = paint_();
+    // A picture the cache holds is read when it is needed, which is quick: holding it ahead of
+    // a screen not open yet would only hold its memory.
+    if (pack && !cache_key.empty()) {
+        std::ifstream in;
+        PictureFileHead head{};
+        if (open_picture(in, head, cache_key, width_, height_)) return;
+    }
+    if (pack) {
+        std::vector<uint32_t> stored;
+        pixels = make_pixels(&stored);
+        if (!stored.empty()) {
+            packed_ = std::move(stored);
+            packed_flag_.store(true);
+            return;
+        }
+    } else {
+        pixels = make_pixels();
+    }
     const size_t need = static_cast<size_t>(width_) * height_ * 4;
     if (pixels.size() != need) pixels.resize(need, 255);
     painted_.store(true);

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
@@ -56,6 +57,10 @@ class Texture {
     TextureFilter filter = TextureFilter::Mipmapped;
     TextureWrap wrap = TextureWrap::Clamp;
     std::string name;  // for logs and dumps
+    // Set on a deferred texture: the picture's own name in the picture cache (one key, one
+    // picture), so a run that has the cache on reads it instead of painting it (see
+    // use_picture_cache()). Set it before the first need.
+    std::string cache_key;
 
     // Paints a deferred texture whose pixels are not in memory; waits while another thread
     // paints it. Does nothing for an ordinary texture. Safe from any thread.
@@ -91,6 +96,9 @@ class Texture {
 
   private:
     struct DeferTag {};
+    // The pixels from the picture cache, or painted (and then kept there). Given `runs`, a
+    // picture the cache holds as runs of equal pixels comes back there instead (no pixels).
+    std::vector<uint8_t> make_pixels(std::vector<uint32_t>* runs = nullptr) const;
     Texture(DeferTag, int width, int height, PaintFn paint);
 
     int width_;
@@ -104,6 +112,16 @@ class Texture {
     std::atomic<bool> packed_flag_{false};
     std::atomic<bool> released_{false};  // dropped after an upload, not needed again since
 };
+
+// Keeps painted pictures on disk between runs of this process's program: from now on a deferred
+// texture with a cache key is read from `folder` when a file there holds it whole for this
+// `maker` (a sum of what paints the pictures: the program and its fonts, sum_of_files()), and
+// written there once painted. Each file holds its key, the maker and a sum of its pixels, all
+// checked when it is read: a missing, damaged or stale file is painted again and replaced. An
+// empty folder turns the cache off (the default: a run without a window paints nothing anyway).
+void use_picture_cache(std::filesystem::path folder, uint64_t maker);
+// A sum of the contents of these files (a missing one counts as empty).
+uint64_t sum_of_files(const std::vector<std::string>& paths);
 
 // How paint_textures() goes about it.
 struct PaintPlan {

@@ -34,6 +34,7 @@ std::shared_ptr<plat::Sprite> Cached(const std::string& key, glm::ivec2 size,
     auto sprite = std::make_shared<plat::Sprite>();
     sprite->texture = plat::paint_later(size.x, size.y, kClear, std::move(paint), filter);
     sprite->texture->name = key;
+    sprite->texture->cache_key = "prize/" + key;
     sprite->name = key;
     cache.emplace(key, sprite);
     return sprite;

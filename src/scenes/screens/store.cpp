@@ -63,6 +63,7 @@ std::shared_ptr<plat::Sprite> ThankYouPicture(int index) {
     sprite->texture = plat::paint_later(kW, kH, glm::vec4(0.0f), paint);
     sprite->name = "thank_you_" + std::to_string(index);
     sprite->texture->name = sprite->name;
+    sprite->texture->cache_key = "store/" + sprite->name;
     cache.emplace(index, sprite);
     return sprite;
 }

@@ -14,6 +14,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/quality.h"
+#include "platform/render/render_preparer.h"
 #include "platform/render/render_registry.h"
 #include "platform/render/texture.h"
 #include "platform/scene/object.h"
@@ -349,6 +350,12 @@ void GlRenderer::draw(World& world) {
     RenderRegistry* reg = RenderRegistry::find(world);
 
     if (reg) {
+        // A copy: a preparer may hide what holds another one.
+        const std::vector<RenderPreparer*> preparers = reg->preparers();
+        for (RenderPreparer* p : preparers) p->prepare_render();
+        reg = RenderRegistry::find(world);
+    }
+    if (reg) {
         for (const MeshRenderer* mr : reg->mesh_renderers()) {
             if (!mr->mesh) continue;
             const glm::mat4& model = mr->object().world_matrix();
@@ -662,6 +669,8 @@ bool GlRenderer::finish_frame() {
         }
     }
     redraw_ = false;
+    stats_.drawn_share = static_cast<float>(area.z) * static_cast<float>(area.w) /
+                         std::max(1.0f, static_cast<float>(size.x) * static_cast<float>(size.y));
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo ? msaa_.fbo : frame_.fbo);
     glViewport(0, 0, size.x, size.y);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);

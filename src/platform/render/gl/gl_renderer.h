@@ -49,6 +49,7 @@ struct RenderStats {
     int overlay_batches = 0;
     int msaa_samples = 0;
     bool scene_from_cache = false;  // only the interface changed: the 3D picture was reused
+    float drawn_share = 0;          // of the frame's pixels drawn anew, 0..1
 };
 
 class GlRenderer {
