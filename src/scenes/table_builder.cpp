@@ -28,6 +28,9 @@ constexpr float kLegRadius = 0.045f;
 constexpr float kMarkerLift = 0.0012f;
 // A marker is a little smaller than its cell, so neighbouring lit cells read as separate.
 constexpr float kMarkerInset = 0.004f;
+// The keyboard cursor's disc, metres: smaller than a split's box, standing over the felt.
+constexpr float kCursorRadius = 0.014f;
+constexpr float kCursorHeight = 0.03f;
 
 std::shared_ptr<plat::Material> Wood() {
     auto m = plat::Material::make("wood", {1, 1, 1, 1}, art::WoodTexture());
@@ -162,6 +165,16 @@ void BuildTable(SceneContext& ctx) {
         }
         slotOf[i] = &slot;
     }
+
+    // The keyboard's cursor: a bright disc over the centre of the area it is on, above the
+    // markers and the chips' first layers, so it shows on a lit and a covered area alike.
+    auto cursorLook = plat::Material::make("layoutCursor", {0.55f, 0.95f, 1.0f, 0.95f});
+    cursorLook->unlit = true;
+    plat::Object& cursor = Mesh(scene, "layoutCursor", &layout,
+                                plat::make_cylinder(kCursorRadius, kCursorHeight, {.segments = 32}),
+                                cursorLook);
+    cursor.get<plat::MeshRenderer>()->render_order = 2;
+    cursor.set_active(false);
 
     for (int n = 0; n <= 36; ++n) {
         auto& neighbours = ctx.game.layoutNumbers[static_cast<size_t>(n)]->neighboringSlots;

@@ -30,6 +30,7 @@ void BuildKeysOverlay(SceneContext& ctx) {
     overlay.set_active(false);
     auto& keyboard = s.create("KeyboardController").add<KeyboardController>();
     keyboard.keysOverlay = &overlay;
+    keyboard.layoutCursor = s.find("layoutCursor");
 }
 
 }  // namespace scenes::screens
