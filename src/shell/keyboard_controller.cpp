@@ -148,7 +148,10 @@ void KeyboardController::LightCursorArea() {
         slot->ShowHighLights();
     }
     if (layoutCursor) {
-        layoutCursor->set_position(cursorArea->position());
+        // Both lie in the layout; the ring keeps the height the scene gave it.
+        glm::vec3 at = cursorArea->local_position();
+        at.y = layoutCursor->local_position().y;
+        layoutCursor->set_local_position(at);
         layoutCursor->set_active(true);
     }
     cursorLit = true;
