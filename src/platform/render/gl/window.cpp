@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -212,8 +213,26 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string* er
     // On Wayland the compositor finds the launcher entry (and its icon) by this id; a value
     // the player set in the environment wins.
     if (!config.app_id.empty()) setenv("SDL_VIDEO_WAYLAND_WMCLASS", config.app_id.c_str(), 0);
+    // Without a display SDL would fall back to a driver that shows nothing, and the game would
+    // run unseen until killed. A driver the player names (SDL_VIDEODRIVER) is taken as asked.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool driver_asked = driver && *driver;
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!driver_asked && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+        return fail("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("SDL video: ") + SDL_GetError());
+    if (const char* now = SDL_GetCurrentVideoDriver(); !driver_asked && now &&
+                                                       (std::string_view(now) == "offscreen" ||
+                                                        std::string_view(now) == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return fail("cannot reach the display " +
+                    std::string(set("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY")
+                                                       : std::getenv("DISPLAY")));
+    }
     // A game controller is welcome but never needed: without the subsystem the game plays on.
     const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
