@@ -142,7 +142,11 @@ std::unique_ptr<Session> MakeSession(const Options& options, DataFolder folder,
         config.notifier = std::make_unique<HeadlessNotifier>(*log);
         config.links = std::make_unique<plat::DesktopLinks>(log.get(), /*opener=*/"");
     } else {
-        config.notifier = std::make_unique<plat::DesktopNotifier>(log.get());
+        auto notifier = std::make_unique<plat::DesktopNotifier>(log.get());
+        std::error_code ec;
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+        notifier->set_app(ROULETTE_APP_ID, ec ? std::string() : program.string());
+        config.notifier = std::move(notifier);
         config.links = std::make_unique<plat::DesktopLinks>(log.get());
     }
     config.prefs = std::make_unique<plat::Prefs>((dir / plat::kProgressFile).string(), log.get());

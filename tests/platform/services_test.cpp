@@ -281,6 +281,18 @@ TEST(DesktopNotifier, SchedulesThroughTheUserTimerServiceWithAnArgumentVector) {
     ASSERT_EQ(args.size(), 7u);
     EXPECT_EQ(args[1], "--on-active=1");
     EXPECT_EQ(args[5], " -u critical");
+
+    // The game's own: its icon and launcher entry, and gone with its program.
+    notifier.set_app("io.example.game", "/usr/games/roulette");
+    n.title = "Free spin ready!";
+    notifier.schedule(n);
+    EXPECT_EQ(args_of(timer),
+              (std::vector<std::string>{"--user", "--on-active=1", "--timer-property=AccuracySec=1s",
+                                        "--property=ConditionPathExists=/usr/games/roulette",
+                                        "notify-send", "--app-name=Roulette",
+                                        "--icon=io.example.game",
+                                        "--hint=string:desktop-entry:io.example.game",
+                                        "Free spin ready!", "$$HOME; rm -rf \"$$(pwd)\""}));
 }
 
 TEST(DesktopNotifier, AKeyedNotificationStopsThePendingTimerOfItsNameFirst) {
