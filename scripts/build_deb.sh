@@ -3,11 +3,12 @@
 # of the source tree under OUT (the packages land in OUT too, never beside the checkout).
 #   build_deb.sh OUT
 set -euo pipefail
-out=$1
 src=$(cd "$(dirname "$0")/.." && pwd)
+rm -rf "$1"
+mkdir -p "$1"
+out=$(cd "$1" && pwd)
 version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
 tree=$out/roulette-$version
-rm -rf "$out"
 mkdir -p "$tree"
 # What the repository holds (committed or not yet), without build folders.
 if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then

@@ -39,14 +39,17 @@ grep -q '^\./usr/share/applications/.*\.desktop$' "$work/contents.txt" || fail "
 # protector and the fortified calls.
 dpkg-deb -x "$deb" "$work/root"
 bin=$work/root/usr/games/roulette
-readelf -h "$bin" | grep -q 'DYN' || fail "the binary is not position-independent"
-readelf -lW "$bin" | grep -q GNU_RELRO || fail "no RELRO"
-readelf -dW "$bin" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "no bindnow"
-nm -D "$bin" | grep -q __stack_chk_fail || fail "no stack protector"
-nm -D "$bin" | grep -q '_chk@' || fail "no fortified calls"
+# (Each listing is kept whole before it is searched: a search that stops early would cut the
+# listing's pipe.)
+grep -q 'DYN' <<<"$(readelf -h "$bin")" || fail "the binary is not position-independent"
+grep -q GNU_RELRO <<<"$(readelf -lW "$bin")" || fail "no RELRO"
+grep -Eq 'BIND_NOW|FLAGS.*NOW' <<<"$(readelf -dW "$bin")" || fail "no bindnow"
+symbols=$(nm -D "$bin")
+grep -q __stack_chk_fail <<<"$symbols" || fail "no stack protector"
+grep -q '_chk@' <<<"$symbols" || fail "no fortified calls"
 # The debug symbols' package holds the symbols of this very binary.
 id=$(readelf -nW "$bin" | sed -n 's/.*Build ID: *//p')
-dpkg-deb -c "$dbg" | grep -q "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ||
+grep -q "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" <<<"$(dpkg-deb -c "$dbg")" ||
   fail "the debug symbols' package lacks build id $id"
 
 lintian --pedantic --fail-on error,warning --tag-display-limit 0 "$out"/*.changes \
