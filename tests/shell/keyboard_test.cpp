@@ -344,7 +344,7 @@ TEST_F(LayoutCursor, EnterBetsAsATouchDoesWithItsChecks) {
     EXPECT_EQ(game.chipHistory[0]->layoutnumber, game.layoutNumbers[17]);
     EXPECT_EQ(game.totalCoins, 5000) << "a bet is not taken from the balance before the spin";
     // A chip worth more than the balance left is refused, as for a finger.
-    game.totalCoins = 15;
+    game.totalCoins.Load(15);
     Key(plat::Key::Return);
     Settle();
     EXPECT_EQ(game.actualBet, 10);
