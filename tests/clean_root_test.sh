@@ -97,6 +97,9 @@ if ! chroot --userspec=player:player "$root" env -i PATH=/usr/local/bin:/usr/bin
   fail "the game did not play its round in the clean root"
 fi
 grep -q '"state":"TABLE"' "$out/clean-root-run.txt" || fail "the round did not end on the table"
+# A quiet terminal: without a sound card or anything else amiss, nothing on stderr.
+[ ! -s "$out/clean-root-stderr.txt" ] ||
+  { head -5 "$out/clean-root-stderr.txt"; fail "the game printed on stderr"; }
 [ -s "$root/tmp/round.png" ] || fail "no picture of the window"
 home=$root/home/player
 [ -s "$home/.local/share/roulette/progress.db" ] || fail "no saved progress in XDG_DATA_HOME"
