@@ -400,3 +400,11 @@ TEST_F(LayoutCursor, AWholeRoundIsPlayedWithTheKeyboard) {
         EXPECT_TRUE(game.chipHistory.empty());
     }
 }
+
+TEST_F(Keyboard, MTurnsTheSoundOffAndOnAgain) {
+    ASSERT_EQ(world->audio().master_gain(), 1.0f);
+    Key(plat::Key::M);
+    EXPECT_EQ(world->audio().master_gain(), 0.0f);
+    Key(plat::Key::M);
+    EXPECT_EQ(world->audio().master_gain(), 1.0f);
+}
