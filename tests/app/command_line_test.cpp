@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 
 namespace {
@@ -71,8 +70,13 @@ Outcome Roulette(const std::string& args, const std::string& input = "/dev/null"
 }
 
 std::string WinningNumber(const std::string& out) {
-    std::smatch m;
-    return std::regex_search(out, m, std::regex("winningNumberIs (\\d+)")) ? m[1].str() : "";
+    // A plain search: std::regex here trips GCC 12's -Wmaybe-uninitialized under the sanitizers.
+    const std::string mark = "winningNumberIs ";
+    const size_t at = out.find(mark);
+    if (at == std::string::npos) return "";
+    size_t end = at + mark.size();
+    while (end < out.size() && out[end] >= '0' && out[end] <= '9') ++end;
+    return out.substr(at + mark.size(), end - at - mark.size());
 }
 
 TEST(CommandLine, ASeedOfZeroRepeatsItsGameLikeAnyOtherSeed) {
