@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build play test test-asan reliability fuzz bench deb clean
+.PHONY: all deps configure build play test test-asan test-package reliability fuzz bench deb clean
 
 all: build
 
@@ -62,11 +62,20 @@ bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benches
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
-# A Debian package of the game in $(BUILD)/package, checked with lintian where it runs.
-deb: build
-	@cd $(BUILD) && cpack -G DEB >/dev/null
-	@ls $(BUILD)/package/*.deb
-	@if command -v lintian >/dev/null; then lintian --fail-on error,warning $(BUILD)/package/*.deb; fi
+# The Debian source and binary packages (with the debug symbols' package), built from debian/
+# by dpkg-buildpackage in $(BUILD)/deb, and checked with lintian --pedantic.
+DEB_OUT ?= $(BUILD)/deb
+deb: deps
+	@bash scripts/build_deb.sh $(DEB_OUT)
+	@lintian --pedantic --fail-on error,warning $(DEB_OUT)/*.changes
+
+# The package: its metadata, files, hardening and lintian (tests/package_test.sh), then a clean
+# Debian 12 root installs it, opens its window, plays a round and removes it
+# (tests/clean_root_test.sh; the root is made once with debootstrap and cached). Needs root and
+# Debian's package archive; CI runs it after `make test`.
+test-package: deb
+	@bash tests/package_test.sh $(DEB_OUT)
+	@bash tests/clean_root_test.sh $(DEB_OUT)
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD)

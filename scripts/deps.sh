@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev libgl1-mesa-dri libegl-mesa0 mesa-utils
-  help2man desktop-file-utils appstream dpkg-dev file lintian
+  help2man desktop-file-utils appstream dpkg-dev debhelper file lintian debootstrap
   clang libclang-rt-14-dev valgrind
 )
 

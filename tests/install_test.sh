@@ -12,9 +12,9 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 fail() { echo "install tree: $*"; exit 1; }
 need() { [ -f "$prefix/$1" ] || fail "missing $1"; }
 
-need bin/roulette
-[ -x "$prefix/bin/roulette" ] || fail "bin/roulette is not executable"
-"$prefix/bin/roulette" --version | grep -q '^roulette [0-9]' || fail "the installed binary does not run"
+need games/roulette
+[ -x "$prefix/games/roulette" ] || fail "games/roulette is not executable"
+"$prefix/games/roulette" --version | grep -q '^roulette [0-9]' || fail "the installed binary does not run"
 
 desktop=share/applications/$id.desktop
 need "$desktop"
@@ -42,9 +42,23 @@ grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$prefix/share/icons/hicolor/s
 
 need share/man/man6/roulette.6.gz
 zcat "$prefix/share/man/man6/roulette.6.gz" | grep -q '^\.TH ROULETTE "6"' || fail "the manual page is not roulette(6)"
-zcat "$prefix/share/man/man6/roulette.6.gz" | grep -qF -- '\-\-data\-dir' || fail "the manual page lacks the options"
+man=$(zcat "$prefix/share/man/man6/roulette.6.gz")
+grep -qF -- '\-\-data\-dir' <<<"$man" || fail "the manual page lacks the options"
+for section in ENVIRONMENT '"EXIT STATUS"' '"SEE ALSO"' '"SIMULATOR OPTIONS"' FILES; do
+  grep -q "^\.SH $section" <<<"$man" || fail "the manual page has no $section section"
+done
+# Every key of the game is in it, from the same list as the keys overlay and --help.
+for key in Arrows F12 'Game controller' XDG_STATE_HOME '\-\-jobs'; do
+  grep -qF -- "$key" <<<"$man" || fail "the manual page does not mention $key"
+done
+
+grep -c '<screenshot[ >]' "$prefix/$metainfo" | grep -qx 4 || fail "the metainfo lacks the README's screenshots"
+grep -q '<developer_name>' "$prefix/$metainfo" || fail "the metainfo names no developer"
+grep -q '<display_length compare="ge">600</display_length>' "$prefix/$metainfo" ||
+  fail "the metainfo's display rule is not the shortest side of 600"
 
 need share/doc/roulette/copyright
+[ ! -e "$prefix/share/lintian" ] || fail "a lintian override is installed"
 # The fonts are a dependency of the package, never a copy in the tree.
 if find "$prefix" -name '*.ttf' | grep -q .; then fail "fonts were installed"; fi
 echo "install tree: ok"

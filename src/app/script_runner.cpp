@@ -36,6 +36,12 @@ ScriptRunner::ScriptRunner(plat::World& world, ScriptHost host, std::ostream& ou
         };
     if (!host_.back) host_.back = [&world] { world.input().press_back(); };
     if (!host_.key) host_.key = [&world](const plat::KeyPress& k) { world.input().push_key(k); };
+    if (!host_.pad)
+        host_.pad = [&world](plat::PadButton b, bool down, std::string&) {
+            if (down)
+                if (auto k = plat::pad_key(b)) world.input().push_key(*k);
+            return true;
+        };
 }
 
 int ScriptRunner::run(std::istream& script, std::ostream& err) {
@@ -97,6 +103,20 @@ std::optional<std::string> ScriptRunner::execute(const std::string& line) {
             return "key " + w[1] +
                    ": no such key (SDL key names: Space, Escape, F11, 1, C, Alt+Return)";
         host_.key(*press);
+        host_.frame();
+        return std::nullopt;
+    }
+    if (cmd == "pad") {
+        if (!args_are(1, 1)) return usage("pad BUTTON");
+        const auto button = plat::pad_button_from_name(w[1]);
+        if (!button)
+            return "pad " + w[1] + ": no such button (A, B, X, Y, Back, Start, LB, RB, Up, Down, " +
+                   "Left, Right)";
+        // Down and up in frames of their own, as a thumb presses and lets go.
+        std::string error;
+        if (!host_.pad(*button, true, error)) return "pad " + w[1] + ": " + error;
+        host_.frame();
+        if (!host_.pad(*button, false, error)) return "pad " + w[1] + ": " + error;
         host_.frame();
         return std::nullopt;
     }

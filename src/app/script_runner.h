@@ -13,6 +13,7 @@
 
 #include "platform/analytics/analytics.h"
 #include "platform/device/log.h"
+#include "platform/input/pad.h"
 #include "platform/loop/world.h"
 #include "platform/scene/object.h"
 
@@ -34,6 +35,9 @@ struct ScriptHost {
     std::function<void()> back;
     // Feeds a key press (and its release); default: straight into world.input().
     std::function<void(const plat::KeyPress&)> key;
+    // Presses (true) or lets go of (false) a game controller's button; false with the reason
+    // when it cannot. Default: the key the button types, straight into world.input().
+    std::function<bool(plat::PadButton, bool down, std::string& error)> pad;
     // The game's screen state, by the enumeration member's name ("TABLE"); empty if unknown.
     std::function<std::string()> state;
     // Balance and bet on the table, for `dump`.

@@ -65,7 +65,13 @@ std::optional<DataFolder> ClaimDataFolder(const Options& options, int& status) {
     std::string error;
     const auto dir = plat::prepare_data_dir(options.data_dir, &error);
     if (dir.empty()) {
-        std::cerr << "roulette: no data folder for the saved progress: " << error << "\n";
+        std::cerr << "roulette: no folder for the saved progress: " << error << "\n";
+        status = 2;
+        return std::nullopt;
+    }
+    const auto state = plat::prepare_state_dir(options.data_dir, &error);
+    if (state.empty()) {
+        std::cerr << "roulette: no folder for the log and the window's place: " << error << "\n";
         status = 2;
         return std::nullopt;
     }
@@ -79,7 +85,10 @@ std::optional<DataFolder> ClaimDataFolder(const Options& options, int& status) {
         status = kExitFolderInUse;
         return std::nullopt;
     }
-    return DataFolder{dir.string(), std::move(lock)};
+    DataFolder folder{dir.string(), std::move(lock), state.string(), {}};
+    // Only the copy that holds the folder moves its files.
+    plat::move_state_files(dir, state, &folder.notes);
+    return folder;
 }
 
 HeadlessNotifier::HeadlessNotifier(plat::Log& log) : log_(log) {}
@@ -97,8 +106,10 @@ std::unique_ptr<plat::AudioBackend> HeadlessAudio(plat::Log&) {
 std::unique_ptr<Session> MakeSession(const Options& options, DataFolder folder,
                                      const AudioFactory& audio, plat::DeviceInfo device) {
     const std::filesystem::path dir = folder.dir;
+    const std::filesystem::path state_dir = folder.state_dir;
     auto session = std::make_unique<Session>();
     session->data_dir = folder.dir;
+    session->state_dir = folder.state_dir;
     session->lock.emplace(std::move(folder.lock));
 
     plat::WorldConfig config;
@@ -107,7 +118,10 @@ std::unique_ptr<Session> MakeSession(const Options& options, DataFolder folder,
     // Only what the next `dump` prints is kept, so a long script without dumps stays small.
     auto recording = std::make_unique<plat::RecordingLog>(kDumpBacklog);
     session->log = recording.get();
-    auto log = std::make_unique<plat::TeeLog>(std::make_unique<plat::FileLog>(dir / plat::kLogFile),
+    auto log = std::make_unique<plat::TeeLog>(std::make_unique<plat::FileLog>(
+                                                  state_dir / plat::kLogFile,
+                                                  options.verbose ? plat::FileLog::Echo::All
+                                                                  : plat::FileLog::Echo::Errors),
                                               std::move(recording));
     // The device clock starts at --clock, or at the wall clock, and runs with the world's real
     // time, so `clock +SECONDS` can move it and a headless run repeats exactly.
@@ -128,7 +142,11 @@ std::unique_ptr<Session> MakeSession(const Options& options, DataFolder folder,
         config.notifier = std::make_unique<HeadlessNotifier>(*log);
         config.links = std::make_unique<plat::DesktopLinks>(log.get(), /*opener=*/"");
     } else {
-        config.notifier = std::make_unique<plat::DesktopNotifier>(log.get());
+        auto notifier = std::make_unique<plat::DesktopNotifier>(log.get());
+        std::error_code ec;
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+        notifier->set_app(ROULETTE_APP_ID, ec ? std::string() : program.string());
+        config.notifier = std::move(notifier);
         config.links = std::make_unique<plat::DesktopLinks>(log.get());
     }
     config.prefs = std::make_unique<plat::Prefs>((dir / plat::kProgressFile).string(), log.get());
@@ -147,6 +165,7 @@ std::unique_ptr<Session> MakeSession(const Options& options, DataFolder folder,
     config.analytics = std::move(analytics);
     config.clock = std::move(clock);
 
+    for (const std::string& note : folder.notes) config.log->write("state folder: " + note);
     if (session->lock->status() == plat::DataDirLock::Status::Unavailable)
         config.log->error("data folder: not locked against a second copy (" +
                           session->lock->detail() + ")");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/script_runner.h"
 #include "platform/ads/sandbox_adverts.h"
@@ -19,6 +20,7 @@ namespace app {
 struct Options {
     bool headless = false;
     bool fullscreen = false;
+    bool verbose = false;         // every log line on stderr too, not only the errors
     std::string script;           // file, or "-" for standard input; empty: no script
     std::string data_dir;         // empty: the user's data folder
     uint64_t seed = 0;            // of every random draw (main picks one without --seed)
@@ -34,13 +36,17 @@ void InstallStopSignals();
 // Exit status of a game that found its data folder in use by another copy.
 inline constexpr int kExitFolderInUse = 3;
 
-// The data folder of a run, held against a second copy of the game for the life of the object.
+// The data folder of a run, held against a second copy of the game for the life of the object,
+// and its state folder (the same with --data-dir).
 struct DataFolder {
     std::string dir;
     plat::DataDirLock lock;
+    std::string state_dir;
+    std::vector<std::string> notes;  // for the log: state files moved from the data folder
 };
-// Makes the folder and takes its lock. Nullopt after printing the reason (the folder cannot be
-// made, or another copy holds it: then `status` is kExitFolderInUse, else 2).
+// Makes both folders, takes the data folder's lock and moves an older version's state files to
+// the state folder. Nullopt after printing the reason (a folder cannot be made, or another copy
+// holds it: then `status` is kExitFolderInUse, else 2).
 std::optional<DataFolder> ClaimDataFolder(const Options& options, int& status);
 
 // Keeps the events sent since the last `dump`, while passing them on.
@@ -69,6 +75,7 @@ struct Session {
     plat::SandboxStore* store = nullptr;
     plat::SandboxAdverts* adverts = nullptr;
     std::string data_dir;
+    std::string state_dir;
 };
 
 // Makes the world and builds the game scene in it, on a claimed data folder; the front end

@@ -6,12 +6,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <thread>
 
 #include "app/session.h"
 #include "platform/audio/openal/openal_audio.h"
+#include "platform/device/data_dir.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/window.h"
 #include "platform/render/material.h"
@@ -104,6 +106,35 @@ std::vector<std::shared_ptr<plat::Texture>> PicturesShown(plat::World& world) {
         if (q.texture && q.color.a > 0.0f) shown.push_back(q.texture);
     return shown;
 }
+// Saves the frame on screen as a PNG in the player's pictures folder, named after the device
+// clock's moment, and says where (in the log and on stdout); a name taken gets a number.
+void SaveScreenshot(plat::Window& window, plat::World& world, int32_t clock_seconds) {
+    namespace fs = std::filesystem;
+    const fs::path folder = plat::pictures_dir();
+    if (folder.empty()) {
+        world.log().error("screenshot: no pictures folder and no home to save it in");
+        return;
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    // Clock seconds are the local calendar read as UTC.
+    const std::time_t t = clock_seconds;
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &tm);
+    fs::path file = folder / (std::string("roulette-") + stamp + ".png");
+    for (int n = 2; fs::exists(file, ec) && n < 100; ++n)
+        file = folder / (std::string("roulette-") + stamp + "-" + std::to_string(n) + ".png");
+    std::string why;
+    if (!window.save_png(file.string(), &why)) {
+        world.log().error("screenshot: cannot save " + file.string() + ": " + why);
+        return;
+    }
+    world.log().write("screenshot saved to " + file.string());
+    std::cout << "roulette: screenshot saved to " << file.string() << std::endl;
+}
+
 }  // namespace
 
 int RunWindow(const Options& options) {
@@ -133,7 +164,7 @@ int RunWindow(const Options& options) {
     std::jthread tableArt([] { scenes::art::PaintTableArt(2); });
     // The window opens as the player left it: size, place and mode, from the data folder.
     const std::filesystem::path placementFile =
-        std::filesystem::path(folder->dir) / plat::kWindowFile;
+        std::filesystem::path(folder->state_dir) / plat::kWindowFile;
     std::vector<std::string> ignored;
     const plat::WindowPlacement placed = plat::read_window_placement(placementFile, &ignored);
     plat::WindowConfig wc;
@@ -221,6 +252,7 @@ int RunWindow(const Options& options) {
         }
         if (ev.focus_gained) world.focus(true);
         if (ev.toggle_fullscreen) window->set_fullscreen(!window->fullscreen());
+        if (ev.screenshot) SaveScreenshot(*window, world, session->clock->clock_seconds());
         if (ev.close_requested || g_stop_requested.load()) {
             world.quit();
             return;
@@ -273,6 +305,9 @@ int RunWindow(const Options& options) {
         host.pointer = [&](plat::PointerAction a, glm::vec2 p) { window->inject_pointer(a, p); };
         host.back = [&] { window->inject_back(); };
         host.key = [&](const plat::KeyPress& k) { window->inject_key(k); };
+        host.pad = [&](plat::PadButton b, bool down, std::string& err) {
+            return window->inject_pad(b, down, &err);
+        };
         host.screenshot = [&](const std::string& path, std::string& err) {
             return window->save_png(path, &err);
         };

@@ -28,6 +28,9 @@ constexpr float kLegRadius = 0.045f;
 constexpr float kMarkerLift = 0.0012f;
 // A marker is a little smaller than its cell, so neighbouring lit cells read as separate.
 constexpr float kMarkerInset = 0.004f;
+// The keyboard cursor's ring, metres: around a chip, lying on the felt.
+constexpr float kCursorRadius = 0.043f;
+constexpr float kCursorTube = 0.0035f;
 
 std::shared_ptr<plat::Material> Wood() {
     auto m = plat::Material::make("wood", {1, 1, 1, 1}, art::WoodTexture());
@@ -162,6 +165,16 @@ void BuildTable(SceneContext& ctx) {
         }
         slotOf[i] = &slot;
     }
+
+    // The keyboard's cursor: a bright ring around the centre of the area it is on, wider than a
+    // chip, so it shows on a lit and a covered area alike.
+    auto cursorLook = plat::Material::make("layoutCursor", {0.55f, 0.95f, 1.0f, 0.95f});
+    cursorLook->unlit = true;
+    plat::Object& cursor = Mesh(scene, "layoutCursor", &layout,
+                                plat::make_torus(kCursorRadius, kCursorTube, 48, 8), cursorLook,
+                                {0.0f, kCursorTube, 0.0f});
+    cursor.get<plat::MeshRenderer>()->render_order = 2;
+    cursor.set_active(false);
 
     for (int n = 0; n <= 36; ++n) {
         auto& neighbours = ctx.game.layoutNumbers[static_cast<size_t>(n)]->neighboringSlots;

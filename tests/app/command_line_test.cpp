@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
-#include <regex>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -69,8 +70,13 @@ Outcome Roulette(const std::string& args, const std::string& input = "/dev/null"
 }
 
 std::string WinningNumber(const std::string& out) {
-    std::smatch m;
-    return std::regex_search(out, m, std::regex("winningNumberIs (\\d+)")) ? m[1].str() : "";
+    // A plain search: std::regex here trips GCC 12's -Wmaybe-uninitialized under the sanitizers.
+    const std::string mark = "winningNumberIs ";
+    const size_t at = out.find(mark);
+    if (at == std::string::npos) return "";
+    size_t end = at + mark.size();
+    while (end < out.size() && out[end] >= '0' && out[end] <= '9') ++end;
+    return out.substr(at + mark.size(), end - at - mark.size());
 }
 
 TEST(CommandLine, ASeedOfZeroRepeatsItsGameLikeAnyOtherSeed) {
@@ -188,6 +194,87 @@ TEST(CommandLine, SimCapsItsWorldsAndGivesNoVerdictWithoutSpins) {
     EXPECT_EQ(many.status, 0) << many.output;
     EXPECT_NE(many.output.find("--jobs 100000 is more worlds than"), std::string::npos)
         << many.output;
+}
+
+}  // namespace
+
+namespace {
+
+struct Usage {
+    const char* args;
+    const char* says;
+};
+
+TEST(CommandLine, UsageErrorsAreOneLineNamingTheProgramWithStatusTwo) {
+    const Usage cases[] = {
+        {"--no-such-option", "roulette: "},
+        {"--store elsewhere", "roulette: "},
+        {"sim", "roulette: "},
+        {"sim --spins many", "--spins is a whole number from 0 to 2147483647, not 'many'"},
+        {"sim --spins 5 --jobs 0", "--jobs is a whole number from 1 to 2147483647, not '0'"},
+        {"--seed -1 --headless --script x", "a seed is a whole number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = Roulette(c.args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_TRUE(o.output.starts_with("roulette: ")) << o.output;
+        EXPECT_NE(o.output.find(c.says), std::string::npos) << o.output;
+        EXPECT_LT(o.output.size(), 200u) << "a readable message, not a 300-digit range";
+    }
+}
+
+TEST(CommandLine, VersionHelpAndTheSimulatorsOwnHelp) {
+    for (const char* flag : {"-v", "--version"}) {
+        const Outcome o = Roulette(flag);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_TRUE(o.output.starts_with("roulette ")) << o.output;
+    }
+    const Outcome help = Roulette("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* line : {"Arrows", "F12", "Game controller:", "--verbose", "Exit status"})
+        EXPECT_NE(help.output.find(line), std::string::npos) << line;
+    const Outcome sim = Roulette("sim --help");
+    EXPECT_EQ(sim.status, 0);
+    EXPECT_NE(sim.output.find("--spins"), std::string::npos) << sim.output;
+    EXPECT_EQ(sim.output.find("Keys:"), std::string::npos) << "the game's keys are not the sim's";
+    EXPECT_EQ(sim.output.find("--fullscreen"), std::string::npos);
+}
+
+TEST(CommandLine, WithoutADisplayTheWindowSaysSoInOneLineAndExitsOne) {
+    Folder dir;
+    // Run with the display variables taken away.
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+                                "ALSOFT_DRIVERS=null timeout 20 '" +
+                                std::string(ROULETTE_BINARY) + "' --data-dir '" +
+                                dir.path.string() + "' </dev/null 2>&1";
+    std::string out;
+    int status = -1;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        const int s = pclose(p);
+        if (WIFEXITED(s)) status = WEXITSTATUS(s);
+    }
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_TRUE(out.starts_with("roulette: cannot open the window: no display")) << out;
+}
+
+TEST(CommandLine, TheTerminalGetsOnlyErrorsUnlessVerboseAndTheLogFileGetsEverything) {
+    Folder dir;
+    const std::string script = dir.file("s.txt", "wait 1\nquit\n");
+    const std::string base = "--headless --data-dir '" + dir.path.string() + "' --script '" +
+                             script + "'";
+    const Outcome quiet = Roulette(base);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.output, "") << "no debug lines on the terminal";
+    std::ifstream log(dir.path / "roulette.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("1280  720"), std::string::npos) << text.substr(0, 400);
+    const Outcome loud = Roulette(base + " --verbose");
+    EXPECT_EQ(loud.status, 0);
+    EXPECT_NE(loud.output.find("1280  720"), std::string::npos) << loud.output.substr(0, 300);
 }
 
 }  // namespace

@@ -79,10 +79,10 @@ TEST(FileLog, AppendsOneStampedLinePerEntryAndMarksErrors) {
     TempDir dir;
     const fs::path file = dir.path / "roulette.log";
     {
-        plat::FileLog log(file, false);
+        plat::FileLog log(file, plat::FileLog::Echo::None);
         log.write("first run");
     }
-    plat::FileLog log(file, false);
+    plat::FileLog log(file, plat::FileLog::Echo::None);
     log.write("two\nlines");
     log.error("store failed");
     const auto lines = read_lines(file);
@@ -127,10 +127,60 @@ TEST(DataDir, ExplicitThenXdgThenHome) {
         {"", "", "/home/p", "/home/p/.local/share/roulette"},
         {"", nullptr, "/home/p", "/home/p/.local/share/roulette"},
         {"", nullptr, nullptr, ""},
+        // A relative HOME is ignored as a relative XDG folder is: never a folder made in
+        // whatever the working directory happens to be.
+        {"", nullptr, "relative/home", ""},
+        {"", "relative/xdg", "", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(plat::choose_data_dir(c.explicit_dir, c.xdg, c.home), fs::path(c.expected))
             << c.xdg << " " << (c.home ? c.home : "(no HOME)");
+    // The state folder follows the same rules with XDG_STATE_HOME and .local/state.
+    EXPECT_EQ(plat::choose_state_dir("", "/st", "/home/p"), fs::path("/st/roulette"));
+    EXPECT_EQ(plat::choose_state_dir("", "st", "/home/p"), fs::path("/home/p/.local/state/roulette"));
+    EXPECT_EQ(plat::choose_state_dir("saves", "/st", "/home/p"), fs::path("saves"));
+    // Without an absolute HOME the password database's home is the one.
+    EXPECT_TRUE(plat::home_dir(nullptr).is_absolute());
+    EXPECT_EQ(plat::home_dir("relative"), plat::home_dir(nullptr));
+    EXPECT_EQ(plat::home_dir("/home/p"), fs::path("/home/p"));
+}
+
+TEST(DataDir, AnOlderVersionsStateFilesMoveToTheStateFolderAndNothingIsLost) {
+    TempDir dir;
+    const fs::path data = dir.path / "data", state = dir.path / "state";
+    fs::create_directories(data);
+    fs::create_directories(state);
+    std::ofstream(data / "roulette.log") << "old log\n";
+    std::ofstream(data / "window.ini") << "width=1000\n";
+    std::ofstream(data / "progress.db") << "coins";
+    // A window file that the new version already wrote is kept; the old one stays put.
+    std::ofstream(state / "window.ini") << "width=1100\n";
+    std::vector<std::string> notes;
+    plat::move_state_files(data, state, &notes);
+    EXPECT_FALSE(fs::exists(data / "roulette.log"));
+    EXPECT_EQ(read_lines(state / "roulette.log"), std::vector<std::string>{"old log"});
+    EXPECT_EQ(read_lines(state / "window.ini"), std::vector<std::string>{"width=1100"});
+    EXPECT_EQ(read_lines(data / "window.ini"), std::vector<std::string>{"width=1000"});
+    EXPECT_TRUE(fs::exists(data / "progress.db")) << "the progress stays with the data";
+    EXPECT_EQ(notes.size(), 2u);
+    // One folder for both (--data-dir): nothing moves.
+    notes.clear();
+    plat::move_state_files(data, data, &notes);
+    EXPECT_TRUE(notes.empty());
+}
+
+TEST(DataDir, ScreenshotsGoToThePicturesFolderElseTheHome) {
+    const fs::path home = "/home/p";
+    const std::string dirs =
+        "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+        "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    EXPECT_EQ(plat::choose_pictures_dir("/pics", dirs, home), fs::path("/pics"));
+    EXPECT_EQ(plat::choose_pictures_dir(nullptr, dirs, home), fs::path("/home/p/Bilder"));
+    EXPECT_EQ(plat::choose_pictures_dir("relative", dirs, home), fs::path("/home/p/Bilder"));
+    EXPECT_EQ(plat::choose_pictures_dir(nullptr, "XDG_PICTURES_DIR=\"/srv/p\"\n", home),
+              fs::path("/srv/p"));
+    EXPECT_EQ(plat::choose_pictures_dir(nullptr, "", home), home);
+    EXPECT_EQ(plat::choose_pictures_dir(nullptr, "XDG_PICTURES_DIR=\"pics\"", home), home);
 }
 
 TEST(DataDir, PrepareCreatesMissingPrivateFolders) {
@@ -231,6 +281,18 @@ TEST(DesktopNotifier, SchedulesThroughTheUserTimerServiceWithAnArgumentVector) {
     ASSERT_EQ(args.size(), 7u);
     EXPECT_EQ(args[1], "--on-active=1");
     EXPECT_EQ(args[5], " -u critical");
+
+    // The game's own: its icon and launcher entry, and gone with its program.
+    notifier.set_app("io.example.game", "/usr/games/roulette");
+    n.title = "Free spin ready!";
+    notifier.schedule(n);
+    EXPECT_EQ(args_of(timer),
+              (std::vector<std::string>{"--user", "--on-active=1", "--timer-property=AccuracySec=1s",
+                                        "--property=ConditionPathExists=/usr/games/roulette",
+                                        "notify-send", "--app-name=Roulette",
+                                        "--icon=io.example.game",
+                                        "--hint=string:desktop-entry:io.example.game",
+                                        "Free spin ready!", "$$HOME; rm -rf \"$$(pwd)\""}));
 }
 
 TEST(DesktopNotifier, AKeyedNotificationStopsThePendingTimerOfItsNameFirst) {

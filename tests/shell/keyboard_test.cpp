@@ -119,6 +119,10 @@ TEST_F(Keyboard, NoKeyDisturbsARunningRoundOrItsResult) {
         const size_t chips = game.chipHistory.size();
         const int32_t value = game.currentChipValue;
         for (plat::Key k : keys) {
+            // On the final result these two are the keys that dismiss it (tested below).
+            if (during == CurrentState::RESULT_FINAL &&
+                (k == plat::Key::Space || k == plat::Key::Return))
+                continue;
             Key(k);
             SCOPED_TRACE(std::string(CurrentStateName(during)) + " key " +
                          std::string(plat::key_name(k)));
@@ -304,3 +308,148 @@ TEST(KeyNames, ReadAsSdlNamesThemWithModifiers) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the layout cursor
+
+struct LayoutCursor : Keyboard {
+    KeyboardController& keys = *world->scene().find("KeyboardController")->get<KeyboardController>();
+    plat::Object* At() { return keys.cursorArea; }
+    std::string AtName() { return At() ? At()->name() : ""; }
+};
+
+TEST_F(LayoutCursor, StartsOnSeventeenAndReachesEveryBetArea) {
+    Key(plat::Key::Right);
+    EXPECT_EQ(AtName(), "Number17");
+    EXPECT_TRUE(keys.CursorShown());
+    EXPECT_TRUE(Find("layoutCursor").active_self());
+    EXPECT_TRUE(Find("Number17").first_child()->active_self()) << "the area is lit";
+
+    // Every area of the layout is reached from 17 with the arrows alone, and each arrow moves
+    // to an area that lies that way on the screen.
+    const std::vector<plat::Object*> all = keys.BetAreaObjects();
+    ASSERT_EQ(all.size(), 37u + game.slotsInLayout.size());
+    std::vector<plat::Object*> seen{At()}, todo{At()};
+    const plat::Key arrows[] = {plat::Key::Left, plat::Key::Right, plat::Key::Up, plat::Key::Down};
+    while (!todo.empty()) {
+        plat::Object* from = todo.back();
+        todo.pop_back();
+        for (plat::Key arrow : arrows) {
+            keys.cursorArea = from;
+            Key(arrow);
+            if (std::find(seen.begin(), seen.end(), At()) == seen.end()) {
+                seen.push_back(At());
+                todo.push_back(At());
+            }
+        }
+    }
+    for (plat::Object* o : all)
+        EXPECT_NE(std::find(seen.begin(), seen.end(), o), seen.end()) << o->name() << " unreached";
+}
+
+TEST_F(LayoutCursor, ArrowsStepThroughTheSplitsAndCornersBetweenNumbers) {
+    Key(plat::Key::Down);
+    ASSERT_EQ(AtName(), "Number17");
+    // Along a row or column the cursor stops on the split between two numbers, and across
+    // a split on the corner of four; wherever it stops, Enter bets there.
+    std::vector<std::string> visited;
+    for (plat::Key k : {plat::Key::Right, plat::Key::Right, plat::Key::Up, plat::Key::Up}) {
+        Key(k);
+        visited.push_back(AtName());
+        Key(plat::Key::Return);
+    }
+    Settle();
+    EXPECT_EQ(game.actualBet, 40);
+    ASSERT_EQ(game.chipHistory.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const std::string& name = visited[i];
+        ChipScript* chip = game.chipHistory[i];
+        const std::string on = chip->layoutSlot ? chip->layoutSlot->object().name()
+                                                : chip->layoutnumber->object().name();
+        EXPECT_EQ(on, name) << "chip " << i;
+    }
+    EXPECT_TRUE(visited[0].starts_with("Split_")) << visited[0];
+    EXPECT_TRUE(visited[1].starts_with("Number")) << visited[1];
+    EXPECT_TRUE(visited[2].starts_with("Split_")) << visited[2];
+    EXPECT_TRUE(visited[3].starts_with("Number")) << visited[3];
+    Key(plat::Key::Left);
+    Key(plat::Key::Down);
+    EXPECT_TRUE(AtName().starts_with("Corner_")) << AtName();
+}
+
+TEST_F(LayoutCursor, EnterBetsAsATouchDoesWithItsChecks) {
+    // The first Enter only shows where the chip would go.
+    Key(plat::Key::Return);
+    EXPECT_EQ(AtName(), "Number17");
+    Settle();
+    EXPECT_EQ(game.actualBet, 0);
+    Key(plat::Key::Return);
+    Settle();
+    EXPECT_EQ(game.actualBet, 10);
+    ASSERT_EQ(game.chipHistory.size(), 1u);
+    EXPECT_EQ(game.chipHistory[0]->layoutnumber, game.layoutNumbers[17]);
+    EXPECT_EQ(game.totalCoins, 5000) << "a bet is not taken from the balance before the spin";
+    // A chip worth more than the balance left is refused, as for a finger.
+    game.totalCoins.Load(15);
+    Key(plat::Key::Return);
+    Settle();
+    EXPECT_EQ(game.actualBet, 10);
+    // A press of the pointer puts the cursor and its light away.
+    Press(plat::PointerAction::Down, {2, 2});
+    Press(plat::PointerAction::Up, {2, 2});
+    EXPECT_FALSE(keys.CursorShown());
+    EXPECT_FALSE(Find("layoutCursor").active_self());
+}
+
+TEST_F(LayoutCursor, TabEntersTheButtonsAndEscapeLeavesThemWithoutGoingBack) {
+    Key(plat::Key::Right);
+    ASSERT_EQ(AtName(), "Number17");
+    Key(plat::Key::Tab);
+    ASSERT_NE(Focused(), nullptr);
+    // In the buttons the arrows move the focus and leave the cursor.
+    const std::string first = FocusedName();
+    Key(plat::Key::Right);
+    EXPECT_EQ(AtName(), "Number17");
+    EXPECT_NE(FocusedName(), first);
+    Key(plat::Key::Escape);
+    EXPECT_EQ(Focused(), nullptr);
+    EXPECT_EQ(game.currentState, CurrentState::TABLE) << "that Escape is no back key";
+    Key(plat::Key::Right);
+    EXPECT_NE(AtName(), "Number17");
+    // Out of the buttons, Escape is the back key again.
+    Key(plat::Key::Escape);
+    EXPECT_EQ(game.currentState, CurrentState::ARE_YOU_SURE);
+    EXPECT_FALSE(keys.CursorShown()) << "the dialog puts the cursor away";
+}
+
+// A whole round from the keyboard alone, dismissed with each of the three keys.
+TEST_F(LayoutCursor, AWholeRoundIsPlayedWithTheKeyboard) {
+    for (plat::Key dismiss : {plat::Key::Return, plat::Key::Space, plat::Key::Escape}) {
+        SCOPED_TRACE(std::string(plat::key_name(dismiss)));
+        const int64_t before = game.totalCoins;
+        Key(plat::Key::Down);
+        Key(plat::Key::Down);
+        Key(plat::Key::Return);
+        Settle();
+        ASSERT_EQ(game.actualBet, 10);
+        Key(plat::Key::Space);
+        ASSERT_EQ(game.currentState, CurrentState::ROULETTE);
+        ASSERT_TRUE(world->run_until(
+            [&] { return game.currentState == CurrentState::RESULT_FINAL; }, 120));
+        const int64_t settled = game.totalCoins;
+        EXPECT_NE(settled, before) << "the staked chip was settled";
+        Key(dismiss);
+        EXPECT_EQ(game.currentState, CurrentState::TABLE);
+        Settle();
+        EXPECT_EQ(game.currentState, CurrentState::TABLE) << "neither a spin nor a dialog";
+        EXPECT_EQ(game.actualBet, 0);
+        EXPECT_TRUE(game.chipHistory.empty());
+    }
+}
+
+TEST_F(Keyboard, MTurnsTheSoundOffAndOnAgain) {
+    ASSERT_EQ(world->audio().master_gain(), 1.0f);
+    Key(plat::Key::M);
+    EXPECT_EQ(world->audio().master_gain(), 0.0f);
+    Key(plat::Key::M);
+    EXPECT_EQ(world->audio().master_gain(), 1.0f);
+}

@@ -31,10 +31,10 @@ std::string utc_stamp() {
 
 }  // namespace
 
-FileLog::FileLog(const std::filesystem::path& file, bool echo) : echo_(echo) {
+FileLog::FileLog(const std::filesystem::path& file, Echo echo) : echo_(echo) {
     file_ = std::fopen(file.c_str(), "ae");  // append, close on exec
-    if (!file_ && echo_)
-        std::fprintf(stderr, "%scannot open log file %s\n", kErrorMark.data(), file.c_str());
+    if (!file_ && echo_ != Echo::None)
+        std::fprintf(stderr, "roulette: cannot open the log file %s\n", file.c_str());
 }
 
 FileLog::~FileLog() {
@@ -42,17 +42,17 @@ FileLog::~FileLog() {
 }
 
 void FileLog::write(std::string_view line) {
-    put({}, line);
+    put({}, line, false);
 }
 
 void FileLog::error(std::string_view line) {
-    put(kErrorMark, line);
+    put(kErrorMark, line, true);
 }
 
-void FileLog::put(std::string_view mark, std::string_view line) {
+void FileLog::put(std::string_view mark, std::string_view line, bool is_error) {
     const std::string text = one_line(mark, line);
     std::lock_guard lock(mutex_);
-    if (echo_) {
+    if (echo_ == Echo::All || (echo_ == Echo::Errors && is_error)) {
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::fflush(stderr);
     }

@@ -1,6 +1,7 @@
 #pragma once
-// FileLog: the desktop's debug log. Each line goes to stderr and is appended, with the time, to
-// a file in the data folder (kept across runs), flushed at once so a crash loses nothing.
+// FileLog: the desktop's debug log. Each line is appended, with the time, to a file in the
+// state folder (kept across runs), flushed at once so a crash loses nothing. The terminal gets
+// only the errors, or every line when asked (--verbose).
 
 #include <cstdio>
 #include <filesystem>
@@ -13,9 +14,11 @@ namespace plat {
 
 class FileLog : public Log {
   public:
-    // Opens `file` for appending (created if missing). When it cannot be opened the lines still
-    // reach stderr. `echo` = false keeps stderr quiet (for tests).
-    explicit FileLog(const std::filesystem::path& file, bool echo = true);
+    // Which lines stderr gets as well.
+    enum class Echo { None, Errors, All };
+    // Opens `file` for appending (created if missing). When it cannot be opened that is said
+    // on stderr once (unless Echo::None), and the errors still reach it.
+    explicit FileLog(const std::filesystem::path& file, Echo echo = Echo::Errors);
     ~FileLog() override;
     FileLog(const FileLog&) = delete;
     FileLog& operator=(const FileLog&) = delete;
@@ -26,10 +29,10 @@ class FileLog : public Log {
     bool file_open() const { return file_ != nullptr; }
 
   private:
-    void put(std::string_view mark, std::string_view line);
+    void put(std::string_view mark, std::string_view line, bool is_error);
 
     std::FILE* file_ = nullptr;
-    bool echo_;
+    Echo echo_;
     std::mutex mutex_;  // simulator worlds on several threads may share one log
 };
 

@@ -39,6 +39,8 @@ class Input {
     bool hovering() const { return hovering_ && !held_; }
     glm::vec2 pointer_position() const { return position_; }
     bool back_pressed() const { return back_; }
+    // The interface used this frame's Escape for itself: it is no back key.
+    void take_back() { back_ = false; }
     // Keys that went down this frame, in order; valid until the next frame.
     const std::vector<KeyPress>& keys() const { return keys_; }
     // Whether `key` went down this frame (a held key's repeats not counted).

@@ -7,9 +7,9 @@
 namespace plat {
 namespace {
 
-constexpr std::array<std::string_view, 12> kNamed{"Escape", "Space", "Backspace", "Return",
-                                                  "Tab",    "Left",  "Right",     "Up",
-                                                  "Down",   "F1",    "F11",       "?"};
+constexpr std::array<std::string_view, 13> kNamed{"Escape", "Space", "Backspace", "Return", "Tab",
+                                                  "Left",   "Right", "Up",        "Down",   "F1",
+                                                  "F11",    "F12",   "?"};
 constexpr std::array<std::string_view, 10> kDigits{"0", "1", "2", "3", "4",
                                                    "5", "6", "7", "8", "9"};
 constexpr std::array<std::string_view, 26> kLetters{"A", "B", "C", "D", "E", "F", "G", "H", "I",

@@ -20,6 +20,7 @@ enum class Key {
     Down,
     F1,
     F11,
+    F12,
     Question,  // "?" (on most layouts Shift and "/")
     Num0,      // the digits in order, Num0 + n
     Num1,

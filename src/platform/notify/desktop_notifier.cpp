@@ -71,11 +71,18 @@ int DesktopNotifier::schedule(const Notification& n) {
         if (stop.pid >= 0 && !wait_process(stop.pid, kTimerAnswerSeconds)) late_.add(stop.pid);
         argv.push_back("--unit=" + unit);
     }
-    for (std::string a :
-         {"--on-active=" + std::to_string(seconds), std::string("--timer-property=AccuracySec=1s"),
-          std::string(kNotifyProgram), std::string(kAppName), as_text_argument(n.title),
-          as_text_argument(n.message)})
-        argv.push_back(std::move(a));
+    argv.push_back("--on-active=" + std::to_string(seconds));
+    argv.push_back("--timer-property=AccuracySec=1s");
+    // A path is safe here: the service manager expands neither it nor "$" in a property.
+    if (!program_.empty()) argv.push_back("--property=ConditionPathExists=" + program_);
+    argv.push_back(kNotifyProgram);
+    argv.push_back(kAppName);
+    if (!app_id_.empty()) {
+        if (n.app_icon) argv.push_back("--icon=" + app_id_);
+        argv.push_back("--hint=string:desktop-entry:" + app_id_);
+    }
+    argv.push_back(as_text_argument(n.title));
+    argv.push_back(as_text_argument(n.message));
     const Spawned child = spawn_process(argv);
     std::string failure;
     if (child.pid < 0) {

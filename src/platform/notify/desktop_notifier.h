@@ -3,7 +3,9 @@
 // (systemd-run --user, which later runs notify-send); where that is missing or refuses, the
 // notification is only logged. A keyed notification gets a timer unit named after its key,
 // and a pending timer of that name is stopped first (systemctl --user stop), so a later one
-// replaces it.
+// replaces it. The notification carries the game's icon and names its launcher entry, so the
+// desktop shows and groups it as the game's; and it fires only while the game's program is
+// still there, so removing the game cancels what it left pending.
 
 #include <string>
 
@@ -22,6 +24,12 @@ class DesktopNotifier : public Notifier {
                              std::string control_program = "systemctl");
     // The timer unit of a key: "roulette-" and the key's letters, digits and dashes.
     static std::string unit_name(const std::string& key);
+    // The desktop id of the game (its icon's and launcher entry's name), and the program whose
+    // removal cancels a pending notification (absolute; empty: none).
+    void set_app(std::string app_id, std::string program) {
+        app_id_ = std::move(app_id);
+        program_ = std::move(program);
+    }
     ~DesktopNotifier() override;
 
     // Blocks at most a few seconds for systemd-run to answer.
@@ -31,6 +39,8 @@ class DesktopNotifier : public Notifier {
     Log* log_;
     std::string timer_program_;
     std::string control_program_;
+    std::string app_id_;
+    std::string program_;
     Children late_;  // systemd-run calls that outlived the wait
     int next_id_ = 1;
 };

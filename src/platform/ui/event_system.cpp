@@ -142,9 +142,23 @@ void EventSystem::move_focus(glm::vec2 direction) {
 }
 
 void EventSystem::keyboard_focus() {
-    for (const KeyPress& k : world_.input().keys()) {
+    const std::vector<KeyPress>& keys = world_.input().keys();
+    taken_.assign(keys.size(), false);
+    const bool tab_only = tab_only_ && tab_only_();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const KeyPress& k = keys[i];
+        // Arrows and Enter are the game's until Tab brings the focus up.
+        const bool game_keys = tab_only && !focus_shown_;
         switch (k.key) {
+            case Key::Escape:
+                if (tab_only && focus_shown_ && !k.repeat) {
+                    clear_focus();
+                    world_.input().take_back();
+                    taken_[i] = true;
+                }
+                break;
             case Key::Tab: {
+                taken_[i] = true;
                 const auto controls = reachable_controls();
                 if (controls.empty()) break;
                 Object* current = focused_control();
@@ -165,6 +179,8 @@ void EventSystem::keyboard_focus() {
             case Key::Right:
             case Key::Up:
             case Key::Down: {
+                if (game_keys) break;
+                taken_[i] = true;
                 // On a slider, left and right move its value; up and down leave it.
                 Object* current = focused_control();
                 Slider* slider = current ? current->get<Slider>() : nullptr;
@@ -182,6 +198,8 @@ void EventSystem::keyboard_focus() {
                 break;
             }
             case Key::Return:
+                if (game_keys) break;
+                taken_[i] = true;
                 if (k.repeat) break;
                 if (Button* b = focused()) b->click();
                 break;
@@ -299,7 +317,10 @@ void EventSystem::follow(Slider& slider, glm::vec2 pixel) {
 void EventSystem::process() {
     Input& in = world_.input();
     const glm::vec2 pixel = in.pointer_position();
-    if (!in.keys().empty()) keyboard_focus();
+    if (!in.keys().empty())
+        keyboard_focus();
+    else
+        taken_.clear();
     hovered_ = nullptr;
     if (in.hovering())
         if (Graphic* g = hit_test(pixel))

@@ -13,7 +13,12 @@
 // presses the focused button. On a slider, Left and Right step its value instead (a tenth of
 // its range each) and Up and Down move on. The focus is shown from the first of those keys
 // until the pointer is pressed.
+//
+// Where the game uses the arrows and Enter for a cursor of its own (the betting layout), it
+// asks for the focus to come up by Tab alone: the arrows and Enter are then left to the game
+// until Tab brings the focus up, and Escape puts it away again (that Escape is no back key).
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -67,6 +72,13 @@ class EventSystem {
     Button* focused() const;
     // Hides the focus; the next focus key starts from the first button.
     void clear_focus() { focused_ = nullptr, focus_shown_ = false; }
+    // Whether the focus is shown now.
+    bool focus_shown() const { return focus_shown_; }
+    // Asked at each frame's keys: whether only Tab brings the focus up (and Escape puts it
+    // away) now; see above. None: never.
+    void set_focus_by_tab_only(std::function<bool()> now) { tab_only_ = std::move(now); }
+    // Whether the interface used the key at this index of this frame's keys.
+    bool key_taken(size_t index) const { return index < taken_.size() && taken_[index]; }
 
     // The present touch, from the frame it went down to the frame it was released, as the
     // interface met it at the press (before any button acted on it): whether it landed on an
@@ -96,6 +108,8 @@ class EventSystem {
     Object* hovered_ = nullptr;
     bool touch_on_interface_ = false;
     bool touch_taken_ = false;
+    std::function<bool()> tab_only_;
+    std::vector<bool> taken_;  // per key of this frame
 };
 
 }  // namespace plat

@@ -13,7 +13,7 @@ void BuildKeysOverlay(SceneContext& ctx) {
     plat::Scene& s = ctx.scene;
     const auto& keys = KeyboardController::KeysList();
     constexpr float kRow = 52.0f;
-    const glm::vec2 size{860.0f, 150.0f + kRow * static_cast<float>(keys.size())};
+    const glm::vec2 size{1060.0f, 150.0f + kRow * static_cast<float>(keys.size())};
     plat::Image& panel = ImageElement(s, "keysOverlay", ctx.canvas, {{0, 0}, size},
                                       art::BoxSprite(art::Look::Panel, size));
     plat::Object& overlay = panel.object();
@@ -25,7 +25,7 @@ void BuildKeysOverlay(SceneContext& ctx) {
                                     {{0, y}, {size.x - 80, kRow}, kTop, kCentre});
         LabelElement(s, "Keys", &row, {{0, 0}, {330, kRow}, kLeft, kLeft}, keys[i].keys,
                      {30.0f, palette::kGold, true, plat::TextAlign::Right});
-        LabelElement(s, "Action", &row, {{380, 0}, {400, kRow}, kLeft, kLeft}, keys[i].action,
+        LabelElement(s, "Action", &row, {{380, 0}, {600, kRow}, kLeft, kLeft}, keys[i].action,
                      {30.0f, palette::kCream, false, plat::TextAlign::Left});
     }
     overlay.set_active(false);
@@ -39,6 +39,7 @@ void BuildKeysOverlay(SceneContext& ctx) {
     auto& keyboard = s.create("KeyboardController").add<KeyboardController>();
     keyboard.keysOverlay = &overlay;
     ctx.ui.topOverlay = &overlay;
+    keyboard.layoutCursor = s.find("layoutCursor");
 }
 
 }  // namespace scenes::screens

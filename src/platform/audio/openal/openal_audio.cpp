@@ -4,8 +4,12 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -122,9 +126,46 @@ struct OpenAlAudio::Impl {
     }
 };
 
+namespace {
+
+// ALSA's own error lines (a machine without a sound card prints a dozen on every start) go to
+// the game's log instead of the terminal while the device is opened, and are dropped after
+// (later ones could come from OpenAL's mixing thread, and the log is the main thread's).
+Log* g_alsa_log = nullptr;
+
+void alsa_to_log(const char*, int, const char*, int, const char* fmt, ...) {
+    if (!g_alsa_log || !fmt) return;
+    char line[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(line, sizeof line, fmt, args);
+    va_end(args);
+    g_alsa_log->write(std::string("audio: ALSA: ") + line);
+}
+
+void quiet_sound_libraries(Log* log) {
+    if (!log) return;
+    // OpenAL Soft prints its own warnings on stderr unless told otherwise; the game's log and
+    // its own messages say what matters. A level the player set wins.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // libasound is the library OpenAL opens for ALSA; if it is there, its error handler is set
+    // before OpenAL opens it (it stays loaded, so the handler holds).
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        g_alsa_log = log;
+        set(&alsa_to_log);
+    }
+}
+
+}  // namespace
+
 OpenAlAudio::OpenAlAudio(Log* log, const char* device_name)
     : RecordingAudio(false), impl_(std::make_unique<Impl>()) {
     impl_->log = log;
+    quiet_sound_libraries(log);
     impl_->device = alcOpenDevice(device_name);
     if (impl_->device) {
         impl_->context = alcCreateContext(impl_->device, nullptr);
@@ -135,6 +176,7 @@ OpenAlAudio::OpenAlAudio(Log* log, const char* device_name)
             impl_->device = nullptr;
         }
     }
+    g_alsa_log = nullptr;
     if (!impl_->device) {
         impl_->write("audio: no sound device could be opened; playing silently");
         return;

@@ -7,9 +7,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/device/device_info.h"
+#include "platform/input/pad.h"
 #include "platform/loop/world.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/png.h"
@@ -59,6 +62,8 @@ std::optional<Key> key_of(SDL_Keycode sym, Uint16 mod) {
             return Key::F1;
         case SDLK_F11:
             return Key::F11;
+        case SDLK_F12:
+            return Key::F12;
         case SDLK_QUESTION:
             return Key::Question;
         case SDLK_SLASH:
@@ -97,12 +102,79 @@ SDL_Keycode sym_of(Key key) {
             return SDLK_F1;
         case Key::F11:
             return SDLK_F11;
+        case Key::F12:
+            return SDLK_F12;
         case Key::Question:
             return SDLK_QUESTION;
         default:
             return SDLK_UNKNOWN;
     }
 }
+
+// The pad button of an SDL game controller button, if the game uses it.
+std::optional<PadButton> pad_of(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::Up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::Down;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadButton::Right;
+        default:
+            return std::nullopt;
+    }
+}
+
+SDL_GameControllerButton sdl_button_of(PadButton button) {
+    switch (button) {
+        case PadButton::A:
+            return SDL_CONTROLLER_BUTTON_A;
+        case PadButton::B:
+            return SDL_CONTROLLER_BUTTON_B;
+        case PadButton::X:
+            return SDL_CONTROLLER_BUTTON_X;
+        case PadButton::Y:
+            return SDL_CONTROLLER_BUTTON_Y;
+        case PadButton::Back:
+            return SDL_CONTROLLER_BUTTON_BACK;
+        case PadButton::Start:
+            return SDL_CONTROLLER_BUTTON_START;
+        case PadButton::LeftShoulder:
+            return SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
+        case PadButton::RightShoulder:
+            return SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+        case PadButton::Up:
+            return SDL_CONTROLLER_BUTTON_DPAD_UP;
+        case PadButton::Down:
+            return SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+        case PadButton::Left:
+            return SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+        case PadButton::Right:
+            return SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+    }
+    return SDL_CONTROLLER_BUTTON_INVALID;
+}
+
+// A stick pushed this far (of 32767) counts as its direction.
+constexpr int kStickPush = 16000;
 
 // Whether enough of a window at `pos` of `size` lies on some display to be grabbed by its title.
 bool on_a_display(glm::ivec2 pos, glm::ivec2 size) {
@@ -141,10 +213,31 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string* er
     // On Wayland the compositor finds the launcher entry (and its icon) by this id; a value
     // the player set in the environment wins.
     if (!config.app_id.empty()) setenv("SDL_VIDEO_WAYLAND_WMCLASS", config.app_id.c_str(), 0);
+    // Without a display SDL would fall back to a driver that shows nothing, and the game would
+    // run unseen until killed. A driver the player names (SDL_VIDEODRIVER) is taken as asked.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool driver_asked = driver && *driver;
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!driver_asked && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+        return fail("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("SDL video: ") + SDL_GetError());
+    if (const char* now = SDL_GetCurrentVideoDriver(); !driver_asked && now &&
+                                                       (std::string_view(now) == "offscreen" ||
+                                                        std::string_view(now) == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return fail("cannot reach the display " +
+                    std::string(set("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY")
+                                                       : std::getenv("DISPLAY")));
+    }
+    // A game controller is welcome but never needed: without the subsystem the game plays on.
+    const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
     std::unique_ptr<Window> w(new Window());
+    w->pads_ = pads;
     // The default framebuffer only receives finished frames, so it needs no depth or samples.
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -178,8 +271,18 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string* er
             SDL_FreeSurface(icon);
         }
     }
+    // Some window managers put their frame's corner at the place asked for, others the inner
+    // area's. The place kept is always the inner area's (as SDL reports it), so where the frame
+    // went there, the window is moved once to where it was: otherwise each start would move it
+    // by the frame's height.
+    if (at.x != SDL_WINDOWPOS_CENTERED && !config.fullscreen && !config.maximized) {
+        glm::ivec2 now;
+        SDL_GetWindowPosition(w->window_, &now.x, &now.y);
+        if (now != at) SDL_SetWindowPosition(w->window_, at.x, at.y);
+    }
+    // A full-screen or maximised start keeps the windowed place it was given, to come back to.
     w->windowed_size_ = size;
-    SDL_GetWindowPosition(w->window_, &w->windowed_position_.x, &w->windowed_position_.y);
+    if (at.x != SDL_WINDOWPOS_CENTERED) w->windowed_position_ = at;
     w->remember_windowed();
 
     SDL_GLContext ctx = nullptr;
@@ -205,6 +308,10 @@ Window::~Window() {
     renderer_.reset();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
+    for (auto& [id, pad] : pads_open_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    if (virtual_pad_) SDL_JoystickClose(static_cast<SDL_Joystick*>(virtual_pad_));
+    if (virtual_pad_index_ >= 0) SDL_JoystickDetachVirtual(virtual_pad_index_);
+    if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -304,12 +411,54 @@ WindowEvents Window::poll(World& world) {
                 press.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
                 press.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
                 press.repeat = e.key.repeat != 0;
-                // F11 and Alt+Enter belong to the window, as in every desktop game.
+                // F11 and Alt+Enter belong to the window, as in every desktop game, and so
+                // does F12, the screenshot.
                 if (press.key == Key::F11 || (press.key == Key::Return && press.alt)) {
                     if (!press.repeat) out.toggle_fullscreen = true;
                     break;
                 }
+                if (press.key == Key::F12) {
+                    if (!press.repeat) out.screenshot = true;
+                    break;
+                }
                 input.push_key(press);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                    const SDL_JoystickID id =
+                        SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                    if (pads_open_.count(id))
+                        SDL_GameControllerClose(pad);
+                    else
+                        pads_open_[id] = pad;
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (auto it = pads_open_.find(e.cdevice.which); it != pads_open_.end()) {
+                    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+                    pads_open_.erase(it);
+                }
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                if (auto button = pad_of(e.cbutton.button))
+                    if (auto press = pad_key(*button)) input.push_key(*press);
+                break;
+            case SDL_CONTROLLERAXISMOTION: {
+                // The left stick steps like the direction pad: one step each time it is pushed
+                // past the middle of its way.
+                const int axis = e.caxis.axis;
+                if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) break;
+                const int v = e.caxis.value;
+                const int dir = v > kStickPush ? 1 : v < -kStickPush ? -1 : 0;
+                int& was = axis == SDL_CONTROLLER_AXIS_LEFTX ? stick_.x : stick_.y;
+                if (dir != 0 && dir != was) {
+                    const PadButton b = axis == SDL_CONTROLLER_AXIS_LEFTX
+                                            ? (dir > 0 ? PadButton::Right : PadButton::Left)
+                                            : (dir > 0 ? PadButton::Down : PadButton::Up);
+                    if (auto press = pad_key(b)) input.push_key(*press);
+                }
+                was = dir;
                 break;
             }
             // Touches also arrive as mouse events marked SDL_TOUCH_MOUSEID; those are skipped
@@ -411,6 +560,31 @@ void Window::inject_key(const KeyPress& press) {
     SDL_PushEvent(&e);
 }
 
+bool Window::inject_pad(PadButton button, bool down, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    if (!pads_) return fail("no game controller support");
+    if (!virtual_pad_) {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Roulette virtual pad";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index < 0) return fail(std::string("virtual pad: ") + SDL_GetError());
+        virtual_pad_index_ = index;
+        virtual_pad_ = SDL_JoystickOpen(index);
+        if (!virtual_pad_) return fail(std::string("virtual pad: ") + SDL_GetError());
+    }
+    auto* joy = static_cast<SDL_Joystick*>(virtual_pad_);
+    if (SDL_JoystickSetVirtualButton(joy, sdl_button_of(button), down ? 1 : 0) != 0)
+        return fail(std::string("virtual pad: ") + SDL_GetError());
+    return true;
+}
+
 void Window::inject_back() {
     SDL_Event e{};
     e.type = back_event_type();
@@ -456,7 +630,9 @@ void Window::remember_windowed() {
     SDL_GetWindowSize(window_, &windowed_size_.x, &windowed_size_.y);
     // A size the next start would refuse is never kept.
     windowed_size_ = glm::max(windowed_size_, min_size_);
-    SDL_GetWindowPosition(window_, &windowed_position_.x, &windowed_position_.y);
+    glm::ivec2 at;
+    SDL_GetWindowPosition(window_, &at.x, &at.y);
+    windowed_position_ = at;
 }
 
 WindowPlacement Window::placement() const {

@@ -24,16 +24,21 @@
 // Swaps follow vsync where the driver offers it; the caller paces frames. Pointer positions reach
 // plat::Input in drawable pixels, origin top left; the left mouse button and the first finger down
 // are the primary pointer; Escape and the Android back key are the back key; keys go to
-// plat::Input, except F11 and Alt+Enter, which ask to toggle full screen. Only one Window at a
+// plat::Input, except F11 and Alt+Enter, which ask to toggle full screen, and F12, which asks for
+// a screenshot. A game controller's buttons type the keys of plat::pad_key. The position kept
+// in placement() is the inner area's top left, and a window opened at a position is put with
+// its inner area there, whatever the window manager does with its frame. Only one Window at a
 // time.
 
 #include <glm/glm.hpp>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/input/input.h"
+#include "platform/input/pad.h"
 #include "platform/render/window_state.h"
 
 struct SDL_Window;
@@ -67,6 +72,7 @@ struct WindowEvents {
     bool resized = false;  // the drawable size changed (world.screen_size() already follows)
     bool toggle_fullscreen = false;  // F11 or Alt+Enter: the player asks for the other mode
     bool exposed = false;            // the desktop needs the window's picture drawn again
+    bool screenshot = false;         // F12: the player asks for a picture of the screen
 };
 
 class Window {
@@ -90,6 +96,10 @@ class Window {
     void inject_back();
     // Queues a key's press and release as if typed, through SDL's own event queue.
     void inject_key(const KeyPress& press);
+    // Presses (`down`) or lets go of a button of a virtual game controller, attached at the
+    // first call: SDL's own controller events follow at the next poll() (automation, tests).
+    // Press and release in separate frames. False, with the reason, where SDL has none.
+    bool inject_pad(PadButton button, bool down, std::string* error = nullptr);
     // Waits up to `seconds` for an event to arrive (it stays queued for poll()).
     void wait_for_event(double seconds);
 
@@ -134,8 +144,13 @@ class Window {
     bool focused_ = true;
     bool minimized_ = false;
     glm::ivec2 windowed_size_{0, 0};
-    glm::ivec2 windowed_position_{0, 0};
+    std::optional<glm::ivec2> windowed_position_;
     glm::ivec2 min_size_{0, 0};
+    bool pads_ = false;                  // the game controller subsystem is up
+    std::map<int, void*> pads_open_;     // SDL_GameController by joystick instance id
+    void* virtual_pad_ = nullptr;        // SDL_Joystick of inject_pad
+    int virtual_pad_index_ = -1;
+    glm::ivec2 stick_{0, 0};             // the left stick's last step direction, x and y
     void remember_windowed();
     // Without a window manager nothing holds the minimum size: a smaller window is grown back.
     void keep_min_size();
