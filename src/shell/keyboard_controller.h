@@ -5,6 +5,7 @@
 //
 //   Space      the spin button            Backspace  undo           C  clear the bet
 //   R          repeat the last bet        1-4        the chip sets  5  the chip beyond them
+//   T          the racetrack              D          double the bet S  rebet & spin
 //
 // Escape is the back key (plat::Input turns it into one); Tab, the arrows and Enter move and
 // press the interface's focus (plat::EventSystem); F11 and Alt+Enter belong to the window.
