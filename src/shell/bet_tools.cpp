@@ -22,6 +22,10 @@ std::string FavouriteKey(int slot) {
     return std::string(BetTools::kFavouriteKeyPrefix) + std::to_string(slot);
 }
 
+// The notice's ink: a refusal in the colour of a loss, anything else in gold.
+constexpr glm::vec4 kRefusalInk{1.0f, 0.45f, 0.40f, 1.0f};
+constexpr glm::vec4 kNoticeInk{0.96f, 0.80f, 0.42f, 1.0f};
+
 bool ValidSlot(int slot) {
     return slot >= 0 && slot < BetTools::kFavourites;
 }
@@ -47,7 +51,7 @@ void BetTools::awake() {
     RefreshWidthMarkers();
     for (int i = 0; i < kFavourites; ++i) RefreshFavourite(i);
     if (racetrack) racetrack->set_active(false);
-    if (notice) notice->object().set_active(false);
+    if (plat::Object* box = NoticeBox()) box->set_active(false);
 }
 
 void BetTools::update() {
@@ -55,8 +59,9 @@ void BetTools::update() {
     // The racetrack belongs to the table: it goes with every other state and comes back with it.
     const bool show = racetrackOpen && game->currentState == CurrentState::TABLE;
     if (racetrack && racetrack->active_self() != show) racetrack->set_active(show);
-    if (notice && game->currentState != CurrentState::TABLE && notice->object().active_self())
-        notice->object().set_active(false);
+    plat::Object* box = NoticeBox();
+    if (box && game->currentState != CurrentState::TABLE && box->active_self())
+        box->set_active(false);
     Hover();
 }
 
@@ -168,7 +173,7 @@ void BetTools::SaveFavourite(int slot) {
     world().prefs().set_string(FavouriteKey(slot), FavouriteText(favourites[slot]));
     world().prefs().flush();
     RefreshFavourite(slot);
-    ShowNotice(kFavouriteSaved);
+    ShowNotice(kFavouriteSaved, false);
 }
 
 void BetTools::PlaceFavourite(int slot) {
@@ -270,20 +275,26 @@ void BetTools::Refuse(const char* reason, bool coins) {
     if (AudioController* audio = AudioController::Instance()) audio->PlayInsufficient();
     if (game) game->InsufficientCoinsFunc(coins ? game->totalCountText : game->betCountText);
     world().log().write(std::string("bet refused: ") + reason);
-    ShowNotice(reason);
+    ShowNotice(reason, true);
 }
 
-void BetTools::ShowNotice(const char* text) {
-    if (!notice) return;
+plat::Object* BetTools::NoticeBox() const {
+    return notice ? notice->object().parent() : nullptr;
+}
+
+void BetTools::ShowNotice(const char* text, bool refusal) {
+    plat::Object* box = NoticeBox();
+    if (!box) return;
     notice->set_text(text);
-    notice->object().set_active(true);
+    notice->set_color(refusal ? kRefusalInk : kNoticeInk);
+    box->set_active(true);
     stop_routine(noticeRoutine);
     noticeRoutine = start_routine(HideNoticeLater(kNoticeSeconds));
 }
 
 plat::Routine BetTools::HideNoticeLater(double seconds) {
     co_await plat::WaitSeconds{seconds};
-    if (notice) notice->object().set_active(false);
+    if (plat::Object* box = NoticeBox()) box->set_active(false);
     noticeRoutine = {};
 }
 

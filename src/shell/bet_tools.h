@@ -59,7 +59,7 @@ class BetTools : public plat::Cloneable<BetTools, plat::Behaviour> {
     std::vector<plat::Object*> callBetSectors;    // one per table::kCallBets entry
     std::vector<plat::Object*> widthMarkers;      // entry w-1 marks NeighbourWidth(w)
     std::vector<plat::Label*> favouriteCaptions;  // one per favourite slot
-    plat::Label* notice = nullptr;                // a refusal's reason, for a moment
+    plat::Label* notice = nullptr;  // a refusal's reason, for a moment; its parent is its box
 
     // --- state ---
     int neighbourWidth = table::kDefaultNeighbourWidth;
@@ -95,7 +95,8 @@ class BetTools : public plat::Cloneable<BetTools, plat::Behaviour> {
     // Places chips of `unit` coins on the named areas as one bet; tells the player when refused.
     bool PlaceNamed(const std::vector<SavedChip>& chips);
     void Refuse(const char* reason, bool coins);
-    void ShowNotice(const char* text);
+    void ShowNotice(const char* text, bool refusal);
+    plat::Object* NoticeBox() const;
     plat::Routine HideNoticeLater(double seconds);
     plat::Object* AreaObject(const std::string& name) const;
     void RefreshWidthMarkers();

@@ -18,23 +18,25 @@
 namespace scenes::screens {
 namespace {
 
-// The bet tools stand to the right of UNDO / CLEAR / REPEAT, with the same step.
+// The bet tools stand to the right of UNDO / CLEAR / REPEAT, narrower than those, so that the
+// row stays clear of the spin on a 16:10 screen too.
 constexpr glm::vec2 kToolsAt{24.0f + 3.0f * 241.0f, 20.0f};
-constexpr glm::vec2 kToolSize{222.0f, 96.0f};
-constexpr float kToolStep = 241.0f;
+constexpr glm::vec2 kToolSize{180.0f, 96.0f};
+constexpr float kToolStep = 190.0f;
 constexpr float kAwayDown = -200.0f;
 
-// The panel, above the bet buttons, centred on the part of the canvas the felt has.
-constexpr glm::vec2 kPanelSize{1420.0f, 330.0f};
-constexpr glm::vec2 kPanelAt{kFreeCentreX, 136.0f};
+// The panel, above the bet buttons, from the left edge to short of the chip bar on the
+// narrowest canvas (16:10).
+constexpr glm::vec2 kPanelSize{1300.0f, 330.0f};
+constexpr glm::vec2 kPanelAt{24.0f, 136.0f};
 // The oval: the centre line of its cells is a stadium of two straights and two half circles,
-// its centre this far right of the panel's left edge and down from its top.
-constexpr glm::vec2 kOvalCentre{-200.0f, -18.0f};
-constexpr float kOvalStraight = 760.0f;
-constexpr float kOvalRadius = 92.0f;
-constexpr float kCellSize = 52.0f;
+// centred this far from the panel's centre.
+constexpr glm::vec2 kOvalCentre{-166.0f, -18.0f};
+constexpr float kOvalStraight = 700.0f;
+constexpr float kOvalRadius = 90.0f;
+constexpr float kCellSize = 48.0f;
 // The favourites' column, right of the oval.
-constexpr float kFavouritesX = 520.0f;
+constexpr float kFavouritesX = 480.0f;
 
 // The point of the oval at `s` (0..1 of its length), clockwise on the screen from the middle of
 // its right end, relative to the oval's centre (y up).
@@ -71,10 +73,10 @@ struct Sector {
     float width;
 };
 constexpr Sector kSectors[] = {
-    {table::CallBet::Tiers, -250.0f, 300.0f},
-    {table::CallBet::Orphelins, -20.0f, 150.0f},
-    {table::CallBet::Voisins, 180.0f, 240.0f},
-    {table::CallBet::Zero, 380.0f, 150.0f},
+    {table::CallBet::Tiers, -230.0f, 280.0f},
+    {table::CallBet::Orphelins, -18.0f, 140.0f},
+    {table::CallBet::Voisins, 166.0f, 220.0f},
+    {table::CallBet::Zero, 335.0f, 110.0f},
 };
 
 }  // namespace
@@ -89,33 +91,39 @@ void BuildBetTools(SceneContext& ctx, Overlay& overlay) {
 
     plat::Object& row = Element(s, "BetToolButtons", ctx.canvas,
                                 {kToolsAt, {3.0f * kToolStep, 100}, kBottomLeft, kBottomLeft});
-    const TextStyle caption{30.0f, palette::kCream, true};
-    ButtonElement(
-        s, "DoubleBet", &row, {{0, 0}, kToolSize, kLeft, kLeft},
-        art::BoxSprite(art::Look::DarkButton, kToolSize), [t] { t->DoubleBet(); }, "DOUBLE",
-        caption);
+    ButtonElement(s, "DoubleBet", &row, {{0, 0}, kToolSize, kLeft, kLeft},
+                  art::BoxSprite(art::Look::DarkButton, kToolSize), [t] { t->DoubleBet(); },
+                  "DOUBLE", {26.0f, palette::kCream, true});
     ButtonElement(s, "RebetSpin", &row, {{kToolStep, 0}, kToolSize, kLeft, kLeft},
                   art::BoxSprite(art::Look::DarkButton, kToolSize), [t] { t->RebetSpin(); },
-                  "REBET & SPIN", {26.0f, palette::kCream, true});
+                  "REBET & SPIN", {21.0f, palette::kCream, true});
     ButtonElement(s, "Racetrack", &row, {{2.0f * kToolStep, 0}, kToolSize, kLeft, kLeft},
                   art::BoxSprite(art::Look::GoldButton, kToolSize), [t] { t->ToggleRacetrack(); },
-                  "RACETRACK", {28.0f, {0.22f, 0.13f, 0.03f, 1.0f}, true});
+                  "RACETRACK", {24.0f, {0.22f, 0.13f, 0.03f, 1.0f}, true});
     overlay.betControls.push_back({&row, kToolsAt, kToolsAt + glm::vec2(0, kAwayDown)});
 
-    // What a refused bet is told, above the bet buttons.
-    plat::Label& notice = LabelElement(s, "BetNotice", ctx.canvas,
-                                       {{kFreeCentreX, 520}, {1200, 48}, kBottom, kBottom}, "",
-                                       {32.0f, palette::kLose, true});
-    tools.notice = &notice;
+    // What a refused bet is told, over the top of the racetrack's panel.
+    const glm::vec2 noticeSize{900.0f, 60.0f};
+    plat::Image& noticeBox =
+        ImageElement(s, "BetNotice", ctx.canvas,
+                     {{kPanelAt.x + 0.5f * kPanelSize.x, kPanelAt.y + kPanelSize.y + 12.0f},
+                      noticeSize,
+                      kBottomLeft,
+                      kBottom},
+                     art::BoxSprite(art::Look::Panel, noticeSize));
+    noticeBox.raycast_target = false;
+    tools.notice = &LabelElement(s, "Text", &noticeBox.object(), {{0, 0}, noticeSize}, "",
+                                 {28.0f, palette::kGold, true});
 
     // The racetrack panel.
-    plat::Object& panel =
-        ImageElement(s, "RacetrackPanel", ctx.canvas, {kPanelAt, kPanelSize, kBottom, kBottom},
-                     art::BoxSprite(art::Look::Panel, kPanelSize))
-            .object();
+    plat::Object& panel = ImageElement(s, "RacetrackPanel", ctx.canvas,
+                                       {kPanelAt, kPanelSize, kBottomLeft, kBottomLeft},
+                                       art::BoxSprite(art::Look::Panel, kPanelSize))
+                              .object();
     tools.racetrack = &panel;
-    plat::Object& oval =
-        Element(s, "Oval", &panel, {kOvalCentre, {kOvalStraight + 2 * kOvalRadius, 260}});
+    plat::Object& oval = Element(
+        s, "Oval", &panel,
+        {kOvalCentre, {kOvalStraight + 2 * kOvalRadius + kCellSize, 2 * kOvalRadius + kCellSize}});
 
     // The inner field and its sectors.
     const glm::vec2 inner{kOvalStraight + 2.0f * kOvalRadius - 2.0f * kCellSize,
@@ -130,7 +138,7 @@ void BuildBetTools(SceneContext& ctx, Overlay& overlay) {
             ButtonElement(s, std::string("CallBet(") + table::CallBetName(bet) + ")", &oval,
                           {{sector.x, 0}, size}, art::BoxSprite(art::Look::Tab, size),
                           [t, bet] { t->PlaceCallBet(bet); }, table::CallBetCaption(bet),
-                          {bet == table::CallBet::Orphelins ? 22.0f : 26.0f, palette::kGold, true});
+                          {bet == table::CallBet::Orphelins ? 21.0f : 25.0f, palette::kGold, true});
         tools.callBetSectors[static_cast<size_t>(bet)] = &b.object();
     }
 
@@ -143,7 +151,7 @@ void BuildBetTools(SceneContext& ctx, Overlay& overlay) {
         plat::Button& cell =
             ButtonElement(s, "Track" + std::to_string(n), &oval, {at, glm::vec2(kCellSize)},
                           art::NumberCircleSprite(Colour(n)), [t, n] { t->PlaceNeighbourBet(n); },
-                          std::to_string(n), {26.0f, palette::kWhite, true});
+                          std::to_string(n), {23.0f, palette::kWhite, true});
         tools.trackNumbers[static_cast<size_t>(n)] = &cell.object();
     }
 
@@ -164,23 +172,24 @@ void BuildBetTools(SceneContext& ctx, Overlay& overlay) {
         mark.raycast_target = false;
         tools.widthMarkers.push_back(&mark.object());
     }
-    // The favourites, right of the oval.
-    plat::Object& favs = Element(s, "Favourites", &panel, {{kFavouritesX, -18}, {330, 240}});
-    LabelElement(s, "FavouritesCaption", &panel, {{kFavouritesX, widthY}, {330, 40}, kTop, kCentre},
+
+    // The favourites, right of the oval: place, save the table's bet, delete.
+    LabelElement(s, "FavouritesCaption", &panel, {{kFavouritesX, widthY}, {300, 40}, kTop, kCentre},
                  "FAVOURITES", {22.0f, palette::kMuted, true});
+    plat::Object& favs = Element(s, "Favourites", &panel, {{kFavouritesX, -18}, {300, 240}});
     tools.favouriteCaptions.clear();
     for (int i = 0; i < BetTools::kFavourites; ++i) {
         const float y = 96.0f - 48.0f * static_cast<float>(i);
-        const glm::vec2 size{190, 42};
+        const glm::vec2 size{180, 42};
         plat::Button& place =
-            ButtonElement(s, Call("Favourite", i), &favs, {{-52, y}, size},
+            ButtonElement(s, Call("Favourite", i), &favs, {{-60, y}, size},
                           art::BoxSprite(art::Look::Tab, size), [t, i] { t->PlaceFavourite(i); });
         tools.favouriteCaptions.push_back(
-            &LabelElement(s, "Caption", &place.object(), {{14, 0}, {170, 42}, kLeft, kLeft}, "",
+            &LabelElement(s, "Caption", &place.object(), {{14, 0}, {160, 42}, kLeft, kLeft}, "",
                           {22.0f, palette::kCream, true, plat::TextAlign::Left}));
-        RoundButton(s, Call("SaveFavourite", i), &favs, {{76, y}, {44, 44}}, "star",
+        RoundButton(s, Call("SaveFavourite", i), &favs, {{58, y}, {44, 44}}, "star",
                     [t, i] { t->SaveFavourite(i); });
-        RoundButton(s, Call("DeleteFavourite", i), &favs, {{130, y}, {44, 44}}, "close",
+        RoundButton(s, Call("DeleteFavourite", i), &favs, {{114, y}, {44, 44}}, "close",
                     [t, i] { t->DeleteFavourite(i); });
     }
     panel.set_active(false);
