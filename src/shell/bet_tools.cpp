@@ -344,21 +344,23 @@ void BetTools::LightNumbers(const std::vector<int>& numbers) {
 void BetTools::Hover() {
     const plat::Input& input = world().input();
     const glm::vec2 p = input.pointer_position();
-    // Only a pointer that moves without a button down rests: a finger on the felt is the
-    // round controller's, and a tap's position is not a hover.
     const bool moved = p != lastPointer;
     lastPointer = p;
-    if (!moved || input.pointer_held() || input.pointer_up()) return;
+    if (!moved && !input.pointer_down()) return;
     if (game->currentState != CurrentState::TABLE ||
         !game->currentState.Accepts(ScreenOp::TableTouch))
         return;
 
+    // A finger or a mouse resting on the racetrack lights what its number or sector covers; the
+    // felt's own areas light under a mouse that moves with no button down (a finger held on
+    // the felt is the round controller's, which lights the area it will bet on).
+    const bool held = input.pointer_held() || input.pointer_up();
     const plat::Object* over = nullptr;
     std::vector<int> numbers;
     if (plat::Graphic* g = world().ui().hit_test(p)) {
         numbers = CoveredBy(&g->object());
         if (!numbers.empty()) over = &g->object();
-    } else if (game->gameCamera) {
+    } else if (!held && game->gameCamera) {
         const plat::Ray ray = game->gameCamera->screen_point_to_ray(p, world().screen_size());
         if (auto hit = world().physics().raycast(ray.origin, ray.direction)) {
             const plat::Object* o = hit->object;
@@ -373,10 +375,11 @@ void BetTools::Hover() {
     }
     if (over == hovered) return;
     hovered = over;
-    if (over)
+    if (over) {
         LightNumbers(numbers);
-    else if (lit) {
-        game->HideHighLights();
+    } else if (lit) {
+        // Under a held finger the markers are the round controller's now.
+        if (!held) game->HideHighLights();
         lit = false;
     }
 }

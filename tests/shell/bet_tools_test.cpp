@@ -339,9 +339,15 @@ TEST(BetToolsTest, HoverLightsTheCoveredNumbers) {
         const bool covered = std::find(numbers.begin(), numbers.end(), n) != numbers.end();
         EXPECT_EQ(t.Cell(n).highLight->active_self(), covered) << n;
     }
-    t.world.input().push_pointer(plat::PointerAction::Move, t.PixelOf(t.Area("Split_1_2")));
-    t.world.frame(support::kFrame);
-    // Number1 sits under the racetrack's panel; close it first to reach the felt.
+    // A finger held on a number of the oval lights its neighbours, and the bet is placed on
+    // release as for a tap.
+    const glm::vec2 track = support::PointOf(t.world, "Track26");
+    t.Down(track);
+    for (int n : {35, 3, 26, 0, 32}) EXPECT_TRUE(t.Cell(n).highLight->active_self()) << n;
+    EXPECT_FALSE(t.Cell(15).highLight->active_self());
+    t.Up(track);
+    EXPECT_EQ(t.game->chipHistory.size(), 5u);
+    // With the racetrack closed, the felt's own areas light under a mouse.
     support::Tap(t.world, "Racetrack");
     t.world.input().push_pointer(plat::PointerAction::Move, t.PixelOf(t.Area("Split_17_20")));
     t.world.frame(support::kFrame);
