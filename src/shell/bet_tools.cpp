@@ -72,7 +72,7 @@ bool BetTools::RacetrackShown() const {
 }
 
 void BetTools::ToggleRacetrack() {
-    if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+    if (AudioController* audio = world().service<AudioController>()) audio->PlayButtonClick();
     if (!game || !game->currentState.Accepts(ScreenOp::BetEdit)) return;
     racetrackOpen = !racetrackOpen;
     if (racetrack) racetrack->set_active(racetrackOpen);
@@ -84,7 +84,7 @@ void BetTools::ToggleRacetrack() {
 }
 
 void BetTools::SetNeighbourWidth(int width) {
-    if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+    if (AudioController* audio = world().service<AudioController>()) audio->PlayButtonClick();
     if (!game || !game->currentState.Accepts(ScreenOp::BetEdit)) return;
     if (width < table::kMinNeighbourWidth || width > table::kMaxNeighbourWidth) return;
     neighbourWidth = width;
@@ -156,7 +156,7 @@ void BetTools::RebetSpin() {
 }
 
 void BetTools::SaveFavourite(int slot) {
-    if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+    if (AudioController* audio = world().service<AudioController>()) audio->PlayButtonClick();
     if (!game || !ValidSlot(slot) || !game->currentState.Accepts(ScreenOp::BetEdit)) return;
     std::vector<SavedChip> chips;
     for (ChipScript* chip : game->chipHistory) {
@@ -186,7 +186,7 @@ void BetTools::PlaceFavourite(int slot) {
 }
 
 void BetTools::DeleteFavourite(int slot) {
-    if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+    if (AudioController* audio = world().service<AudioController>()) audio->PlayButtonClick();
     if (!game || !ValidSlot(slot) || !game->currentState.Accepts(ScreenOp::BetEdit)) return;
     favourites[static_cast<size_t>(slot)].clear();
     world().prefs().remove(FavouriteKey(slot));
@@ -272,7 +272,7 @@ plat::Object* BetTools::AreaObject(const std::string& name) const {
 }
 
 void BetTools::Refuse(const char* reason, bool coins) {
-    if (AudioController* audio = AudioController::Instance()) audio->PlayInsufficient();
+    if (AudioController* audio = world().service<AudioController>()) audio->PlayInsufficient();
     if (game) game->InsufficientCoinsFunc(coins ? game->totalCountText : game->betCountText);
     world().log().write(std::string("bet refused: ") + reason);
     ShowNotice(reason, true);
