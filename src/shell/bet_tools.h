@@ -92,7 +92,7 @@ class BetTools : public plat::Cloneable<BetTools, plat::Behaviour> {
     static std::optional<std::vector<SavedChip>> ParseFavourite(const std::string& text);
 
   private:
-    // Places chips of `unit` coins on the named areas as one bet; tells the player when refused.
+    // Places the chips on their named areas as one bet; tells the player when refused.
     bool PlaceNamed(const std::vector<SavedChip>& chips);
     void Refuse(const char* reason, bool coins);
     void ShowNotice(const char* text, bool refusal);
