@@ -4,8 +4,6 @@
 #include <charconv>
 
 #include "platform/loop/world.h"
-#include "platform/physics/physics_world.h"
-#include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
@@ -76,9 +74,8 @@ void BetTools::ToggleRacetrack() {
     if (!game || !game->currentState.Accepts(ScreenOp::BetEdit)) return;
     racetrackOpen = !racetrackOpen;
     if (racetrack) racetrack->set_active(racetrackOpen);
-    if (!racetrackOpen && lit) {
-        game->HideHighLights();
-        lit = false;
+    if (!racetrackOpen) {
+        PutOutNumbers();
         hovered = nullptr;
     }
 }
@@ -332,13 +329,20 @@ std::vector<int> BetTools::CoveredBy(const plat::Object* o) const {
 }
 
 void BetTools::LightNumbers(const std::vector<int>& numbers) {
-    game->HideHighLights();
     for (int n : numbers)
         if (n >= 0 && static_cast<size_t>(n) < game->layoutNumbers.size() &&
             game->layoutNumbers[static_cast<size_t>(n)])
-            if (plat::Object* marker = game->layoutNumbers[static_cast<size_t>(n)]->highLight)
+            // Only what was dark: a marker already lit (the last winning number's) stays lit.
+            if (plat::Object* marker = game->layoutNumbers[static_cast<size_t>(n)]->highLight;
+                marker && !marker->active_self()) {
                 marker->set_active(true);
-    lit = !numbers.empty();
+                litMarkers.push_back(marker);
+            }
+}
+
+void BetTools::PutOutNumbers() {
+    for (plat::Object* marker : litMarkers) marker->set_active(false);
+    litMarkers.clear();
 }
 
 void BetTools::Hover() {
@@ -346,40 +350,23 @@ void BetTools::Hover() {
     const glm::vec2 p = input.pointer_position();
     const bool moved = p != lastPointer;
     lastPointer = p;
-    if (!moved && !input.pointer_down()) return;
-    if (game->currentState != CurrentState::TABLE ||
-        !game->currentState.Accepts(ScreenOp::TableTouch))
+    // The felt's own areas light under a mouse through the round controller; here only what the
+    // racetrack's numbers and sectors cover, under a mouse or a finger resting on them.
+    if (!RacetrackShown() || game->currentState != CurrentState::TABLE ||
+        !game->currentState.Accepts(ScreenOp::TableTouch)) {
+        PutOutNumbers();
+        hovered = nullptr;
         return;
-
-    // A finger or a mouse resting on the racetrack lights what its number or sector covers; the
-    // felt's own areas light under a mouse that moves with no button down (a finger held on
-    // the felt is the round controller's, which lights the area it will bet on).
-    const bool held = input.pointer_held() || input.pointer_up();
+    }
+    if (!moved && !input.pointer_down()) return;
     const plat::Object* over = nullptr;
     std::vector<int> numbers;
     if (plat::Graphic* g = world().ui().hit_test(p)) {
         numbers = CoveredBy(&g->object());
         if (!numbers.empty()) over = &g->object();
-    } else if (!held && game->gameCamera) {
-        const plat::Ray ray = game->gameCamera->screen_point_to_ray(p, world().screen_size());
-        if (auto hit = world().physics().raycast(ray.origin, ray.direction)) {
-            const plat::Object* o = hit->object;
-            if (o && (o->tag() == kNumbersTag || o->tag() == kSlotsTag)) {
-                const int i = table::AreaIndex(o->name());
-                if (i >= 0) {
-                    over = o;
-                    numbers = table::BetAreas()[static_cast<size_t>(i)].numbers;
-                }
-            }
-        }
     }
     if (over == hovered) return;
     hovered = over;
-    if (over) {
-        LightNumbers(numbers);
-    } else if (lit) {
-        // Under a held finger the markers are the round controller's now.
-        if (!held) game->HideHighLights();
-        lit = false;
-    }
+    PutOutNumbers();
+    if (over) LightNumbers(numbers);
 }

@@ -13,8 +13,8 @@
 // plays the refusal sound, flashes the label that tells why and shows the reason for a moment.
 // Nothing here writes the balance or the screen state; every operation asks the state first.
 //
-// While the pointer rests (a mouse, not a finger held down) on a racetrack number or sector, the
-// numbers it covers light on the layout; over a bet area of the felt, that area's numbers light.
+// While a mouse or a finger rests on a racetrack number or sector, the numbers it covers light
+// on the layout (the felt's own areas light under a mouse through the round controller).
 
 #include <array>
 #include <cstdint>
@@ -105,9 +105,10 @@ class BetTools : public plat::Cloneable<BetTools, plat::Behaviour> {
     // The numbers the racetrack element (or its child) `o` covers; empty when it is none.
     std::vector<int> CoveredBy(const plat::Object* o) const;
     void LightNumbers(const std::vector<int>& numbers);
+    void PutOutNumbers();
 
     plat::RoutineHandle noticeRoutine;
     glm::vec2 lastPointer{-1.0f};
     const plat::Object* hovered = nullptr;  // what the lit numbers stand for, or null
-    bool lit = false;
+    std::vector<plat::Object*> litMarkers;  // the markers it lit, to put out again
 };

@@ -327,7 +327,7 @@ TEST(BetToolsTest, KeysReachTheTools) {
     EXPECT_EQ(t.game->currentState, CurrentState::TABLE);
 }
 
-// A mouse resting on a sector lights its numbers on the layout; on a bet area, that area's.
+// A mouse or a finger resting on the racetrack lights the numbers it covers on the layout.
 TEST(BetToolsTest, HoverLightsTheCoveredNumbers) {
     GameTable t;
     OpenRacetrack(t);
@@ -347,12 +347,9 @@ TEST(BetToolsTest, HoverLightsTheCoveredNumbers) {
     EXPECT_FALSE(t.Cell(15).highLight->active_self());
     t.Up(track);
     EXPECT_EQ(t.game->chipHistory.size(), 5u);
-    // With the racetrack closed, the felt's own areas light under a mouse.
+    // Closed, the racetrack lights nothing more.
     support::Tap(t.world, "Racetrack");
-    t.world.input().push_pointer(plat::PointerAction::Move, t.PixelOf(t.Area("Split_17_20")));
-    t.world.frame(support::kFrame);
-    for (int n = 0; n <= 36; ++n)
-        EXPECT_EQ(t.Cell(n).highLight->active_self(), n == 17 || n == 20) << n;
+    for (int n = 0; n <= 36; ++n) EXPECT_FALSE(t.Cell(n).highLight->active_self()) << n;
 }
 
 }  // namespace
