@@ -20,6 +20,9 @@ constexpr const char* kSpinButton = "Spin";
 constexpr const char* kUndoButton = "Undo";
 constexpr const char* kClearButton = "ResetBet";
 constexpr const char* kRepeatButton = "RepeatBet";
+constexpr const char* kRacetrackButton = "Racetrack";
+constexpr const char* kDoubleButton = "DoubleBet";
+constexpr const char* kRebetSpinButton = "RebetSpin";
 // The chip buttons: a set's tab calls SetChipValue with the set's first value; while the set
 // is shown its panel covers the tab, and the panel's first chip calls the same.
 constexpr int kChipSets = 4;
@@ -44,6 +47,9 @@ const std::vector<KeyboardController::KeyHelp>& KeyboardController::KeysList() {
         {"Backspace", "undo"},
         {"C", "clear the bet"},
         {"R", "repeat the bet"},
+        {"T", "racetrack"},
+        {"D", "double the bet"},
+        {"S", "rebet & spin"},
         {"1-5", "chip sets"},
         {"Tab, Shift+Tab", "into the buttons and along them"},
         {"Left, Right", "move a focused slider"},
@@ -89,6 +95,12 @@ std::optional<KeyboardController::Binding> KeyboardController::BindingFor(plat::
             return Binding{{kClearButton}, ScreenOp::BetEdit};
         case Key::R:
             return Binding{{kRepeatButton}, ScreenOp::BetEdit};
+        case Key::T:
+            return Binding{{kRacetrackButton}, ScreenOp::BetEdit};
+        case Key::D:
+            return Binding{{kDoubleButton}, ScreenOp::BetEdit};
+        case Key::S:
+            return Binding{{kRebetSpinButton}, ScreenOp::BetEdit};
         default:
             break;
     }

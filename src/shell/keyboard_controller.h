@@ -5,6 +5,7 @@
 //
 //   Space      the spin button            Backspace  undo           C  clear the bet
 //   R          repeat the last bet        1-4        the chip sets  5  the chip beyond them
+//   T          the racetrack              D          double the bet S  rebet & spin
 //
 // At the table the arrows move a cursor over the bet areas of the layout (every area, the
 // splits, streets and corners between the numbers too; it starts on 17) and Enter bets the

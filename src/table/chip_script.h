@@ -26,6 +26,9 @@ class ChipScript : public plat::Cloneable<ChipScript, plat::Behaviour> {
     LayoutNumber* layoutnumber = nullptr;
     // Placed while all-in mode was on: worth everything left to bet at that moment.
     bool allInChip = false;
+    // The placement of several chips at once the chip belongs to (a call bet, a doubled bet),
+    // undone together; 0 for a chip placed on its own.
+    uint32_t betStep = 0;
 
     // Hiding hook: leaves its area (which then reads 0 until the next spin counts it again).
     void on_disable() override;

@@ -530,6 +530,7 @@ void GameController::PlaceChip() {
     onArea->push_back(chip);
     chip->layoutSlot = slot;
     chip->layoutnumber = cell;
+    chip->betStep = 0;
     TableShell::Current().ChipClick();
     chipHistory.push_back(chip);
     chipObject->set_active(true);
@@ -537,6 +538,66 @@ void GameController::PlaceChip() {
     RestartBetRefresh(true);
     CheckForChipValuesAvailability();
     RefreshSelector();
+}
+
+GameController::PlaceRefusal GameController::PlaceChips(const std::vector<ChipOrder>& orders) {
+    if (!currentState.Accepts(ScreenOp::BetEdit)) return PlaceRefusal::NotNow;
+    if (orders.empty()) return PlaceRefusal::NoChips;
+    // Every check before the first chip: the set goes down whole or not at all.
+    struct Area {
+        plat::Object* object;
+        std::vector<ChipScript*>* chips;
+        size_t adding;
+    };
+    std::vector<Area> areas;
+    int64_t total = 0;
+    for (const ChipOrder& order : orders) {
+        if (!order.area || order.value <= 0) return PlaceRefusal::NoChips;
+        auto it = std::find_if(areas.begin(), areas.end(),
+                               [&](const Area& a) { return a.object == order.area; });
+        if (it == areas.end()) {
+            std::vector<ChipScript*>* chips = nullptr;
+            if (LayoutSlot* slot = order.area->get<LayoutSlot>())
+                chips = &slot->chipsInSlot;
+            else if (LayoutNumber* cell = order.area->get<LayoutNumber>())
+                chips = &cell->chipsInSlot;
+            if (!chips) return PlaceRefusal::NoChips;
+            areas.push_back({order.area, chips, 0});
+            it = areas.end() - 1;
+        }
+        ++it->adding;
+        total = SatAdd(total, order.value);
+    }
+    if (WrapSub(totalCoins, actualBet) < total) return PlaceRefusal::Coins;
+    for (const Area& a : areas)
+        if (a.chips->size() + a.adding > static_cast<size_t>(kMaxChipsPerArea))
+            return PlaceRefusal::AreaFull;
+
+    if (StatsWindowShown()) TableShell::Current().StatsOff();
+    const uint32_t step = ++lastBetStep == 0 ? ++lastBetStep : lastBetStep;
+    for (const ChipOrder& order : orders) {
+        // Without updating its mark the chip is a plain one, worth its own value.
+        plat::Object* chipObject = GetFreeChip(order.value, false);
+        ChipScript* chip = chipObject ? chipObject->get<ChipScript>() : nullptr;
+        if (!chip) continue;
+        LayoutSlot* slot = order.area->get<LayoutSlot>();
+        LayoutNumber* cell = slot ? nullptr : order.area->get<LayoutNumber>();
+        std::vector<ChipScript*>& onArea = slot ? slot->chipsInSlot : cell->chipsInSlot;
+        const float k = static_cast<float>(onArea.size());
+        chipObject->set_position(order.area->position() +
+                                 glm::vec3(k * chipOffsetX, k * chipHeight, k * chipOffsetZ));
+        onArea.push_back(chip);
+        chip->layoutSlot = slot;
+        chip->layoutnumber = cell;
+        chip->betStep = step;
+        chipHistory.push_back(chip);
+        chipObject->set_active(true);
+    }
+    TableShell::Current().ChipClick();
+    RestartBetRefresh(true);
+    CheckForChipValuesAvailability();
+    RefreshSelector();
+    return PlaceRefusal::None;
 }
 
 plat::Object* GameController::GetFreeChip(int64_t value, bool updateValue) {
@@ -615,9 +676,12 @@ void GameController::Undo() {
     if (!currentState.Accepts(ScreenOp::BetEdit)) return;
     if (StatsWindowShown()) TableShell::Current().StatsOff();
     if (chipHistory.empty()) return;
-    ChipScript* last = chipHistory.back();
-    last->object().set_active(false);
-    chipHistory.pop_back();
+    // The chips of one placement of several (a call bet, a doubled bet) go together.
+    const uint32_t step = chipHistory.back()->betStep;
+    do {
+        chipHistory.back()->object().set_active(false);
+        chipHistory.pop_back();
+    } while (step != 0 && !chipHistory.empty() && chipHistory.back()->betStep == step);
     RestartBetRefresh(true);
     RefreshSelector();
     CheckForChipValuesAvailability();
@@ -653,6 +717,7 @@ void GameController::RepeatBet() {
         chipObject->set_position(record.pos);
         chip->layoutnumber = record.layoutnumber;
         chip->layoutSlot = record.layoutSlot;
+        chip->betStep = 0;
         if (record.layoutnumber) record.layoutnumber->chipsInSlot.push_back(chip);
         if (record.layoutSlot) record.layoutSlot->chipsInSlot.push_back(chip);
         chipObject->set_active(true);

@@ -125,6 +125,7 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour>,
     glm::vec4 flashRestColor{1.0f};               // that label's own colour, restored after
     int32_t _iCameraViewInRoulette = 0;           // wheel view 0-3
     bool canTouch = false;                        // the present touch began on the table screen
+    uint32_t lastBetStep = 0;                     // the last placement of several chips
 
     // The ball on the screen, which plays each computed spin back; none: no wheel.
     SpinPlayback* ballPlayback = nullptr;
@@ -192,6 +193,18 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour>,
     // still hidden. With updateValue its all-in mark follows isAllIn; without it (a repeated
     // bet) the mark is cleared, so the chip is worth `value`.
     plat::Object* GetFreeChip(int64_t value, bool updateValue);
+    // One chip of a placement of several: the bet area's object (a number cell or a slot) and
+    // the chip's value in coins.
+    struct ChipOrder {
+        plat::Object* area = nullptr;
+        int64_t value = 0;
+    };
+    enum class PlaceRefusal { None, NotNow, NoChips, Coins, AreaFull };
+    // Places every chip of `orders` as one step of undo, or none of them: refused while the
+    // table takes no bet, when the balance left cannot pay them all (Coins) or when an area
+    // would hold more than kMaxChipsPerArea chips (AreaFull). No warning of its own: the
+    // caller tells the player. Chips are plain chips (never all-in) of their own value.
+    PlaceRefusal PlaceChips(const std::vector<ChipOrder>& orders);
 
     // --- bet editing and chip selection ---
     // The bet refresh: actualBet becomes the new total at once, the bet label counts to it in

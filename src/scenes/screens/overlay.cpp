@@ -127,6 +127,7 @@ void BuildScreens(SceneContext& ctx) {
     screens::BuildLuckySpinButton(ctx, overlay);
     screens::BuildStoreButton(ctx, overlay);
     screens::BuildChipBar(ctx, overlay);
+    screens::BuildBetTools(ctx, overlay);
     screens::BuildLastNumbers(ctx);
     screens::BuildWinningBadge(ctx);
     screens::BuildStats(ctx, overlay);

@@ -127,6 +127,8 @@ Dialog MakeDialog(plat::Scene& scene, plat::Object* canvas, const std::string& a
 
 void BuildTableView(SceneContext& ctx, Overlay& overlay);
 void BuildChipBar(SceneContext& ctx, Overlay& overlay);
+// DOUBLE, REBET & SPIN and the racetrack's button beside the bet buttons; the racetrack panel.
+void BuildBetTools(SceneContext& ctx, Overlay& overlay);
 void BuildLastNumbers(SceneContext& ctx);
 void BuildStats(SceneContext& ctx, Overlay& overlay);
 void BuildWinningBadge(SceneContext& ctx);
