@@ -12,6 +12,7 @@
 #include "rewards/countdowns.h"
 #include "shell/audio_controller.h"
 #include "shell/progress_format.h"
+#include "shell/round_watchers.h"
 #include "table/coin_math.h"
 #include "table/coin_text.h"
 #include "table/layout.h"
@@ -368,6 +369,7 @@ void UIController::SaveProgress() {
     prefs.set_int(kFreeGoldenSpinsKey, freeGoldenSpins);
     prefs.set_string(rewards::kSpinInPlayKey, rewards::SpinInPlayText(_spinInPlay));
     prefs.set_string(rewards::kOwedSpinsKey, rewards::OwedSpinsText(_pendingSpins));
+    round_watchers::SaveAll(prefs);
     prefs.flush();
 }
 
@@ -391,6 +393,7 @@ void UIController::RoundSettled(int32_t number, int64_t win, int64_t bet) {
     WinningNumberIn(number);
     CountResult(win, bet);
     resultCounted = true;
+    round_watchers::Settled(number, win, bet);
     SaveProgress();
 }
 

@@ -28,6 +28,12 @@ const char* CurrentStateName(CurrentState state) {
             return "CHIP_SELECT";
         case CurrentState::PURCHASE_CONFIRM:
             return "PURCHASE_CONFIRM";
+        case CurrentState::BOARD:
+            return "BOARD";
+        case CurrentState::HELP:
+            return "HELP";
+        case CurrentState::AUTOPLAY:
+            return "AUTOPLAY";
         case CurrentState::ADVERT:
             return "ADVERT";
     }

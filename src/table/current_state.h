@@ -21,6 +21,11 @@ enum class CurrentState : int32_t {
     // them: the back key must not reach the screen underneath.
     PURCHASE_CONFIRM = 12,
     ADVERT = 13,
+    // The statistics board, the help page and autoplay's settings, over the table (the help
+    // also over the settings).
+    BOARD = 14,
+    HELP = 15,
+    AUTOPLAY = 16,
 };
 
 // The member's name, e.g. "RESULT_FINAL" (automation dumps print it); "?" for other values.

@@ -9,7 +9,7 @@ namespace {
 using S = CurrentState;
 using Op = ScreenOp;
 
-constexpr std::size_t kStates = 14;
+constexpr std::size_t kStates = 17;
 constexpr std::size_t kOps = static_cast<std::size_t>(Op::kCount);
 
 struct Row {
@@ -30,10 +30,11 @@ const Row kTable[] = {
      {Op::TableTouch, Op::BetEdit, Op::ChipChoice, Op::Spin, Op::Back, Op::OpenChipSelect,
       Op::CloseChipSelect, Op::OpenAreYouSure, Op::OpenStats, Op::CloseStats, Op::OpenSettings,
       Op::OpenCasino, Op::CloseToTable, Op::OpenLuckySpin, Op::OpenInApp, Op::OpenRateUs,
-      Op::OpenPurchaseConfirm, Op::OpenAdvert}},
+      Op::OpenPurchaseConfirm, Op::OpenAdvert, Op::OpenBoard, Op::OpenHelp, Op::OpenAutoplay}},
     {S::RESULT, {Op::SkipResult}},
     {S::SETTINGS,
-     {Op::CloseToTable, Op::OpenLuckySpin, Op::OpenInApp, Op::OpenPurchaseConfirm, Op::OpenAdvert}},
+     {Op::CloseToTable, Op::OpenLuckySpin, Op::OpenInApp, Op::OpenPurchaseConfirm, Op::OpenAdvert,
+      Op::OpenHelp}},
     {S::RESULT_FINAL, {Op::DismissResult}},
     {S::ARE_YOU_SURE, {Op::Back, Op::CloseAreYouSure, Op::OpenStats, Op::OpenInApp}},
     {S::LUCKY_SPIN,
@@ -50,6 +51,10 @@ const Row kTable[] = {
     // The purchase confirmation: the back key cancels it; the advert ignores the back key.
     {S::PURCHASE_CONFIRM, {Op::Back, Op::ClosePurchaseConfirm}},
     {S::ADVERT, {Op::CloseAdvert}},
+    // The back key of these three is their own behaviour's: the shell's has nothing to add.
+    {S::BOARD, {Op::CloseBoard}},
+    {S::HELP, {Op::CloseHelp}},
+    {S::AUTOPLAY, {Op::CloseAutoplay}},
 };
 
 using Grid = std::array<std::array<bool, kOps>, kStates>;
@@ -116,7 +121,13 @@ const char* ScreenOpName(ScreenOp op) {
                                                  "OpenPurchaseConfirm",
                                                  "ClosePurchaseConfirm",
                                                  "OpenAdvert",
-                                                 "CloseAdvert"};
+                                                 "CloseAdvert",
+                                                 "OpenBoard",
+                                                 "CloseBoard",
+                                                 "OpenHelp",
+                                                 "CloseHelp",
+                                                 "OpenAutoplay",
+                                                 "CloseAutoplay"};
     const auto i = static_cast<std::size_t>(op);
     return i < kOps ? kNames[i] : "?";
 }

@@ -50,6 +50,13 @@ enum class ScreenOp : int32_t {
     ClosePurchaseConfirm,  // the player answered: back to the screen it came over
     OpenAdvert,            // a rewarded advert fills the screen
     CloseAdvert,           // it ended, was skipped or failed: back to the screen it came over
+    // --- the statistics board, the help page, autoplay's settings ---
+    OpenBoard,      // OpenBoard: TABLE -> BOARD
+    CloseBoard,     // CloseBoard: BOARD -> TABLE
+    OpenHelp,       // OpenHelp: over the table or the settings, remembered by the help page
+    CloseHelp,      // CloseHelp: back to where it was opened
+    OpenAutoplay,   // Autoplay: TABLE -> AUTOPLAY
+    CloseAutoplay,  // AutoplayStart or its close button: AUTOPLAY -> TABLE
     kCount
 };
 

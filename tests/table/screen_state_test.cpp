@@ -16,7 +16,8 @@ using S = CurrentState;
 constexpr S kAllStates[] = {S::ROULETTE,         S::TABLE,        S::RESULT,     S::SETTINGS,
                             S::RESULT_FINAL,     S::ARE_YOU_SURE, S::LUCKY_SPIN, S::CASINO,
                             S::IN_APP,           S::RATE_US,      S::DAILY,      S::CHIP_SELECT,
-                            S::PURCHASE_CONFIRM, S::ADVERT};
+                            S::PURCHASE_CONFIRM, S::ADVERT,       S::BOARD,      S::HELP,
+                            S::AUTOPLAY};
 
 // The screen flow as a player meets it: one line per state, one letter per operation in
 // ScreenOp order ("x" accepted, "." refused); reading down a column says where a control works.
@@ -26,26 +27,31 @@ constexpr S kAllStates[] = {S::ROULETTE,         S::TABLE,        S::RESULT,    
 //  15 OpenSettings 16 OpenCasino    17 CloseToTable   18 OpenLuckySpin  19 CloseLuckySpin
 //  20 OpenInApp    21 CloseInApp    22 OpenRateUs     23 CloseRateUs
 //  24 OpenPurchaseConfirm  25 ClosePurchaseConfirm  26 OpenAdvert  27 CloseAdvert
-//                  columns:0123456789012345678901234567
+//  28 OpenBoard    29 CloseBoard    30 OpenHelp       31 CloseHelp      32 OpenAutoplay
+//  33 CloseAutoplay
+//                  columns:0123456789012345678901234567890123
 struct Line {
     S state;
     const char* accepts;
 };
 const Line kExpected[] = {
-    {S::ROULETTE, /*    */ "....xx......................"},
-    {S::TABLE, /*       */ "xxxx....xxxx.xxxxxx.x.x.x.x."},
-    {S::RESULT, /*      */ "......x....................."},
-    {S::SETTINGS, /*    */ ".................xx.x...x.x."},
-    {S::RESULT_FINAL, /**/ ".......x...................."},
-    {S::ARE_YOU_SURE, /**/ "........x...xx......x......."},
-    {S::LUCKY_SPIN, /*  */ "........x..........xx...x.x."},
-    {S::CASINO, /*      */ ".................xx.x...x.x."},
-    {S::IN_APP, /*      */ "........x..x.x.x..x.xx..x.x."},
-    {S::RATE_US, /*     */ ".......................x...."},
-    {S::DAILY, /*       */ "............................"},
-    {S::CHIP_SELECT, /* */ "..x.......x.........x...x.x."},
-    {S::PURCHASE_CONFIRM, "........x................x.."},
-    {S::ADVERT, /*      */ "...........................x"},
+    {S::ROULETTE, /*    */ "....xx............................"},
+    {S::TABLE, /*       */ "xxxx....xxxx.xxxxxx.x.x.x.x.x.x.x."},
+    {S::RESULT, /*      */ "......x..........................."},
+    {S::SETTINGS, /*    */ ".................xx.x...x.x...x..."},
+    {S::RESULT_FINAL, /**/ ".......x.........................."},
+    {S::ARE_YOU_SURE, /**/ "........x...xx......x............."},
+    {S::LUCKY_SPIN, /*  */ "........x..........xx...x.x......."},
+    {S::CASINO, /*      */ ".................xx.x...x.x......."},
+    {S::IN_APP, /*      */ "........x..x.x.x..x.xx..x.x......."},
+    {S::RATE_US, /*     */ ".......................x.........."},
+    {S::DAILY, /*       */ ".................................."},
+    {S::CHIP_SELECT, /* */ "..x.......x.........x...x.x......."},
+    {S::PURCHASE_CONFIRM, "........x................x........"},
+    {S::ADVERT, /*      */ "...........................x......"},
+    {S::BOARD, /*       */ ".............................x...."},
+    {S::HELP, /*        */ "...............................x.."},
+    {S::AUTOPLAY, /*    */ ".................................x"},
 };
 
 TEST(ScreenStateTable, EveryOperationInEveryState) {

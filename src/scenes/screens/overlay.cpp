@@ -137,6 +137,7 @@ void BuildScreens(SceneContext& ctx) {
     screens::BuildChipSelection(ctx);
     screens::BuildPrizeScreen(ctx);
     screens::BuildDialogs(ctx);
+    screens::BuildBoard(ctx);
     screens::BuildStore(ctx);
     screens::BuildKeysOverlay(ctx);
     screens::BuildOverlayStates(ctx, overlay);

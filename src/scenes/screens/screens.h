@@ -146,6 +146,12 @@ void BuildKeysOverlay(SceneContext& ctx);
 void BuildLuckySpinButton(SceneContext& ctx, Overlay& overlay);
 void BuildPrizeScreen(SceneContext& ctx);
 void BuildShop(SceneContext& ctx, Overlay& overlay);
+// The statistics board (and its button on the statistics panel) and the long history.
+void BuildBoard(SceneContext& ctx);
+// The help page, its button on the settings, and F1.
+void BuildHelp(SceneContext& ctx);
+// The autoplay button of the table view, its settings, its counter.
+void BuildAutoplay(SceneContext& ctx, Overlay& overlay);
 void BuildOverlayStates(SceneContext& ctx, const Overlay& overlay);
 
 }  // namespace scenes::screens
