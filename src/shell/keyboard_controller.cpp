@@ -57,7 +57,10 @@ const std::vector<KeyboardController::KeyHelp>& KeyboardController::KeysList() {
         {"M", "sound off and on"},
         {"F12", "screenshot"},
         {"F11, Alt+Enter", "full screen"},
-        {"?, F1", "these keys"},
+        {"?", "these keys"},
+        {"F1", "help"},
+        {"B", "statistics board"},
+        {"A", "autoplay"},
     };
     return list;
 }
@@ -278,7 +281,7 @@ void KeyboardController::update() {
         }
         return;
     }
-    if (input.key_pressed(plat::Key::Question) || input.key_pressed(plat::Key::F1)) {
+    if (input.key_pressed(plat::Key::Question)) {
         ShowKeys();
         return;
     }

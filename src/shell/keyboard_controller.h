@@ -14,8 +14,9 @@
 // away. Once a result may be dismissed, Enter, Space or Escape dismiss it as a touch does.
 // M turns the sound off and on. Escape is the back key (plat::Input turns it into one);
 // elsewhere Tab, the arrows and Enter move and press the focus; F11, Alt+Enter and F12 belong
-// to the window. "?" or F1 shows the keys overlay over any screen; the next key or touch hides
-// it, and that touch reaches nothing else (Escape still counts as the back key). A game
+// to the window. "?" shows the keys overlay over any screen (F1 is the help page's, B the
+// statistics board's, A autoplay's); the next key or touch hides it, and that touch reaches
+// nothing else (Escape still counts as the back key). A game
 // controller types these keys (plat::pad_key).
 
 #include <optional>

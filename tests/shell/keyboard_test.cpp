@@ -214,7 +214,7 @@ TEST_F(Keyboard, TheKeysOverlayShowsOnAskingAndTakesTheTouchThatClosesIt) {
     EXPECT_EQ(game.currentState, CurrentState::TABLE);
 
     // Any key closes it and does nothing else; the next press of it acts again.
-    Key(plat::Key::F1);
+    Key(plat::Key::Question);
     EXPECT_TRUE(overlay.active_in_hierarchy());
     Key(plat::Key::Num2);
     EXPECT_FALSE(overlay.active_in_hierarchy());

@@ -33,14 +33,14 @@ glm::vec4 PocketColour(int n) {
 
 // A row of the left column: a caption and its value.
 plat::Label& FigureRow(plat::Scene& s, plat::Object* panel, const std::string& name, float y,
-                       const std::string& caption) {
+                       const std::string& caption, float textSize = 30.0f) {
     plat::Object& well = ImageElement(s, "Row " + caption, panel, {{kLeftX, y}, {kColumnWidth, 84}},
                                       art::BoxSprite(art::Look::Well, {kColumnWidth, 84}))
                              .object();
-    LabelElement(s, "Caption", &well, {{24, 0}, {250, 40}, kLeft, kLeft}, caption,
+    LabelElement(s, "Caption", &well, {{24, 0}, {150, 40}, kLeft, kLeft}, caption,
                  {22.0f, palette::kMuted, true, plat::TextAlign::Left});
-    return LabelElement(s, name, &well, {{-24, 0}, {520, 44}, kRight, kRight}, "-",
-                        {30.0f, palette::kCream, true, plat::TextAlign::Right});
+    return LabelElement(s, name, &well, {{-24, 0}, {600, 44}, kRight, kRight}, "-",
+                        {textSize, palette::kCream, true, plat::TextAlign::Right});
 }
 
 struct Group {
@@ -111,7 +111,7 @@ void BuildBoard(SceneContext& ctx) {
 
     board->hotNumbersText = &FigureRow(s, p, "hotNumbersText", 320, "HOT (LAST 100)");
     board->coldNumbersText = &FigureRow(s, p, "coldNumbersText", 226, "COLD (LAST 100)");
-    board->sleepersText = &FigureRow(s, p, "sleepersText", 132, "NOT SEEN FOR");
+    board->sleepersText = &FigureRow(s, p, "sleepersText", 132, "UNSEEN FOR", 24.0f);
     board->longestRunsText = &FigureRow(s, p, "longestRunsText", 38, "LONGEST RUNS");
 
     // The heat strip: the pockets in wheel order, a bar over each as high as its count.

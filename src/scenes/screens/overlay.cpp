@@ -138,6 +138,7 @@ void BuildScreens(SceneContext& ctx) {
     screens::BuildPrizeScreen(ctx);
     screens::BuildDialogs(ctx);
     screens::BuildBoard(ctx);
+    screens::BuildHelp(ctx);
     screens::BuildStore(ctx);
     screens::BuildKeysOverlay(ctx);
     screens::BuildOverlayStates(ctx, overlay);

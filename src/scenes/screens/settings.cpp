@@ -123,7 +123,7 @@ void BuildSettings(SceneContext& ctx, Overlay& overlay) {
             ui->analyticsOptOutCaption->set_text(UIController::kAnalyticsOffCaption);
     }
     LabelElement(s, "KeysHint", &panel, {{0, -368}, {900, 30}},
-                 "PRESS ? OR F1 FOR THE KEYBOARD KEYS", {22.0f, palette::kMuted, true});
+                 "PRESS ? FOR THE KEYBOARD KEYS, F1 FOR HELP", {22.0f, palette::kMuted, true});
     screen.set_active(false);
 }
 
