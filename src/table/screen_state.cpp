@@ -30,7 +30,7 @@ const Row kTable[] = {
      {Op::TableTouch, Op::BetEdit, Op::ChipChoice, Op::Spin, Op::Back, Op::OpenChipSelect,
       Op::CloseChipSelect, Op::OpenAreYouSure, Op::OpenStats, Op::CloseStats, Op::OpenSettings,
       Op::OpenCasino, Op::CloseToTable, Op::OpenLuckySpin, Op::OpenInApp, Op::OpenRateUs,
-      Op::OpenPurchaseConfirm, Op::OpenAdvert, Op::OpenBoard, Op::OpenHelp, Op::OpenAutoplay}},
+      Op::OpenPurchaseConfirm, Op::OpenAdvert}},
     {S::RESULT, {Op::SkipResult}},
     {S::SETTINGS,
      {Op::CloseToTable, Op::OpenLuckySpin, Op::OpenInApp, Op::OpenPurchaseConfirm, Op::OpenAdvert,
@@ -51,7 +51,9 @@ const Row kTable[] = {
     // The purchase confirmation: the back key cancels it; the advert ignores the back key.
     {S::PURCHASE_CONFIRM, {Op::Back, Op::ClosePurchaseConfirm}},
     {S::ADVERT, {Op::CloseAdvert}},
-    // The back key of these three is their own behaviour's: the shell's has nothing to add.
+    // The statistics board, the help page and autoplay's settings open over the table (the help
+    // over the settings too, above). The back key of their own states is their behaviour's.
+    {S::TABLE, {Op::OpenBoard, Op::OpenHelp, Op::OpenAutoplay}},
     {S::BOARD, {Op::CloseBoard}},
     {S::HELP, {Op::CloseHelp}},
     {S::AUTOPLAY, {Op::CloseAutoplay}},

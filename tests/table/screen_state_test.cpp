@@ -13,11 +13,10 @@ using support::GameTableTest;
 using Op = ScreenOp;
 using S = CurrentState;
 
-constexpr S kAllStates[] = {S::ROULETTE,         S::TABLE,        S::RESULT,     S::SETTINGS,
-                            S::RESULT_FINAL,     S::ARE_YOU_SURE, S::LUCKY_SPIN, S::CASINO,
-                            S::IN_APP,           S::RATE_US,      S::DAILY,      S::CHIP_SELECT,
-                            S::PURCHASE_CONFIRM, S::ADVERT,       S::BOARD,      S::HELP,
-                            S::AUTOPLAY};
+constexpr S kAllStates[] = {
+    S::ROULETTE,         S::TABLE,  S::RESULT, S::SETTINGS, S::RESULT_FINAL, S::ARE_YOU_SURE,
+    S::LUCKY_SPIN,       S::CASINO, S::IN_APP, S::RATE_US,  S::DAILY,        S::CHIP_SELECT,
+    S::PURCHASE_CONFIRM, S::ADVERT, S::BOARD,  S::HELP,     S::AUTOPLAY};
 
 // The screen flow as a player meets it: one line per state, one letter per operation in
 // ScreenOp order ("x" accepted, "." refused); reading down a column says where a control works.

@@ -128,6 +128,7 @@ void BuildScreens(SceneContext& ctx) {
     screens::BuildStoreButton(ctx, overlay);
     screens::BuildChipBar(ctx, overlay);
     screens::BuildBetTools(ctx, overlay);
+    screens::BuildAutoplayButton(ctx, overlay);
     screens::BuildLastNumbers(ctx);
     screens::BuildWinningBadge(ctx);
     screens::BuildStats(ctx, overlay);
@@ -139,6 +140,7 @@ void BuildScreens(SceneContext& ctx) {
     screens::BuildDialogs(ctx);
     screens::BuildBoard(ctx);
     screens::BuildHelp(ctx);
+    screens::BuildAutoplay(ctx);
     screens::BuildStore(ctx);
     screens::BuildKeysOverlay(ctx);
     screens::BuildOverlayStates(ctx, overlay);

@@ -150,8 +150,9 @@ void BuildShop(SceneContext& ctx, Overlay& overlay);
 void BuildBoard(SceneContext& ctx);
 // The help page, its button on the settings, and F1.
 void BuildHelp(SceneContext& ctx);
-// The autoplay button of the table view, its settings, its counter.
-void BuildAutoplay(SceneContext& ctx, Overlay& overlay);
+// The autoplay button of the table view and its counter; then its settings dialog.
+void BuildAutoplayButton(SceneContext& ctx, Overlay& overlay);
+void BuildAutoplay(SceneContext& ctx);
 void BuildOverlayStates(SceneContext& ctx, const Overlay& overlay);
 
 }  // namespace scenes::screens
