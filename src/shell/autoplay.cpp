@@ -50,11 +50,11 @@ int64_t After(const std::array<int64_t, N>& steps, int64_t now) {
 }  // namespace
 
 Autoplay::~Autoplay() {
-    round_watchers::Remove(this);
+    if (plat::World* w = plat::World::current()) RoundWatchers::Of(*w).Remove(this);
 }
 
 void Autoplay::awake() {
-    round_watchers::Add(this);
+    RoundWatchers::Of(world()).Add(this);
 }
 
 void Autoplay::start() {

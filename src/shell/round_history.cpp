@@ -6,12 +6,6 @@
 #include "platform/prefs/prefs.h"
 #include "shell/progress_format.h"
 
-namespace {
-
-thread_local RoundHistory* g_history = nullptr;
-
-}  // namespace
-
 void ResultHistory::Add(int32_t number) {
     results_.insert(results_.begin(), number);
     if (results_.size() > kCapacity) results_.resize(kCapacity);
@@ -34,17 +28,20 @@ std::optional<ResultHistory> ResultHistory::Parse(std::string_view text) {
 }
 
 RoundHistory::~RoundHistory() {
-    if (g_history == this) g_history = nullptr;
-    round_watchers::Remove(this);
+    if (plat::World* w = plat::World::current()) {
+        w->unregister_service<RoundHistory>(this);
+        RoundWatchers::Of(*w).Remove(this);
+    }
 }
 
 RoundHistory* RoundHistory::Instance() {
-    return g_history;
+    plat::World* w = plat::World::current();
+    return w ? w->service<RoundHistory>() : nullptr;
 }
 
 void RoundHistory::awake() {
-    g_history = this;
-    round_watchers::Add(this);
+    world().register_service<RoundHistory>(this);
+    RoundWatchers::Of(world()).Add(this);
     if (auto stored = ResultHistory::Parse(world().prefs().get_string(kHistoryKey, ""))) {
         history = std::move(*stored);
     } else {

@@ -1,32 +1,28 @@
 #include "shell/round_watchers.h"
 
 #include <algorithm>
-#include <vector>
 
-namespace round_watchers {
-namespace {
+#include "platform/loop/world.h"
 
-thread_local std::vector<RoundWatcher*> g_watchers;
-
-}  // namespace
-
-void Add(RoundWatcher* watcher) {
-    if (watcher && std::find(g_watchers.begin(), g_watchers.end(), watcher) == g_watchers.end())
-        g_watchers.push_back(watcher);
+RoundWatchers& RoundWatchers::Of(plat::World& world) {
+    return world.stand_in<RoundWatchers>();
 }
 
-void Remove(RoundWatcher* watcher) {
-    std::erase(g_watchers, watcher);
+void RoundWatchers::Add(RoundWatcher* watcher) {
+    if (watcher && std::find(watchers_.begin(), watchers_.end(), watcher) == watchers_.end())
+        watchers_.push_back(watcher);
 }
 
-void Settled(int32_t number, int64_t win, int64_t bet) {
+void RoundWatchers::Remove(RoundWatcher* watcher) {
+    std::erase(watchers_, watcher);
+}
+
+void RoundWatchers::Settled(int32_t number, int64_t win, int64_t bet) {
     // A copy: a watcher may stop (and remove itself) when it hears of the round.
-    const std::vector<RoundWatcher*> watchers = g_watchers;
+    const std::vector<RoundWatcher*> watchers = watchers_;
     for (RoundWatcher* w : watchers) w->RoundSettled(number, win, bet);
 }
 
-void SaveAll(plat::Prefs& prefs) {
-    for (RoundWatcher* w : g_watchers) w->SaveTo(prefs);
+void RoundWatchers::SaveAll(plat::Prefs& prefs) {
+    for (RoundWatcher* w : watchers_) w->SaveTo(prefs);
 }
-
-}  // namespace round_watchers

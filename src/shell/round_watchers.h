@@ -4,14 +4,14 @@
 // controller knowing it. The shell calls the watchers of its world when a round is settled,
 // before the save that commits the round, and at every save before the flush, so what a
 // watcher writes goes in the same commit as the balance and the statistics.
-//
-// Registration is per thread, like the controllers' Instance(): each world runs on one thread.
 
 #include <cstdint>
+#include <vector>
 
 namespace plat {
 class Prefs;
-}
+class World;
+}  // namespace plat
 
 class RoundWatcher {
   public:
@@ -23,13 +23,17 @@ class RoundWatcher {
     virtual void SaveTo(plat::Prefs&) {}
 };
 
-namespace round_watchers {
+// The watchers of one world, in the order they were added; the world owns the list.
+class RoundWatchers {
+  public:
+    static RoundWatchers& Of(plat::World& world);
 
-// Adds or removes a watcher of the calling thread's world; each must be removed before it dies.
-void Add(RoundWatcher* watcher);
-void Remove(RoundWatcher* watcher);
-// Tells every watcher, in the order they were added.
-void Settled(int32_t number, int64_t win, int64_t bet);
-void SaveAll(plat::Prefs& prefs);
+    // Each watcher is removed before it dies.
+    void Add(RoundWatcher* watcher);
+    void Remove(RoundWatcher* watcher);
+    void Settled(int32_t number, int64_t win, int64_t bet);
+    void SaveAll(plat::Prefs& prefs);
 
-}  // namespace round_watchers
+  private:
+    std::vector<RoundWatcher*> watchers_;
+};

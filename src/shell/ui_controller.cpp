@@ -369,7 +369,7 @@ void UIController::SaveProgress() {
     prefs.set_int(kFreeGoldenSpinsKey, freeGoldenSpins);
     prefs.set_string(rewards::kSpinInPlayKey, rewards::SpinInPlayText(_spinInPlay));
     prefs.set_string(rewards::kOwedSpinsKey, rewards::OwedSpinsText(_pendingSpins));
-    round_watchers::SaveAll(prefs);
+    RoundWatchers::Of(world()).SaveAll(prefs);
     prefs.flush();
 }
 
@@ -393,7 +393,7 @@ void UIController::RoundSettled(int32_t number, int64_t win, int64_t bet) {
     WinningNumberIn(number);
     CountResult(win, bet);
     resultCounted = true;
-    round_watchers::Settled(number, win, bet);
+    RoundWatchers::Of(world()).Settled(number, win, bet);
     SaveProgress();
 }
 
