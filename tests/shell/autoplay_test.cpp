@@ -17,6 +17,7 @@
 #include "support/game.h"
 #include "support/table.h"
 #include "table/ball_controller.h"
+#include "table/wheel/spin_playback.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct AutoplayTest : ::testing::Test {
     std::deque<int32_t> numbers;  // where the coming rounds land
 
     void SetUp() override {
-        t.game->ballController->onWinningNumber = nullptr;
+        t.game->ballPlayback->onWinningNumber = nullptr;
         // The shell's own spin, then the ball lands at once on the next chosen number.
         autoplay.pressSpin = [this] {
             t.ui->Spin();
@@ -137,7 +138,7 @@ TEST(AutoplayStops, EachStopEndsItAfterTheRoundThatMeetsIt) {
         SCOPED_TRACE(c.what);
         support::GameTable t;
         Autoplay& a = *t.scene().find("AutoplayController")->get<Autoplay>();
-        t.game->ballController->onWinningNumber = nullptr;
+        t.game->ballPlayback->onWinningNumber = nullptr;
         std::deque<int32_t> lands = c.numbers;
         a.pressSpin = [&] {
             t.ui->Spin();

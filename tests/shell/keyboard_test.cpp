@@ -228,7 +228,7 @@ TEST_F(Keyboard, TheKeysOverlayShowsOnAskingAndTakesTheTouchThatClosesIt) {
 // stays shut; over the prize screen the keys list closes and the prize screen stays.
 TEST_F(Keyboard, EscapeClosesTheKeysOverlayAndDoesNothingElse) {
     plat::Object& overlay = Find("keysOverlay");
-    Key(plat::Key::F1);
+    Key(plat::Key::Question);
     ASSERT_TRUE(overlay.active_in_hierarchy());
     Key(plat::Key::Escape);
     Settle();
@@ -236,7 +236,7 @@ TEST_F(Keyboard, EscapeClosesTheKeysOverlayAndDoesNothingElse) {
     EXPECT_EQ(game.currentState, CurrentState::TABLE);
     UIController::Instance()->OpenLuckySpin();
     Settle();
-    Key(plat::Key::F1);
+    Key(plat::Key::Question);
     Key(plat::Key::Escape);
     Settle();
     EXPECT_FALSE(overlay.active_in_hierarchy());

@@ -140,6 +140,7 @@ void BuildScreens(SceneContext& ctx) {
     screens::BuildDialogs(ctx);
     screens::BuildBoard(ctx);
     screens::BuildHelp(ctx);
+    screens::BuildQuickSpin(ctx);
     screens::BuildAutoplay(ctx);
     screens::BuildStore(ctx);
     screens::BuildKeysOverlay(ctx);

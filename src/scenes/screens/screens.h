@@ -150,6 +150,8 @@ void BuildShop(SceneContext& ctx, Overlay& overlay);
 void BuildBoard(SceneContext& ctx);
 // The help page, its button on the settings, and F1.
 void BuildHelp(SceneContext& ctx);
+// The settings' quick spin toggle.
+void BuildQuickSpin(SceneContext& ctx);
 // The autoplay button of the table view and its counter; then its settings dialog.
 void BuildAutoplayButton(SceneContext& ctx, Overlay& overlay);
 void BuildAutoplay(SceneContext& ctx);

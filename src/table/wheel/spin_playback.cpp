@@ -1,5 +1,6 @@
 #include "table/wheel/spin_playback.h"
 
+#include <algorithm>
 #include <glm/glm.hpp>
 
 #include "platform/physics/rigid_body.h"
@@ -71,18 +72,20 @@ void SpinPlayback::fixed_update() {
     }
     // Keep the recording alive through the callbacks: a settlement may start the next round.
     const std::shared_ptr<const SpinRecording> playing = recording_;
-    const int32_t k = next_++;
-    const SpinStep& step = playing->steps[static_cast<size_t>(k)];
-    object().set_local_position(step.ballPosition);
-    object().set_local_rotation(step.ballRotation);
-    if (rotor) rotor->set_local_rotation(step.rotor);
-    Hear(k);
-    if (sounds && step.pitch >= 0.0f) sounds->SetPitchOfBallSource(step.pitch);
-    if (k == playing->settleStep && onWinningNumber) onWinningNumber(playing->number);
-    if (recording_ == playing && static_cast<size_t>(next_) >= playing->steps.size()) {
-        recording_ = nullptr;
-        KeepRestPose();
-        if (rotate) rotate->set_enabled(true);
+    for (int32_t n = 0; n < std::max(stepsPerFixedStep, 1) && recording_ == playing; ++n) {
+        const int32_t k = next_++;
+        const SpinStep& step = playing->steps[static_cast<size_t>(k)];
+        object().set_local_position(step.ballPosition);
+        object().set_local_rotation(step.ballRotation);
+        if (rotor) rotor->set_local_rotation(step.rotor);
+        Hear(k);
+        if (sounds && step.pitch >= 0.0f) sounds->SetPitchOfBallSource(step.pitch);
+        if (k == playing->settleStep && onWinningNumber) onWinningNumber(playing->number);
+        if (recording_ == playing && static_cast<size_t>(next_) >= playing->steps.size()) {
+            recording_ = nullptr;
+            KeepRestPose();
+            if (rotate) rotate->set_enabled(true);
+        }
     }
 }
 

@@ -26,6 +26,9 @@ class SpinPlayback : public plat::Cloneable<SpinPlayback, plat::Behaviour> {
     RouletteRotate* rotate = nullptr;  // turns the rotor the rest of the time
     BallSounds* sounds = nullptr;      // the audio controller; none: silent
     std::function<void(int)> onWinningNumber;
+    // Recorded steps shown per fixed step: 2 plays the same recording at double speed (the quick
+    // spin), so it lands on the same number at the same recorded step.
+    int32_t stepsPerFixedStep = 1;
 
     // Starts playing `recording` at the next fixed step; the rolling sound starts now, as the
     // ball leaves the hand.
