@@ -5,6 +5,7 @@
 #include "platform/animation/animator.h"
 #include "platform/input/input.h"
 #include "platform/loop/world.h"
+#include "table/call_bets.h"
 #include "table/table_shell.h"
 
 namespace {
@@ -55,6 +56,30 @@ std::vector<HelpBet> HelpBets() {
             it = bets.end() - 1;
         }
         ++it->areas;
+    }
+    return bets;
+}
+
+std::string HelpCallBet::BackText() const {
+    if (leastBack == mostBack) return std::to_string(mostBack) + " BACK";
+    return std::to_string(leastBack) + "-" + std::to_string(mostBack) + " BACK";
+}
+
+std::vector<HelpCallBet> HelpCallBets() {
+    std::vector<HelpCallBet> bets;
+    for (table::CallBet bet : table::kCallBets) {
+        HelpCallBet line;
+        line.name = table::CallBetCaption(bet);
+        line.chips = table::CallBetUnits(bet);
+        const auto stakes = table::CallBetStakes(bet, 1);
+        const auto numbers = table::CallBetNumbers(bet);
+        line.numbers = static_cast<int>(numbers.size());
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            const int64_t back = table::PayoutOf(stakes, numbers[i]);
+            line.leastBack = i == 0 ? back : std::min(line.leastBack, back);
+            line.mostBack = i == 0 ? back : std::max(line.mostBack, back);
+        }
+        bets.push_back(std::move(line));
     }
     return bets;
 }

@@ -31,6 +31,18 @@ struct HelpBet {
 // Every kind of bet area of the layout, in the layout's order of first appearance.
 std::vector<HelpBet> HelpBets();
 
+// One line of the racetrack's call bets: chips of one unit on the layout's own areas, so what
+// a winning number brings back is read from the layout's payout of those chips.
+struct HelpCallBet {
+    std::string name;                     // "VOISINS"
+    int chips = 0;                        // units staked
+    int numbers = 0;                      // numbers covered
+    int64_t leastBack = 0, mostBack = 0;  // units returned by a covered number, stakes included
+    // "18-24 BACK" (one figure when all numbers return the same).
+    std::string BackText() const;
+};
+std::vector<HelpCallBet> HelpCallBets();
+
 class HelpPage : public plat::Cloneable<HelpPage, plat::Behaviour> {
   public:
     plat::Animator* helpAnimator = nullptr;  // "In", "Out"

@@ -9,6 +9,7 @@
 #include "shell/help_page.h"
 #include "support/game.h"
 #include "support/table.h"
+#include "table/call_bets.h"
 
 namespace {
 
@@ -44,6 +45,33 @@ TEST(HelpBets, ThePayoutsAreTheLayoutsForEveryArea) {
     EXPECT_EQ(bets.front().PaysText(), "35 to 1");
 }
 
+TEST(HelpBets, TheRacetracksReturnsAreTheLayoutsPayoutOfItsChips) {
+    const auto calls = HelpCallBets();
+    ASSERT_EQ(calls.size(), table::kCallBets.size());
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const auto bet = table::kCallBets[i];
+        const auto stakes = table::CallBetStakes(bet, 1);
+        int64_t least = INT64_MAX, most = 0;
+        for (int n : table::CallBetNumbers(bet)) {
+            // The layout's own payout of the chips, area by area.
+            int64_t back = 0;
+            for (const auto& stake : stakes) {
+                const auto& area =
+                    table::BetAreas()[static_cast<size_t>(table::AreaIndex(stake.area))];
+                if (!area.Covers(n)) continue;
+                back +=
+                    stake.coins * (area.kind == table::BetKind::Number ? table::kNumberMultiplier
+                                                                       : area.multiplier);
+            }
+            least = std::min(least, back);
+            most = std::max(most, back);
+        }
+        EXPECT_EQ(calls[i].leastBack, least) << calls[i].name;
+        EXPECT_EQ(calls[i].mostBack, most) << calls[i].name;
+        EXPECT_EQ(calls[i].chips, table::CallBetUnits(bet)) << calls[i].name;
+    }
+}
+
 TEST_F(GameTableTest, HelpPage_ShowsTheLayoutsPayoutsAndReturnsWhereItWasOpened) {
     auto key = [&](plat::Key k) {
         plat::KeyPress press;
@@ -57,6 +85,10 @@ TEST_F(GameTableTest, HelpPage_ShowsTheLayoutsPayoutsAndReturnsWhereItWasOpened)
     const auto bets = HelpBets();
     for (size_t i = 0; i < bets.size(); ++i)
         EXPECT_EQ(Text(t.world, "helpBets[" + std::to_string(i) + "]/Pays"), bets[i].PaysText());
+    const auto calls = HelpCallBets();
+    for (size_t i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(Text(t.world, "helpCallBets[" + std::to_string(i) + "]/Pays"),
+                  calls[i].BackText());
     // The keys overlay keeps "?"; F1 no longer shows it.
     EXPECT_FALSE(t.scene().find("keysOverlay")->active_self());
     t.world.input().press_back();

@@ -13,7 +13,7 @@ namespace scenes::screens {
 namespace {
 
 constexpr glm::vec4 kDarkInk{0.22f, 0.13f, 0.03f, 1.0f};
-constexpr float kAwayDown = -200.0f;
+constexpr float kAwayUp = 180.0f;
 
 // A row of the dialog: a caption, and a button that steps its value shown on it.
 plat::Label& OptionRow(plat::Scene& s, plat::Object* panel, float y, const std::string& caption,
@@ -42,12 +42,12 @@ void BuildAutoplayButton(SceneContext& ctx, Overlay& overlay) {
     autoplay->pressRepeat = [game] { game->RepeatBet(); };
     autoplay->dismissResult = [game] { game->ResetTableAfterWinning(); };
 
-    // The button, after the bet buttons; it leaves with them while the ball runs.
-    const glm::vec2 at{24 + 723, 20};
-    plat::Button& button = IconButton(
-        s, Call("Autoplay"), ctx.canvas, {at, {222, 96}, kBottomLeft, kBottomLeft},
-        art::Look::DarkButton, "repeat", "AUTO", [autoplay] { autoplay->OpenAutoplay(); });
-    overlay.betControls.push_back({&button.object(), at, at + glm::vec2(0, kAwayDown)});
+    // The button, with the screen buttons along the top; it leaves with them while the ball runs.
+    const glm::vec2 at{-504, -20};
+    plat::Button& button = IconButton(s, Call("Autoplay"), ctx.canvas,
+                                      {at, {210, 104}, kTopRight, kTopRight}, art::Look::DarkButton,
+                                      "repeat", "AUTO", [autoplay] { autoplay->OpenAutoplay(); });
+    overlay.topButtons.push_back({&button.object(), at, at + glm::vec2(0, kAwayUp)});
 
     // What it is doing, above the bet buttons; seen during the spin as well.
     plat::Label& counter =

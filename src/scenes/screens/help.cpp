@@ -71,6 +71,30 @@ void BuildHelp(SceneContext& ctx) {
     Line(s, p, kLeftX, y - 6, "A winning bet pays as above and returns its stake:");
     Line(s, p, kLeftX, y - 38, "10 coins on 17 bring back 360 when 17 wins.", palette::kMuted);
 
+    // The racetrack's call bets, in chips of the chosen unit on the layout's own areas.
+    Heading(s, p, kLeftX, y - 84, "RACETRACK (CHIPS OF ONE UNIT)");
+    const auto calls = HelpCallBets();
+    y -= 124.0f;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const HelpCallBet& c = calls[i];
+        plat::Object& row = ImageElement(s, "helpCallBets[" + std::to_string(i) + "]", p,
+                                         {{kLeftX, y}, {kColumnWidth, 40}},
+                                         art::BoxSprite(art::Look::Well, {kColumnWidth, 40}))
+                                .object();
+        LabelElement(s, "Name", &row, {{18, 0}, {230, 36}, kLeft, kLeft}, c.name,
+                     {20.0f, palette::kCream, true, plat::TextAlign::Left});
+        LabelElement(
+            s, "Covers", &row, {{250, 0}, {400, 36}, kLeft, kLeft},
+            std::to_string(c.chips) + " chips on " + std::to_string(c.numbers) + " numbers",
+            {18.0f, palette::kMuted, false, plat::TextAlign::Left});
+        LabelElement(s, "Pays", &row, {{-18, 0}, {180, 36}, kRight, kRight}, c.BackText(),
+                     {20.0f, palette::kGold, true, plat::TextAlign::Right});
+        y -= 44.0f;
+    }
+    Line(s, p, kLeftX, y + 4,
+         "A neighbour bet: a number and 1 to 4 each side on the wheel, one chip on each.",
+         palette::kMuted);
+
     // Chips and limits.
     Heading(s, p, kRightX, 380, "CHIPS");
     std::string chips[2];
