@@ -66,7 +66,7 @@ void BuildHelp(SceneContext& ctx) {
                      {19.0f, palette::kMuted, false, plat::TextAlign::Left});
         LabelElement(s, "Pays", &row, {{-18, 0}, {150, 40}, kRight, kRight}, b.PaysText(),
                      {24.0f, palette::kGold, true, plat::TextAlign::Right});
-        y -= 56.0f;
+        y -= 48.0f;
     }
     Line(s, p, kLeftX, y - 6, "A winning bet pays as above and returns its stake:");
     Line(s, p, kLeftX, y - 38, "10 coins on 17 bring back 360 when 17 wins.", palette::kMuted);
@@ -118,18 +118,19 @@ void BuildHelp(SceneContext& ctx) {
     const size_t half = (keys.size() + 1) / 2;
     for (size_t i = 0; i < keys.size(); ++i) {
         const float x = kRightX - kColumnWidth / 2 + (i < half ? 0.0f : kColumnWidth / 2);
-        const float ky = 34.0f - 32.0f * static_cast<float>(i % half);
-        LabelElement(s, "Keys", p, {{x + 150, ky}, {150, 32}, kCentre, kRight}, keys[i].keys,
-                     {20.0f, palette::kGold, true, plat::TextAlign::Right});
-        LabelElement(s, "Action", p, {{x + 165, ky}, {230, 32}, kCentre, kLeft}, keys[i].action,
-                     {20.0f, palette::kCream, false, plat::TextAlign::Left});
+        const float ky = 36.0f - 24.0f * static_cast<float>(i % half);
+        LabelElement(s, "Keys", p, {{x + 130, ky}, {130, 24}, kCentre, kRight}, keys[i].keys,
+                     {15.0f, palette::kGold, true, plat::TextAlign::Right});
+        LabelElement(s, "Action", p, {{x + 140, ky}, {255, 24}, kCentre, kLeft}, keys[i].action,
+                     {15.0f, palette::kCream, false, plat::TextAlign::Left});
     }
 
-    Heading(s, p, kRightX, -200, "FAIR PLAY");
-    Line(s, p, kRightX, -238, "The ball is thrown into a turning wheel and rolls by physics:");
-    Line(s, p, kRightX, -270, "no number is picked for it. roulette sim throws it many times");
-    Line(s, p, kRightX, -302, "and reports how often each pocket came up.");
-    Line(s, p, kRightX, -334, "37 pockets, one zero: every bet returns 36/37 on average.",
+    const float fair = 36.0f - 24.0f * static_cast<float>(half) - 30.0f;
+    Heading(s, p, kRightX, fair, "FAIR PLAY");
+    Line(s, p, kRightX, fair - 36, "The ball is thrown into a turning wheel and rolls by physics:");
+    Line(s, p, kRightX, fair - 64, "no number is picked for it. roulette sim throws it many times");
+    Line(s, p, kRightX, fair - 92, "and reports how often each pocket came up.");
+    Line(s, p, kRightX, fair - 120, "37 pockets, one zero: every bet returns 36/37 on average.",
          palette::kMuted);
 }
 
