@@ -720,17 +720,14 @@ Prefs::Values Prefs::salvage(const std::string& reason, bool foreign) {
         if (values.empty()) line += ", starting empty";
         log_->error(line);
     }
-    if (foreign && from_copy == 0) {
-        recovery_note_ =
-            "Your save held things this game did not put there. They were set aside; "
-            "your progress is kept.";
-    } else if (values.empty()) {
-        recovery_note_ = "Your save was damaged and nothing in it could be read. Starting afresh.";
-    } else {
-        recovery_note_ = "Your save was damaged. " + std::to_string(from_file.size()) +
-                         " values were read back from it and " + std::to_string(from_copy) +
-                         " from the last good copy; anything else starts afresh.";
-    }
+    if (foreign && from_copy == 0)
+        recovery_note_ = "Your save held things this game did not make; they were set aside";
+    else if (values.empty())
+        recovery_note_ = "Your save was damaged and could not be read; starting afresh";
+    else
+        recovery_note_ = "Your save was damaged: " + std::to_string(from_file.size()) +
+                         " values read back, " + std::to_string(from_copy) +
+                         " from the last good copy";
     return values;
 }
 
