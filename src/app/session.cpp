@@ -150,6 +150,8 @@ std::unique_ptr<Session> MakeSession(const Options& options, DataFolder folder,
     if (session->lock->status() == plat::DataDirLock::Status::Unavailable)
         config.log->error("data folder: not locked against a second copy (" +
                           session->lock->detail() + ")");
+    else if (!session->lock->detail().empty())
+        config.log->write("data folder: " + session->lock->detail());
     session->world = std::make_unique<plat::World>(std::move(config));
     session->clock->set_running_source(session->world->real_time_source());
     scenes::BuildGameScene(*session->world, scene);

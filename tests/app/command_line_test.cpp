@@ -116,6 +116,19 @@ TEST(CommandLine, ASecondCopyOnAFolderInUseSaysSoAndExitsNonZero) {
                                  std::to_string(first) + ")"),
               std::string::npos)
         << second.output;
+    // Whatever becomes of the lock file, the folder stays held.
+    const fs::path lockFile = dir.path / "roulette.lock";
+    const std::pair<const char*, void (*)(const fs::path&)> tamperings[] = {
+        {"deleted", [](const fs::path&) {}},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }},
+        {"a dangling link", [](const fs::path& f) { fs::create_symlink("/nowhere/at/all", f); }},
+    };
+    for (const auto& [name, make] : tamperings) {
+        SCOPED_TRACE(name);
+        fs::remove_all(lockFile);
+        make(lockFile);
+        EXPECT_EQ(Roulette(args).status, 3);
+    }
     // Killed, the first copy leaves no lock behind: the next one starts at once.
     kill(first, SIGKILL);
     waitpid(first, nullptr, 0);
@@ -123,6 +136,8 @@ TEST(CommandLine, ASecondCopyOnAFolderInUseSaysSoAndExitsNonZero) {
     const Outcome third =
         Roulette("--headless --data-dir '" + dir.path.string() + "' --script '" + quick + "'");
     EXPECT_EQ(third.status, 0) << third.output;
+    // and puts a plain lock file back in place of the link.
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lockFile)));
 }
 
 struct BadArguments {

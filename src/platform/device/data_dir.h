@@ -11,7 +11,7 @@ namespace plat {
 inline constexpr std::string_view kProgressFile = "progress.db";
 inline constexpr std::string_view kLogFile = "roulette.log";
 inline constexpr std::string_view kAnalyticsFile = "analytics.jsonl";
-// Locked while a game uses the folder; holds that game's process id.
+// Holds the process id of the game that has the folder (the lock itself is on the folder).
 inline constexpr std::string_view kLockFile = "roulette.lock";
 
 // The folder to use: `explicit_dir` when given (the --data-dir option), else
@@ -25,17 +25,18 @@ std::filesystem::path choose_data_dir(std::string_view explicit_dir, const char*
 // `error`.
 std::filesystem::path prepare_data_dir(std::string_view explicit_dir, std::string* error = nullptr);
 
-// An advisory lock (flock) on the folder's lock file, held while the object lives. The kernel
-// lets go when the process ends, however it ends, so a killed game never blocks the next one.
+// An advisory lock (flock) on the data folder itself, held while the object lives. The kernel
+// lets go when the process ends, however it ends, so a killed game never blocks the next one;
+// nothing done to the lock file lets a second copy in.
 class DataDirLock {
   public:
     enum class Status {
         Held,         // this process holds the folder
         InUse,        // another process holds it
-        Unavailable,  // the lock file cannot be made (a read-only folder): not held
+        Unavailable,  // the folder cannot be opened: not held
     };
     // Tries once, without waiting. `detail`: the other process's id for InUse, the reason for
-    // Unavailable.
+    // Unavailable; for Held, a note when the lock file was not a plain file (a folder, a link).
     static DataDirLock acquire(const std::filesystem::path& dir);
 
     DataDirLock(DataDirLock&& other) noexcept;
