@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,8 +57,10 @@ struct Outcome {
 
 // Runs the game binary with the arguments (a shell word list), standard input from `input`.
 Outcome Roulette(const std::string& args, const std::string& input = "/dev/null") {
-    const std::string command = "ALSOFT_DRIVERS=null '" + std::string(ROULETTE_BINARY) + "' " +
-                                args + " <'" + input + "' 2>&1";
+    // A game that hangs is ended, and the test fails, instead of holding the suite.
+    const std::string command = "ALSOFT_DRIVERS=null timeout -s KILL 60 '" +
+                                std::string(ROULETTE_BINARY) + "' " + args + " <'" + input +
+                                "' 2>&1";
     Outcome o;
     if (FILE* p = popen(command.c_str(), "r")) {
         char buf[4096];
@@ -138,6 +141,63 @@ TEST(CommandLine, ASecondCopyOnAFolderInUseSaysSoAndExitsNonZero) {
     EXPECT_EQ(third.status, 0) << third.output;
     // and puts a plain lock file back in place of the link.
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lockFile)));
+}
+
+// A stop signal ends the game at once, saving, whatever it waits on: here its script, on
+// standard input, waits for a line that never comes.
+TEST(CommandLine, AStopSignalEndsAGameWaitingOnItsScript) {
+    Folder dir;
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        dup2(in[0], 0);
+        close(in[1]);
+        execl("/bin/sh", "sh", "-c",
+              ("exec '" + std::string(ROULETTE_BINARY) + "' --headless --data-dir '" +
+               dir.path.string() + "' --script - >'" + (dir.path / "out.txt").string() + "' 2>&1")
+                  .c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    const std::string first = "dump\n";
+    ASSERT_EQ(write(in[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    std::error_code ec;
+    for (int i = 0; i < 500 && fs::file_size(dir.path / "out.txt", ec) < 100; ++i) usleep(10000);
+    usleep(200000);
+    kill(game, SIGTERM);
+    int status = -1;
+    bool ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+        ended = waitpid(game, &status, WNOHANG) == game;
+        if (!ended) usleep(10000);
+    }
+    if (!ended) {
+        kill(game, SIGKILL);
+        waitpid(game, nullptr, 0);
+    }
+    close(in[1]);
+    ASSERT_TRUE(ended) << "still running 5 s after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::ifstream events(dir.path / "analytics.jsonl");
+    const std::string text(std::istreambuf_iterator<char>(events), {});
+    EXPECT_NE(text.find("SessionEnded"), std::string::npos) << "the quit hooks ran";
+}
+
+// A FIFO where a file of the data folder belongs would hold an open or a read for ever; the
+// game starts, plays its script and ends as if the file were missing.
+TEST(CommandLine, FifosInTheDataFolderDoNotHoldTheGame) {
+    Folder dir;
+    for (const char* name :
+         {"progress.db", "links.json", "roulette.log", "analytics.jsonl", "progress.db.last-good"})
+        ASSERT_EQ(mkfifo((dir.path / name).c_str(), 0600), 0) << name;
+    const std::string script = dir.file("s.txt", "dump\nquit\n");
+    const Outcome o =
+        Roulette("--headless --data-dir '" + dir.path.string() + "' --script '" + script + "'");
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_NE(o.output.find("PROGRESS IS NOT BEING SAVED"), std::string::npos) << o.output;
 }
 
 struct BadArguments {

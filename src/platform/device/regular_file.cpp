@@ -24,7 +24,13 @@ int open_regular_file(const std::filesystem::path& file, int flags, std::string*
                       unsigned mode) {
     const int fd = ::open(file.c_str(), flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) {
-        if (why) *why = std::strerror(errno);
+        const int err = errno;
+        struct stat st {};
+        if (why)
+            *why = ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
+                       ? std::string(kind_of(st.st_mode)) + ", not a regular file"
+                       : std::string(std::strerror(err));
+        errno = err;
         return -1;
     }
     struct stat st {};
