@@ -106,6 +106,16 @@ std::optional<DataFolder> ClaimDataFolder(const Options& options, int& status) {
         status = 2;
         return std::nullopt;
     }
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(dir, ec);
+    if (!options.allow_root_data_dir && !ec && real == real.root_path()) {
+        // The game's files (and the moves aside of damaged ones) would land among the system's.
+        std::cerr << "roulette: the data folder " << dir.string()
+                  << " is the root of the file system; give the game a folder of its own with "
+                     "--data-dir, or add --allow-root-data-dir to use it all the same\n";
+        status = 2;
+        return std::nullopt;
+    }
     auto lock = plat::DataDirLock::acquire(dir);
     if (lock.status() == plat::DataDirLock::Status::InUse) {
         // Two games on one folder would each save over the other's coins.

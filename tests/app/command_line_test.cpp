@@ -218,6 +218,11 @@ TEST(CommandLine, RefusesWhatItCannotDoWithAClearReason) {
         {"sim --spins 1 --seed -1", "a seed is a whole number"},
         {"sim --spins -5", "--spins"},
         {"sim --spins 5 --jobs 0", "--jobs"},
+        {"--clock '' --headless --script x", "a clock is a number of seconds"},
+        {"--clock soon --headless --script x", "a clock is a number of seconds"},
+        {"--clock inf --headless --script x", "a clock is a number of seconds"},
+        {"--data-dir / --headless --script x", "is the root of the file system"},
+        {"--data-dir /tmp/.. --headless --script x", "is the root of the file system"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -247,6 +252,13 @@ TEST(CommandLine, RefusesWhatItCannotDoWithAClearReason) {
         EXPECT_EQ(o.status, 1);
         EXPECT_NE(o.output.find(c.says), std::string::npos) << o.output;
     }
+    // A byte-order mark an editor put before the first line is no part of its command.
+    const std::string bom = dir.file("bom.txt",
+                                     "\xEF\xBB\xBF"
+                                     "dump\nquit\n");
+    const Outcome marked = Roulette(data + "--script '" + bom + "'");
+    EXPECT_EQ(marked.status, 0) << marked.output;
+    EXPECT_NE(marked.output.find("\"totalCoins\":5000"), std::string::npos) << marked.output;
     // Endless input on standard input is cut at its first line too.
     const Outcome zeros = Roulette(data + "--script -", "/dev/zero");
     EXPECT_EQ(zeros.status, 1);
