@@ -98,6 +98,9 @@ void Close(Child& c) {
 enum class Wake { Dump, Kill, Gone };
 
 struct KillPlan {
+    // A kind of move ("settlement", "prize", "store", "shop", "launch") the kill comes right
+    // after, the moment a dump shows it; "" for the other plans.
+    std::string aim;
     bool afterWrite = false;
     int writes = 0;  // afterWrite: kill at this write
     Clock::time_point deadline;
@@ -115,7 +118,7 @@ Wake ReadDump(Child& c, int watch, KillPlan& plan, int& writesSeen, nlohmann::js
             return Wake::Dump;
         }
         int timeout = -1;
-        if (!plan.afterWrite) {
+        if (!plan.afterWrite && plan.aim.empty()) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(plan.deadline - Clock::now());
             if (left.count() <= 0) return Wake::Kill;
@@ -476,14 +479,16 @@ int main(int argc, char** argv) {
     Save model;          // what the file holds, by the ledger
     long long owed = 0;  // coins of its receipts, granted at the next start
     long failures = 0, afterWrite = 0, rounds = 0, damaged = 0, mismatched = 0, interrupted = 0;
-    long movesChecked = 0, inFlight = 0;
+    long movesChecked = 0, inFlight = 0, aimed = 0, aimedHit = 0;
     std::map<std::string, long> kinds;  // moves by kind, over the run
     const auto begun = Clock::now();
     auto fail = [&](long k, const std::string& what) {
         std::cerr << "kill " << k << ": " << what << "\n";
         ++failures;
     };
+    long made = 0;
     for (long k = 1; k <= kills && failures < 5; ++k) {
+        ++made;
         std::error_code ec;
         const std::streamoff logStart = fs::exists(log) ? fs::file_size(log, ec) : 0;
         const fs::path events = dir / "analytics.jsonl";
@@ -491,11 +496,20 @@ int main(int argc, char** argv) {
         Child child = Spawn(binary, dir, random());
         reliability::Player player(random());
         KillPlan plan;
-        plan.afterWrite = random() % 2 == 0;
+        // A third of the kills aim at one kind of money move, each kind in turn; of the rest,
+        // half come at a random moment and half right after a write.
+        static const char* kAims[] = {"settlement", "prize", "store", "shop", "launch"};
+        if (random() % 3 == 0) {
+            plan.aim = kAims[aimed % 5];
+            player.set_errands(8.0);
+            player.set_watch_rounds(plan.aim == "settlement" || plan.aim == "launch");
+        }
+        plan.afterWrite = plan.aim.empty() && random() % 2 == 0;
         plan.writes = 1 + static_cast<int>(random() % static_cast<uint64_t>(maxMs / 100));
         plan.deadline =
             Clock::now() + std::chrono::milliseconds(50 + random() % static_cast<uint64_t>(maxMs));
         afterWrite += plan.afterWrite;
+        aimed += !plan.aim.empty();
         int writesSeen = 0;
 
         // The moves of this child, in order; those before `confirmed` a dump has shown.
@@ -550,7 +564,9 @@ int main(int argc, char** argv) {
                         if (coins == need) moves[open[0]].coins = coins;
                 for (size_t i : open) moves[i].prizes.clear();
             }
+            bool hit = false;
             for (; confirmed < moves.size(); ++confirmed) {
+                if (!plan.aim.empty() && moves[confirmed].what.starts_with(plan.aim)) hit = true;
                 Apply(live, moves[confirmed]);
                 if (moves[confirmed].stake) inRound = true;
                 if (moves[confirmed].settle) inRound = false;
@@ -566,6 +582,12 @@ int main(int argc, char** argv) {
                 ++mismatched;
                 break;
             }
+            if (hit) {
+                ++aimedHit;
+                break;  // killed at once, the move just shown
+            }
+            if (!plan.aim.empty() && Clock::now() > plan.deadline + std::chrono::seconds(20))
+                break;  // the move did not come: killed all the same
             reliability::Observation full = seen;
             for (const auto& n : dump["shown"]) full.shown.insert(n.get<std::string>());
             if (dump["labels"].contains("itemCost")) {
@@ -672,7 +694,8 @@ int main(int argc, char** argv) {
         (void)owed;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - begun).count();
-    std::cout << "kill_harness: " << kills << " kills (" << afterWrite << " right after a write), "
+    std::cout << "kill_harness: " << made << " kills (" << afterWrite << " right after a write, "
+              << aimed << " aimed at a kind of move, " << aimedHit << " of them right after it), "
               << rounds << " rounds, " << movesChecked << " moves (";
     for (const auto& [kind, n] : kinds) std::cout << kind << " " << n << ", ";
     std::cout << inFlight << " saved after the last dump), " << interrupted
