@@ -1,6 +1,7 @@
 // roulette: the game in a window, headless for automation, the spin simulator, the layout dump.
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cmath>
 #include <iostream>
 #include <limits>
 
@@ -51,6 +52,22 @@ std::string HelpList(const char* title, const std::vector<KeyboardController::Ke
     return out;
 }
 
+// A clock is a finite number of seconds: "" or "soon" would otherwise start it in 1970 without a
+// word.
+const CLI::Validator kClock(
+    [](std::string& text) -> std::string {
+        double value = 0;
+        const char* first = text.data();
+        const char* end = first + text.size();
+        if (first != end && *first == '+') ++first;
+        auto [ptr, ec] = std::from_chars(first, end, value);
+        if (text.empty() || ptr != end || ec != std::errc() || !std::isfinite(value))
+            return "a clock is a number of seconds (clock seconds, as 1700000000), not '" + text +
+                   "'";
+        return {};
+    },
+    "SECONDS");
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,12 +83,15 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.data_dir,
                    "Folder of the saved progress, analytics, log and window state (default: "
                    "$XDG_DATA_HOME/roulette and $XDG_STATE_HOME/roulette)");
+    cli.add_flag("--allow-root-data-dir", options.allow_root_data_dir,
+                 "Let --data-dir name the root folder / (refused without it)");
     auto* seed_opt = cli.add_option("--seed", options.seed,
                                     "Seed of every random draw (default: from the clock)")
                          ->check(kSeed);
     double clock = 0;
     auto* clock_opt =
-        cli.add_option("--clock", clock, "Start the device clock at these clock seconds");
+        cli.add_option("--clock", clock, "Start the device clock at these clock seconds")
+            ->check(kClock);
     cli.add_option("--gpu-name", options.gpu_name,
                    "GPU name the graphics preset is chosen by (default: the renderer's; "
                    "headless: none)");

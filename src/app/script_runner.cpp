@@ -53,6 +53,8 @@ int ScriptRunner::run(std::istream& script, std::ostream& err) {
             err << "line " << number << ": longer than " << kMaxScriptLineLength << " characters\n";
             return 1;
         }
+        // An editor's UTF-8 byte-order mark at the start of the file is not part of a command.
+        if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
         line.resize(StripScriptComment(line).size());
         if (SplitScriptWords(line).empty()) continue;
         if (auto error = execute(line)) {

@@ -1,6 +1,9 @@
 #include "app/session.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -14,6 +17,7 @@
 #include "platform/analytics/file_analytics.h"
 #include "platform/device/data_dir.h"
 #include "platform/device/file_log.h"
+#include "platform/device/regular_file.h"
 #include "platform/links/desktop_links.h"
 #include "platform/notify/desktop_notifier.h"
 #include "scenes/game_scene.h"
@@ -32,19 +36,52 @@ void on_stop_signal(int) {
     g_stop_requested.store(true);
 }
 
-// The outside pages of the data folder's settings file; none when it is missing.
+// The outside pages of the data folder's settings file; none when it is missing. A FIFO or a
+// device in its place is not read (it would hold the start for ever).
 OutsidePages ReadOutsidePages(const std::filesystem::path& file, plat::Log& log) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return {};
-    std::ifstream in(file);
-    if (!in) {
-        log.write("cannot read " + file.filename().string() + "; no outside pages");
+    std::string why;
+    const int fd = plat::open_regular_file(file, O_RDONLY, &why);
+    if (fd < 0) {
+        log.write("cannot read " + file.filename().string() + " (" + why + "); no outside pages");
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseOutsidePages(text.str(), log);
+    std::string text;
+    char buf[4096];
+    // The file is a few lines; a huge one is cut, and then fails to parse.
+    for (ssize_t n; text.size() < (1u << 20) && (n = ::read(fd, buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return ParseOutsidePages(text, log);
 }
+
+// A script's bytes, read without ever blocking past a stop signal: the wait for the next line
+// (standard input, a FIFO whose writer is slow) looks at the signal ten times a second.
+class StopAwareInput : public std::streambuf {
+  public:
+    explicit StopAwareInput(int fd) : fd_(fd) {}
+
+  protected:
+    int_type underflow() override {
+        for (;;) {
+            if (g_stop_requested.load()) return traits_type::eof();
+            pollfd p{fd_, POLLIN, 0};
+            const int ready = ::poll(&p, 1, 100);
+            if (ready < 0 && errno != EINTR) return traits_type::eof();
+            if (ready <= 0) continue;
+            const ssize_t n = ::read(fd_, buf_, sizeof buf_);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n <= 0) return traits_type::eof();
+            setg(buf_, buf_, buf_ + n);
+            return traits_type::to_int_type(buf_[0]);
+        }
+    }
+
+  private:
+    int fd_;
+    char buf_[4096];
+};
 }  // namespace
 
 void InstallStopSignals() {
@@ -72,6 +109,16 @@ std::optional<DataFolder> ClaimDataFolder(const Options& options, int& status) {
     const auto state = plat::prepare_state_dir(options.data_dir, &error);
     if (state.empty()) {
         std::cerr << "roulette: no folder for the log and the window's place: " << error << "\n";
+        status = 2;
+        return std::nullopt;
+    }
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(dir, ec);
+    if (!options.allow_root_data_dir && !ec && real == real.root_path()) {
+        // The game's files (and the moves aside of damaged ones) would land among the system's.
+        std::cerr << "roulette: the data folder " << dir.string()
+                  << " is the root of the file system; give the game a folder of its own with "
+                     "--data-dir, or add --allow-root-data-dir to use it all the same\n";
         status = 2;
         return std::nullopt;
     }
@@ -169,6 +216,8 @@ std::unique_ptr<Session> MakeSession(const Options& options, DataFolder folder,
     if (session->lock->status() == plat::DataDirLock::Status::Unavailable)
         config.log->error("data folder: not locked against a second copy (" +
                           session->lock->detail() + ")");
+    else if (!session->lock->detail().empty())
+        config.log->write("data folder: " + session->lock->detail());
     session->world = std::make_unique<plat::World>(std::move(config));
     session->clock->set_running_source(session->world->real_time_source());
     scenes::BuildGameScene(*session->world, scene);
@@ -220,7 +269,11 @@ int RunScript(const std::string& script, plat::World& world, ScriptHost host) {
     // A player first sees a drawn frame: every behaviour started, every screen in its first pose.
     host.frame();
     ScriptRunner runner(world, std::move(host), std::cout);
-    if (script == "-") return runner.run(std::cin, std::cerr);
+    if (script == "-") {
+        StopAwareInput buf(STDIN_FILENO);
+        std::istream in(&buf);
+        return runner.run(in, std::cerr);
+    }
     // A file or a pipe; a folder or a device (/dev/zero) is no script.
     struct stat st {};
     if (::stat(script.c_str(), &st) != 0) {
@@ -232,12 +285,18 @@ int RunScript(const std::string& script, plat::World& world, ScriptHost host) {
         std::cerr << "roulette: the script " << script << " is not a file\n";
         return 2;
     }
-    std::ifstream in(script);
-    if (!in) {
-        std::cerr << "roulette: cannot read the script " << script << "\n";
+    // Not blocking: a FIFO with no writer yet would hold the open itself past a stop signal.
+    const int fd = ::open(script.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        std::cerr << "roulette: cannot read the script " << script << ": " << std::strerror(errno)
+                  << "\n";
         return 2;
     }
-    return runner.run(in, std::cerr);
+    StopAwareInput buf(fd);
+    std::istream in(&buf);
+    const int status = runner.run(in, std::cerr);
+    ::close(fd);
+    return status;
 }
 
 }  // namespace app

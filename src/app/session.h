@@ -20,13 +20,14 @@ namespace app {
 struct Options {
     bool headless = false;
     bool fullscreen = false;
-    bool verbose = false;         // every log line on stderr too, not only the errors
-    std::string script;           // file, or "-" for standard input; empty: no script
-    std::string data_dir;         // empty: the user's data folder
-    uint64_t seed = 0;            // of every random draw (main picks one without --seed)
-    std::optional<double> clock;  // clock seconds to start the device clock at
-    std::string gpu_name;         // reported instead of the renderer's (headless: "" unless set)
-    bool store_offline = false;   // the sandbox store fails to start, as a store out of reach
+    bool verbose = false;              // every log line on stderr too, not only the errors
+    std::string script;                // file, or "-" for standard input; empty: no script
+    std::string data_dir;              // empty: the user's data folder
+    bool allow_root_data_dir = false;  // the data folder may be / itself
+    uint64_t seed = 0;                 // of every random draw (main picks one without --seed)
+    std::optional<double> clock;       // clock seconds to start the device clock at
+    std::string gpu_name;        // reported instead of the renderer's (headless: "" unless set)
+    bool store_offline = false;  // the sandbox store fails to start, as a store out of reach
 };
 
 // Set by SIGTERM and SIGINT; the front ends then quit the way closing the window does.

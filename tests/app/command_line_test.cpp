@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,8 +58,10 @@ struct Outcome {
 
 // Runs the game binary with the arguments (a shell word list), standard input from `input`.
 Outcome Roulette(const std::string& args, const std::string& input = "/dev/null") {
-    const std::string command = "ALSOFT_DRIVERS=null '" + std::string(ROULETTE_BINARY) + "' " +
-                                args + " <'" + input + "' 2>&1";
+    // A game that hangs is ended, and the test fails, instead of holding the suite.
+    const std::string command = "ALSOFT_DRIVERS=null timeout -s KILL 60 '" +
+                                std::string(ROULETTE_BINARY) + "' " + args + " <'" + input +
+                                "' 2>&1";
     Outcome o;
     if (FILE* p = popen(command.c_str(), "r")) {
         char buf[4096];
@@ -122,6 +125,19 @@ TEST(CommandLine, ASecondCopyOnAFolderInUseSaysSoAndExitsNonZero) {
                                  std::to_string(first) + ")"),
               std::string::npos)
         << second.output;
+    // Whatever becomes of the lock file, the folder stays held.
+    const fs::path lockFile = dir.path / "roulette.lock";
+    const std::pair<const char*, void (*)(const fs::path&)> tamperings[] = {
+        {"deleted", [](const fs::path&) {}},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }},
+        {"a dangling link", [](const fs::path& f) { fs::create_symlink("/nowhere/at/all", f); }},
+    };
+    for (const auto& [name, make] : tamperings) {
+        SCOPED_TRACE(name);
+        fs::remove_all(lockFile);
+        make(lockFile);
+        EXPECT_EQ(Roulette(args).status, 3);
+    }
     // Killed, the first copy leaves no lock behind: the next one starts at once.
     kill(first, SIGKILL);
     waitpid(first, nullptr, 0);
@@ -129,6 +145,65 @@ TEST(CommandLine, ASecondCopyOnAFolderInUseSaysSoAndExitsNonZero) {
     const Outcome third =
         Roulette("--headless --data-dir '" + dir.path.string() + "' --script '" + quick + "'");
     EXPECT_EQ(third.status, 0) << third.output;
+    // and puts a plain lock file back in place of the link.
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lockFile)));
+}
+
+// A stop signal ends the game at once, saving, whatever it waits on: here its script, on
+// standard input, waits for a line that never comes.
+TEST(CommandLine, AStopSignalEndsAGameWaitingOnItsScript) {
+    Folder dir;
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        dup2(in[0], 0);
+        close(in[1]);
+        execl("/bin/sh", "sh", "-c",
+              ("exec '" + std::string(ROULETTE_BINARY) + "' --headless --data-dir '" +
+               dir.path.string() + "' --script - >'" + (dir.path / "out.txt").string() + "' 2>&1")
+                  .c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    const std::string first = "dump\n";
+    ASSERT_EQ(write(in[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    std::error_code ec;
+    for (int i = 0; i < 500 && fs::file_size(dir.path / "out.txt", ec) < 100; ++i) usleep(10000);
+    usleep(200000);
+    kill(game, SIGTERM);
+    int status = -1;
+    bool ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+        ended = waitpid(game, &status, WNOHANG) == game;
+        if (!ended) usleep(10000);
+    }
+    if (!ended) {
+        kill(game, SIGKILL);
+        waitpid(game, nullptr, 0);
+    }
+    close(in[1]);
+    ASSERT_TRUE(ended) << "still running 5 s after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::ifstream events(dir.path / "analytics.jsonl");
+    const std::string text(std::istreambuf_iterator<char>(events), {});
+    EXPECT_NE(text.find("SessionEnded"), std::string::npos) << "the quit hooks ran";
+}
+
+// A FIFO where a file of the data folder belongs would hold an open or a read for ever; the
+// game starts, plays its script and ends as if the file were missing.
+TEST(CommandLine, FifosInTheDataFolderDoNotHoldTheGame) {
+    Folder dir;
+    for (const char* name :
+         {"progress.db", "links.json", "roulette.log", "analytics.jsonl", "progress.db.last-good"})
+        ASSERT_EQ(mkfifo((dir.path / name).c_str(), 0600), 0) << name;
+    const std::string script = dir.file("s.txt", "dump\nquit\n");
+    const Outcome o =
+        Roulette("--headless --data-dir '" + dir.path.string() + "' --script '" + script + "'");
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_NE(o.output.find("PROGRESS IS NOT BEING SAVED"), std::string::npos) << o.output;
 }
 
 struct BadArguments {
@@ -149,6 +224,11 @@ TEST(CommandLine, RefusesWhatItCannotDoWithAClearReason) {
         {"sim --spins 1 --seed -1", "a seed is a whole number"},
         {"sim --spins -5", "--spins"},
         {"sim --spins 5 --jobs 0", "--jobs"},
+        {"--clock '' --headless --script x", "a clock is a number of seconds"},
+        {"--clock soon --headless --script x", "a clock is a number of seconds"},
+        {"--clock inf --headless --script x", "a clock is a number of seconds"},
+        {"--data-dir / --headless --script x", "is the root of the file system"},
+        {"--data-dir /tmp/.. --headless --script x", "is the root of the file system"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -178,6 +258,13 @@ TEST(CommandLine, RefusesWhatItCannotDoWithAClearReason) {
         EXPECT_EQ(o.status, 1);
         EXPECT_NE(o.output.find(c.says), std::string::npos) << o.output;
     }
+    // A byte-order mark an editor put before the first line is no part of its command.
+    const std::string bom = dir.file("bom.txt",
+                                     "\xEF\xBB\xBF"
+                                     "dump\nquit\n");
+    const Outcome marked = Roulette(data + "--script '" + bom + "'");
+    EXPECT_EQ(marked.status, 0) << marked.output;
+    EXPECT_NE(marked.output.find("\"totalCoins\":5000"), std::string::npos) << marked.output;
     // Endless input on standard input is cut at its first line too.
     const Outcome zeros = Roulette(data + "--script -", "/dev/zero");
     EXPECT_EQ(zeros.status, 1);

@@ -40,6 +40,18 @@ TEST_F(Screens, ATriggerIsConsumedByTheTransitionItFires) {
     EXPECT_FALSE(anim.trigger_set("In"));
 }
 
+// A long session fires triggers by the million; only the latest are kept.
+TEST_F(Screens, OnlyTheLatestFiredTriggersAreKept) {
+    for (int i = 0; i < 10000; ++i) {
+        anim.set_trigger(i % 2 ? "Out" : "In");
+        world.frame(0.02);
+    }
+    EXPECT_GE(anim.fired().size(), plat::Animator::kFiredKept);
+    EXPECT_LE(anim.fired().size(), 2 * plat::Animator::kFiredKept);
+    EXPECT_EQ(anim.fired().back(), "Out");
+    EXPECT_EQ(anim.fired()[anim.fired().size() - 2], "In");
+}
+
 TEST_F(Screens, ATriggerWithoutATransitionStaysSetUntilReset) {
     anim.set_trigger("Out");  // no edge from Hidden on "Out"
     world.frame(0.02);

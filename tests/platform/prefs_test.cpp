@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -254,7 +255,7 @@ const BrokenFile kBrokenFiles[] = {
      }},
 };
 
-TEST_F(PrefsFile, AnUnreadableFileIsMovedAsideLoggedAndTheStoreStartsEmpty) {
+TEST_F(PrefsFile, AFileThatDoesNotOpenCleanlyIsMovedAsideKeepingWhatChecksOut) {
     for (const auto& broken : kBrokenFiles) {
         SCOPED_TRACE(broken.name);
         fs::remove_all(dir.path);
@@ -264,7 +265,17 @@ TEST_F(PrefsFile, AnUnreadableFileIsMovedAsideLoggedAndTheStoreStartsEmpty) {
         const auto original_size = fs::file_size(file);
         {
             plat::Prefs p(file.string(), &log);
-            EXPECT_TRUE(p.keys().empty());
+            if (std::string_view(broken.name) == "damaged pages") {
+                // The rows of the sound pages are read back, each as it was written.
+                EXPECT_GT(p.keys().size(), 0u);
+                EXPECT_LT(p.keys().size(), 500u);
+                for (const auto& k : p.keys())
+                    EXPECT_EQ(p.get_string(k, ""), std::string(100, 'x'));
+            } else {
+                EXPECT_TRUE(p.keys().empty());
+            }
+            EXPECT_NE(p.take_recovery_note(), "");
+            EXPECT_EQ(p.take_recovery_note(), "");
             EXPECT_TRUE(logged("moved to " + file.string() + ".broken-1"));
             ASSERT_TRUE(fs::exists(file.string() + ".broken-1"));
             EXPECT_EQ(fs::file_size(file.string() + ".broken-1"), original_size);
@@ -296,14 +307,125 @@ TEST_F(PrefsFile, AFailedFlushIsLoggedAndItsChangesWaitForTheNextFlush) {
         "END");
     p.set_int("before", 2);
     p.set_string("after", "x");
+    // The trigger is never run inside the game's save: the save fails instead.
     EXPECT_FALSE(p.flush());
-    EXPECT_TRUE(logged("disk says no"));
+    EXPECT_TRUE(logged("not authorized"));
+    EXPECT_EQ(p.save_problem(), "the save file cannot be written");
     EXPECT_EQ(p.get_int("before", 0), 2);  // reads still see the writes
     raw.exec("DROP TRIGGER refuse");
     EXPECT_TRUE(p.flush());
+    EXPECT_EQ(p.save_problem(), "");
     plat::Prefs again(file.string());
     EXPECT_EQ(again.get_int("before", 0), 2);
     EXPECT_EQ(again.get_string("after", ""), "x");
+}
+
+// A file whose pages are damaged past reading: what the file still holds wins, the last good
+// copy gives what it lost, a damaged line of the copy is skipped, and only what neither holds
+// is missing.
+TEST_F(PrefsFile, ADamagedFileTakesWhatItLostFromTheLastGoodCopy) {
+    {
+        plat::Prefs p(file.string(), &log);
+        p.set_string("TotalCoins", "100");
+        p.set_int("winCOunt", 1);
+        p.set_float("MusicVolume", 0.25f);
+        p.set_string("only in the copy", "a b\\c\n");
+        ASSERT_TRUE(p.flush());
+        ASSERT_TRUE(p.wait_written(5));
+    }
+    const std::string copy = plat::Prefs::backup_path(file.string());
+    ASSERT_TRUE(fs::exists(copy));
+    {
+        RawDb raw(file);
+        raw.exec("UPDATE prefs SET value = '200' WHERE key = 'TotalCoins'");
+        raw.exec("DELETE FROM prefs WHERE key IN ('only in the copy', 'winCOunt')");
+        raw.exec("CREATE INDEX byValue ON prefs(value)");  // not the game's: the file is rebuilt
+    }
+    {
+        // The copy's line of winCOunt is damaged.
+        std::ifstream in(copy);
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        const size_t at = text.find("winCOunt 1");
+        ASSERT_NE(at, std::string::npos);
+        text[at + 9] = '7';
+        std::ofstream(copy) << text;
+    }
+    plat::Prefs p(file.string(), &log);
+    EXPECT_EQ(p.get_string("TotalCoins", ""), "200");
+    EXPECT_EQ(p.get_float("MusicVolume", 0), 0.25f);
+    EXPECT_EQ(p.get_string("only in the copy", ""), "a b\\c\n");
+    EXPECT_FALSE(p.has("winCOunt"));
+    EXPECT_TRUE(logged("2 values read back from it"));
+    EXPECT_TRUE(logged("1 from the last good copy"));
+    EXPECT_TRUE(logged("1 damaged lines"));
+    EXPECT_NE(p.take_recovery_note().find("1 from the last good copy"), std::string::npos);
+    // The rebuilt file is clean and already holds it all.
+    plat::RecordingLog quiet;
+    plat::Prefs again(file.string(), &quiet);
+    EXPECT_EQ(again.get_string("only in the copy", ""), "a b\\c\n");
+    EXPECT_TRUE(quiet.lines().empty());
+}
+
+// A FIFO would hang an open or a read forever; nothing at the path is opened but a file.
+TEST_F(PrefsFile, AFifoAtThePathIsRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(plat::Prefs::backup_path(file.string()).c_str(), 0600), 0);
+    plat::Prefs p(file.string(), &log);
+    p.set_int("x", 1);
+    EXPECT_FALSE(p.flush());
+    EXPECT_TRUE(logged("a FIFO, not a regular file"));
+    EXPECT_EQ(p.save_problem(), "the save file is not a regular file");
+}
+
+// Another program in a write on the file: the save point does not wait for it; the changes
+// land once it lets go, and later ones join them in order.
+TEST_F(PrefsFile, AFileHeldByAnotherProgramIsWrittenInTheBackground) {
+    plat::Prefs p(file.string(), &log);
+    p.set_int("x", 1);
+    ASSERT_TRUE(p.flush());
+    ASSERT_TRUE(p.wait_written(5));
+    RawDb raw(file);
+    raw.exec("BEGIN IMMEDIATE");
+    p.set_int("x", 2);
+    EXPECT_TRUE(p.flush());
+    p.set_int("y", 3);
+    EXPECT_TRUE(p.flush());
+    EXPECT_TRUE(logged("saving in the background"));
+    EXPECT_FALSE(p.wait_written(0.3));
+    raw.exec("COMMIT");
+    EXPECT_TRUE(p.wait_written(10));
+    EXPECT_EQ(p.save_problem(), "");
+    plat::Prefs again(file.string() + "");
+    EXPECT_EQ(again.get_int("x", 0), 2);
+    EXPECT_EQ(again.get_int("y", 0), 3);
+}
+
+// The file removed while playing: saves would land in a file no start reads. Everything is
+// written to the path again; with the folder gone too, the player is told.
+TEST_F(PrefsFile, AFileRemovedWhilePlayingIsWrittenAgainOrReported) {
+    plat::Prefs p(file.string(), &log);
+    p.set_int("x", 1);
+    p.set_int("y", 2);
+    ASSERT_TRUE(p.flush());
+    fs::remove(file);
+    p.set_int("y", 3);
+    EXPECT_TRUE(p.flush());
+    {
+        plat::Prefs again(file.string());
+        EXPECT_EQ(again.get_int("x", 0), 1);
+        EXPECT_EQ(again.get_int("y", 0), 3);
+    }
+    ASSERT_TRUE(p.wait_written(5));
+    fs::remove_all(dir.path);
+    p.set_int("y", 4);
+    EXPECT_FALSE(p.flush());
+    EXPECT_EQ(p.save_problem(), "the save file was removed");
+    fs::create_directory(dir.path);
+    p.set_int("y", 5);
+    EXPECT_TRUE(p.flush());
+    EXPECT_EQ(p.save_problem(), "");
+    plat::Prefs again(file.string());
+    EXPECT_EQ(again.get_int("x", 0), 1);
 }
 
 TEST_F(PrefsFile, APathThatCannotBeOpenedIsLeftAloneAndFlushesFail) {

@@ -51,11 +51,14 @@ void Stored(const fs::path& file, const std::string& key, const std::string& kin
 struct Damage {
     const char* name;
     std::function<void(const fs::path& file)> make;
-    int64_t coins;       // the balance the game starts with
-    const char* logged;  // a fragment of the log line it must write ("" for none)
-    bool movedAside;     // the file is kept as progress.db.broken-1
+    int64_t coins;          // the balance the game starts with
+    const char* logged;     // a fragment of the log line it must write ("" for none)
+    bool movedAside;        // the file is kept as progress.db.broken-1
+    bool keepCopy = false;  // the last good copy of the sound save stays beside the file
 };
 
+// Each damage that loses the file's own rows is tried twice: alone (only what the file still
+// holds comes back) and with the last good copy beside it (the copy gives the rest).
 const Damage kDamages[] = {
     {"garbage", [](const fs::path& f) { WriteBytes(f, std::string(3000, '\x5A')); }, 5000,
      "moved to", true},
@@ -66,6 +69,12 @@ const Damage kDamages[] = {
          WriteBytes(f, ReadBytes(f).substr(0, 100));
      },
      5000, "moved to", true},
+    {"a header and nothing more, with the copy",
+     [](const fs::path& f) {
+         GoodSave(f, "4242");
+         WriteBytes(f, ReadBytes(f).substr(0, 100));
+     },
+     4242, "203 from the last good copy", true, true},
     {"cut in the middle",
      [](const fs::path& f) {
          GoodSave(f, "4242");
@@ -81,6 +90,14 @@ const Damage kDamages[] = {
          io << std::string(2000, '\xA5');
      },
      5000, "moved to", true},
+    {"damaged pages, with the copy",
+     [](const fs::path& f) {
+         GoodSave(f, "4242");
+         std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+         io.seekp(4096 + 8);
+         io << std::string(2000, '\xA5');
+     },
+     4242, "from the last good copy (203 values, 0 damaged lines)", true, true},
     {"another program's database",
      [](const fs::path& f) { ExecOnFile(f.string(), "CREATE TABLE scores(name, points)"); }, 5000,
      "moved to", true},
@@ -91,19 +108,19 @@ const Damage kDamages[] = {
                     "CREATE TRIGGER loop AFTER UPDATE ON prefs BEGIN UPDATE prefs SET value = "
                     "value WHERE key = new.key; END");
      },
-     5000, "more than the prefs table", true},
+     4242, "more than the prefs table", true},
     {"a view",
      [](const fs::path& f) {
          GoodSave(f, "4242");
          ExecOnFile(f.string(), "CREATE VIEW v AS SELECT * FROM prefs");
      },
-     5000, "more than the prefs table", true},
+     4242, "more than the prefs table", true},
     {"an index of its own",
      [](const fs::path& f) {
          GoodSave(f, "4242");
          ExecOnFile(f.string(), "CREATE INDEX byKind ON prefs(kind)");
      },
-     5000, "more than the prefs table", true},
+     4242, "more than the prefs table", true},
     // Found by the fuzzer: a key index that names another row than the table holds; a quick
     // check passes it, and a write of one key then lands in another key's row.
     {"an index that disagrees with its table",
@@ -186,6 +203,7 @@ TEST(DamagedSaves, EachStartsTheGameAsItShouldAndTheGameThenSaves) {
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         const fs::path dir = pattern, file = dir / "progress.db";
         d.make(file);
+        if (!d.keepCopy) fs::remove(plat::Prefs::backup_path(file.string()));
         int64_t coins = 0;
         {
             HeadlessGame game(dir.string(), 9);

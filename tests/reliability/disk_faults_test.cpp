@@ -12,6 +12,7 @@
 #include "fault_vfs.h"
 #include "headless_game.h"
 #include "platform/prefs/prefs.h"
+#include "shell/save_notice.h"
 #include "store_file.h"
 
 namespace {
@@ -48,6 +49,12 @@ int Mentions(const fs::path& dir, const std::string& fragment) {
     return n;
 }
 
+// The table's notice that progress is not being saved; "" while it is not shown.
+std::string Notice(HeadlessGame& game) {
+    const auto dump = game.Dump();
+    return dump["labels"].value("saveWarningText", "");
+}
+
 struct FaultCase {
     const char* name;
     fault_vfs::Fault fault;
@@ -73,11 +80,13 @@ TEST(DiskFaults, AtStart_TheReadableSaveIsPlayedOnAndSavedOnceTheDiskRecovers) {
             ASSERT_EQ(PlayRounds(game, player, 3), std::nullopt);
             EXPECT_EQ(Mentions(dir.path, "cannot write " + file), 1);
             EXPECT_LE(Mentions(dir.path, "prefs: flush of"), 1) << "one line, not one a save";
+            EXPECT_NE(Notice(game).find("PROGRESS IS NOT BEING SAVED"), std::string::npos);
             fault_vfs::Set(fault_vfs::Fault::None);
             EXPECT_EQ(ReadStoredFile(file).coins, "123456") << "the last good save stays";
 
             ASSERT_EQ(PlayRounds(game, player, 1, &coins), std::nullopt);
             EXPECT_EQ(Mentions(dir.path, "works again"), 1);
+            EXPECT_EQ(Notice(game), "");
             EXPECT_EQ(ReadStoredFile(file).coins, std::to_string(coins));
         }
         EXPECT_EQ(ReadStoredFile(file).check, "ok");
@@ -99,8 +108,10 @@ TEST(DiskFaults, MidGame_FailedSavesAreLoggedOnceAndTheNextSaveAfterRecoverySucc
         ASSERT_EQ(PlayRounds(game, player, 2, &saved), std::nullopt);
         {
             fault_vfs::Scoped fault(c.fault, dir.path.string());
+            EXPECT_EQ(Notice(game), "");
             ASSERT_EQ(PlayRounds(game, player, 3), std::nullopt);
             EXPECT_EQ(Mentions(dir.path, "prefs: flush of " + file + " failed"), 1);
+            EXPECT_NE(Notice(game).find("PROGRESS IS NOT BEING SAVED"), std::string::npos);
         }
         const auto stored = ReadStoredFile(file);
         EXPECT_EQ(stored.check, "ok");
@@ -108,7 +119,54 @@ TEST(DiskFaults, MidGame_FailedSavesAreLoggedOnceAndTheNextSaveAfterRecoverySucc
         ASSERT_EQ(PlayRounds(game, player, 1, &coins), std::nullopt);
         EXPECT_EQ(Mentions(dir.path, "works again"), 1);
         EXPECT_EQ(ReadStoredFile(file).coins, std::to_string(coins));
+        EXPECT_EQ(Notice(game), "");
     }
+}
+
+// Saves that cannot land are said on the table, whatever the cause, and the notice goes with
+// the first save that lands.
+TEST(DiskFaults, ASaveThatCannotLandIsSaidOnTheTable) {
+    {
+        TempFolder dir;
+        fs::create_directory(dir.path / "progress.db");
+        HeadlessGame game(dir.path.string(), 2);
+        ASSERT_TRUE(game.ok());
+        EXPECT_EQ(Notice(game), "PROGRESS IS NOT BEING SAVED: THE SAVE FILE IS A FOLDER");
+    }
+    {
+        TempFolder dir;
+        const fs::path data = dir.path / "data";
+        HeadlessGame game(data.string(), 3);
+        ASSERT_TRUE(game.ok());
+        Player player(3);
+        ASSERT_EQ(PlayRounds(game, player, 1), std::nullopt);
+        EXPECT_EQ(Notice(game), "");
+        fs::remove_all(data);
+        ASSERT_EQ(PlayRounds(game, player, 1), std::nullopt);
+        EXPECT_EQ(Notice(game), "PROGRESS IS NOT BEING SAVED: THE SAVE FILE WAS REMOVED");
+        fs::create_directory(data);
+        int64_t coins = 0;
+        ASSERT_EQ(PlayRounds(game, player, 1, &coins), std::nullopt);
+        EXPECT_EQ(Notice(game), "");
+        EXPECT_EQ(ReadStoredFile((data / "progress.db").string()).coins, std::to_string(coins));
+    }
+}
+
+// A damaged save mended at the start is told once, then the line goes.
+TEST(DiskFaults, AMendedSaveIsToldOnce) {
+    TempFolder dir;
+    StoreCoins(dir.path, "4321");
+    {
+        std::ofstream junk(dir.path / "progress.db", std::ios::binary | std::ios::trunc);
+        junk << std::string(5000, 'j');
+    }
+    HeadlessGame game(dir.path.string(), 2);
+    ASSERT_TRUE(game.ok());
+    EXPECT_EQ(game.Dump()["totalCoins"], 4321);
+    EXPECT_NE(Notice(game).find("YOUR SAVE WAS DAMAGED"), std::string::npos);
+    ASSERT_EQ(game.Run("wait " + std::to_string(SaveNotice::kRecoveryNoteSeconds + 1)),
+              std::nullopt);
+    EXPECT_EQ(Notice(game), "");
 }
 
 // A real small disk: a tmpfs of 256 KiB, when this process may mount one (root).

@@ -34,7 +34,8 @@ class Player {
         if (o.shown.count("AgreePrivacyPolicy")) return {"tap AgreePrivacyPolicy"};
         if (o.state == "RATE_US" || o.shown.count("RateUsDialog")) return {"tap CloseRateUs"};
         if (o.state == "RESULT_FINAL") return {"tap ResultPopup", "wait 0.6"};
-        if (o.state == "ROULETTE" || o.state == "RESULT") return {"wait-state RESULT_FINAL 120"};
+        if (o.state == "ROULETTE" || o.state == "RESULT")
+            return {watchRounds_ ? "wait 0.25" : "wait-state RESULT_FINAL 120"};
         // The sandbox store's confirmation and advert: a purchase bought, an advert watched.
         if (o.state == "PURCHASE_CONFIRM") return {"store confirm", "wait 1"};
         if (o.state == "ADVERT") return {"ad finished", "wait 1"};
@@ -44,15 +45,16 @@ class Player {
         if (o.state != "TABLE") return {"wait 1"};
         if (!betPlaced_ && o.bet == 0 && shops_) {
             const double r = std::uniform_real_distribution<double>(0, 1)(random_);
-            if (r < 0.03 && o.shown.count("ToCasino")) {
+            const double e = errands_;
+            if (r < 0.03 * e && o.shown.count("ToCasino")) {
                 shopSteps_ = 1 + Pick(4);
                 return {"tap ToCasino", "wait 1"};
             }
-            if (r < 0.06 && o.shown.count("OpenLuckySpin")) {
+            if (r < 0.06 * e && o.shown.count("OpenLuckySpin")) {
                 spun_ = false;
                 return {"tap OpenLuckySpin", "wait 0.5"};
             }
-            if (r < 0.08 && o.shown.count("OpenInApp")) {
+            if (r < 0.08 * e && o.shown.count("OpenInApp")) {
                 bought_ = false;
                 return {"tap OpenInApp", "wait 0.5"};
             }
@@ -91,6 +93,12 @@ class Player {
     int lastWheel() const { return lastWheel_; }
     // Whether the player also shops, spins the prize wheels and buys in the store.
     void set_shops(bool shops) { shops_ = shops; }
+    // How much more often than by default it leaves the table for the shop, the prize wheels
+    // or the store (at most about 12 times).
+    void set_errands(double factor) { errands_ = factor; }
+    // Watches a round in short waits (a dump between the settlement and the result) instead of
+    // waiting for its end.
+    void set_watch_rounds(bool watch) { watchRounds_ = watch; }
 
     bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
@@ -134,6 +142,8 @@ class Player {
     std::mt19937_64 random_;
     bool betPlaced_ = false;
     bool shops_ = true;
+    double errands_ = 1.0;
+    bool watchRounds_ = false;
     int shopSteps_ = 0;
     bool spun_ = false, bought_ = false;
     int lastWheel_ = 0;

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     long rounds = 1000;
     uint64_t seed = 1;
     int64_t start = 1'000'000'000;
-    double slackMb = 5.0;
+    double slackMb = 0.5;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--rounds")

@@ -19,16 +19,16 @@ FileAnalytics::FileAnalytics(const std::filesystem::path& file, Log* log,
             return duration<double>(system_clock::now().time_since_epoch()).count();
         };
     }
-    file_ = std::fopen(file.c_str(), "ae");
-    if (!file_ && log_) log_->error("analytics: cannot open " + file.string());
+    std::string why;
+    file_.emplace(file, &why);
+    if (!file_->open() && log_)
+        log_->error("analytics: cannot open " + file.string() + " (" + why + ")");
 }
 
-FileAnalytics::~FileAnalytics() {
-    if (file_) std::fclose(file_);
-}
+FileAnalytics::~FileAnalytics() = default;
 
 void FileAnalytics::send(std::string_view name, const AnalyticsParams& params) {
-    if (!file_ || opted_out()) return;
+    if (!file_->open() || opted_out()) return;
     nlohmann::ordered_json params_json = nlohmann::ordered_json::object();
     for (auto& [key, value] : params) params_json[key] = value;
     nlohmann::ordered_json event = nlohmann::ordered_json::object();
@@ -43,8 +43,7 @@ void FileAnalytics::send(std::string_view name, const AnalyticsParams& params) {
     // A name that is not valid UTF-8 would make dump() throw; it is written with U+FFFD.
     std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fflush(file_);
+    file_->append(line);
 }
 
 }  // namespace plat

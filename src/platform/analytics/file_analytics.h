@@ -1,12 +1,15 @@
 #pragma once
 // FileAnalytics: the desktop's analytics. Each event is one JSON line appended to a file in the
-// data folder: {"time": seconds, "name": .., "params": {..}}.
+// data folder: {"time": seconds, "name": .., "params": {..}}; the file is rotated past 1 MiB
+// (see RotatingFile).
 
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "platform/analytics/analytics.h"
+#include "platform/device/rotating_file.h"
 
 namespace plat {
 
@@ -26,8 +29,8 @@ class FileAnalytics : public Analytics {
     void send(std::string_view name, const AnalyticsParams& params = {}) override;
 
   private:
-    std::FILE* file_ = nullptr;
     Log* log_;
+    std::optional<RotatingFile> file_;
     std::function<double()> unix_now_;
 };
 

@@ -153,6 +153,9 @@ void Animator::add_transition(const std::string& from, const std::string& trigge
 }
 
 void Animator::set_trigger(const std::string& name) {
+    // The newest ones only: a long session would otherwise keep every trigger it ever fired.
+    if (fired_.size() >= 2 * kFiredKept)
+        fired_.erase(fired_.begin(), fired_.begin() + static_cast<std::ptrdiff_t>(kFiredKept));
     fired_.push_back(name);
     if (!trigger_set(name)) triggers_.push_back(name);
 }

@@ -73,7 +73,9 @@ class Animator : public Cloneable<Animator> {
     void set_trigger(const std::string& name);
     void reset_trigger(const std::string& name);
     bool trigger_set(const std::string& name) const;
-    // Triggers fired so far (set_trigger calls), oldest first, for tests and automation.
+    // Triggers fired lately (set_trigger calls), oldest first, for tests and automation: at
+    // least the last kFiredKept, at most twice as many.
+    static constexpr size_t kFiredKept = 64;
     const std::vector<std::string>& fired() const { return fired_; }
 
     const std::string& state() const;

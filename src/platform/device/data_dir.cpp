@@ -179,32 +179,51 @@ std::filesystem::path pictures_dir() {
 }
 
 DataDirLock DataDirLock::acquire(const std::filesystem::path& dir) {
-    const std::filesystem::path file = dir / kLockFile;
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    // A read-only folder still lets two copies agree through a lock file that is already there.
-    if (fd < 0 && (errno == EROFS || errno == EACCES))
-        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // The lock is held on the folder itself, not on a file in it: a lock file deleted, turned
+    // into a folder or a dangling link cannot let a second copy in.
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return DataDirLock(Status::Unavailable, -1, file.string() + ": " + std::strerror(errno));
+        return DataDirLock(Status::Unavailable, -1, dir.string() + ": " + std::strerror(errno));
+    const std::filesystem::path file = dir / kLockFile;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
+        ::close(fd);
+        if (err != EWOULDBLOCK)
+            return DataDirLock(Status::Unavailable, -1, dir.string() + ": " + std::strerror(err));
         std::string holder;
-        if (err == EWOULDBLOCK) {
+        const int id = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        struct stat st {};
+        if (id >= 0 && ::fstat(id, &st) == 0 && S_ISREG(st.st_mode)) {
             char buf[32] = {};
-            const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+            const ssize_t n = ::pread(id, buf, sizeof buf - 1, 0);
             for (ssize_t i = 0; i < n && buf[i] >= '0' && buf[i] <= '9'; ++i) holder += buf[i];
         }
-        ::close(fd);
-        if (err == EWOULDBLOCK) return DataDirLock(Status::InUse, -1, holder);
-        return DataDirLock(Status::Unavailable, -1, file.string() + ": " + std::strerror(err));
+        if (id >= 0) ::close(id);
+        return DataDirLock(Status::InUse, -1, holder);
     }
-    // The holder's id, for the message of the copy that finds the folder taken.
-    const std::string pid = std::to_string(::getpid()) + "\n";
-    // On a full disk the id may not be written; the lock holds all the same.
-    if (::ftruncate(fd, 0) == 0) {
-        [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
+    // The lock file only tells the holder's id to the copy that finds the folder taken. Anything
+    // but a plain file in its place is replaced; what cannot be is said.
+    std::string note;
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        const bool gone =
+            S_ISDIR(st.st_mode) ? ::rmdir(file.c_str()) == 0 : ::unlink(file.c_str()) == 0;
+        const char* what = S_ISDIR(st.st_mode)   ? "a folder"
+                           : S_ISLNK(st.st_mode) ? "a link"
+                                                 : "not a file";
+        note = file.string() + " was " + what + (gone ? "; replaced by a file" : "; left as it is");
     }
-    return DataDirLock(Status::Held, fd, {});
+    const int id =
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (id >= 0) {
+        if (::fstat(id, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(id, 0) == 0) {
+            const std::string pid = std::to_string(::getpid()) + "\n";
+            // On a full disk the id may not be written; the lock holds all the same.
+            [[maybe_unused]] const ssize_t written = ::pwrite(id, pid.data(), pid.size(), 0);
+        }
+        ::close(id);
+    }
+    return DataDirLock(Status::Held, fd, note);
 }
 
 DataDirLock::DataDirLock(DataDirLock&& other) noexcept

@@ -15,7 +15,7 @@ inline constexpr std::string_view kProgressFile = "progress.db";
 inline constexpr std::string_view kAnalyticsFile = "analytics.jsonl";
 // Kept in the state folder (the window's file is kWindowFile, render/window_state.h).
 inline constexpr std::string_view kLogFile = "roulette.log";
-// Locked while a game uses the folder; holds that game's process id.
+// Holds the process id of the game that has the folder (the lock itself is on the folder).
 inline constexpr std::string_view kLockFile = "roulette.lock";
 
 // The user's home: `home` (the HOME variable) when it is an absolute path, else the home of
@@ -55,17 +55,18 @@ std::filesystem::path choose_pictures_dir(const char* xdg_pictures_dir, std::str
 // (else HOME/.config/user-dirs.dirs); empty when there is no home either.
 std::filesystem::path pictures_dir();
 
-// An advisory lock (flock) on the folder's lock file, held while the object lives. The kernel
-// lets go when the process ends, however it ends, so a killed game never blocks the next one.
+// An advisory lock (flock) on the data folder itself, held while the object lives. The kernel
+// lets go when the process ends, however it ends, so a killed game never blocks the next one;
+// nothing done to the lock file lets a second copy in.
 class DataDirLock {
   public:
     enum class Status {
         Held,         // this process holds the folder
         InUse,        // another process holds it
-        Unavailable,  // the lock file cannot be made (a read-only folder): not held
+        Unavailable,  // the folder cannot be opened: not held
     };
     // Tries once, without waiting. `detail`: the other process's id for InUse, the reason for
-    // Unavailable.
+    // Unavailable; for Held, a note when the lock file was not a plain file (a folder, a link).
     static DataDirLock acquire(const std::filesystem::path& dir);
 
     DataDirLock(DataDirLock&& other) noexcept;

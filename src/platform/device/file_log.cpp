@@ -31,15 +31,12 @@ std::string utc_stamp() {
 
 }  // namespace
 
-FileLog::FileLog(const std::filesystem::path& file, Echo echo) : echo_(echo) {
-    file_ = std::fopen(file.c_str(), "ae");  // append, close on exec
-    if (!file_ && echo_ != Echo::None)
+FileLog::FileLog(const std::filesystem::path& file, Echo echo) : file_(file), echo_(echo) {
+    if (!file_.open() && echo_ != Echo::None)
         std::fprintf(stderr, "roulette: cannot open the log file %s\n", file.c_str());
 }
 
-FileLog::~FileLog() {
-    if (file_) std::fclose(file_);
-}
+FileLog::~FileLog() = default;
 
 void FileLog::write(std::string_view line) {
     put({}, line, false);
@@ -56,11 +53,7 @@ void FileLog::put(std::string_view mark, std::string_view line, bool is_error) {
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::fflush(stderr);
     }
-    if (file_) {
-        const std::string stamped = utc_stamp() + text;
-        std::fwrite(stamped.data(), 1, stamped.size(), file_);
-        std::fflush(file_);
-    }
+    if (file_.open()) file_.append(utc_stamp() + text);
 }
 
 }  // namespace plat

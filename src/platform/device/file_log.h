@@ -1,7 +1,7 @@
 #pragma once
 // FileLog: the desktop's debug log. Each line is appended, with the time, to a file in the
-// state folder (kept across runs), flushed at once so a crash loses nothing. The terminal gets
-// only the errors, or every line when asked (--verbose).
+// state folder (kept across runs, rotated past 1 MiB: see RotatingFile), flushed at once so a
+// crash loses nothing. The terminal gets only the errors, or every line when asked (--verbose).
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/device/log.h"
+#include "platform/device/rotating_file.h"
 
 namespace plat {
 
@@ -26,12 +27,12 @@ class FileLog : public Log {
     void write(std::string_view line) override;
     // Marked "ERROR: " in both places.
     void error(std::string_view line) override;
-    bool file_open() const { return file_ != nullptr; }
+    bool file_open() const { return file_.open(); }
 
   private:
     void put(std::string_view mark, std::string_view line, bool is_error);
 
-    std::FILE* file_ = nullptr;
+    RotatingFile file_;
     Echo echo_;
     std::mutex mutex_;  // simulator worlds on several threads may share one log
 };

@@ -1,17 +1,26 @@
 #include "platform/prefs/prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <charconv>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/device/log.h"
+#include "platform/device/regular_file.h"
 
 namespace plat {
 namespace {
@@ -38,8 +47,23 @@ constexpr const char* kCountForeignObjects =
     "(type = 'index' AND name = 'sqlite_autoindex_prefs_1' AND tbl_name = 'prefs'))";
 // After a checkpoint the log is cut back to this size, however many saves a session makes.
 constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=65536";
-// A connection busy in another process (a second copy of the game) gets this long to finish.
+// The log is copied back into the file once it holds this many pages (a few saves), by the
+// commit that crosses it and without waiting on any reader; a save is one durable commit.
+constexpr const char* kAutoCheckpoint = "PRAGMA wal_autocheckpoint=12";
+// Opening a file another process holds waits this long (at the start, and for the last write
+// at the end); a save point never waits.
 constexpr int kBusyTimeoutMs = 2000;
+// The background writer's wait for a file held by another program, per try, and how long it
+// goes on before the player is told.
+constexpr int kWriterBusyMs = 200;
+constexpr auto kWriterRetry = std::chrono::milliseconds(100);
+constexpr auto kHeldTooLong = std::chrono::seconds(2);
+// A damaged file's rows are looked up one by one up to this row number past the last one a
+// scan reached (rows are numbered in the order keys were first saved).
+constexpr int64_t kSalvageProbe = 256;
+constexpr int64_t kSalvageProbeMax = 4096;
+// First line of the last good copy.
+constexpr std::string_view kBackupHeader = "roulette-progress-copy 1";
 // Sidecar files of the database that go with it when it is moved aside.
 constexpr const char* kSidecars[] = {"", "-wal", "-shm", "-journal"};
 
@@ -53,10 +77,47 @@ void bind_text(sqlite3_stmt* s, int index, std::string_view text) {
     sqlite3_bind_text64(s, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+// One row (key, kind, value from column `col`) when it checks out: a text key, a known kind and
+// a value that fits it.
+bool read_row(sqlite3_stmt* s, int col, std::string& key, Prefs::Value& out) {
+    if (sqlite3_column_type(s, col) != SQLITE_TEXT) return false;
+    const std::string_view kind = bytes_of(s, col + 1);
+    const int type = sqlite3_column_type(s, col + 2);
+    if (kind == kKindInt && type == SQLITE_INTEGER &&
+        sqlite3_column_int64(s, col + 2) >= std::numeric_limits<int32_t>::min() &&
+        sqlite3_column_int64(s, col + 2) <= std::numeric_limits<int32_t>::max()) {
+        out = static_cast<int32_t>(sqlite3_column_int64(s, col + 2));
+    } else if (kind == kKindFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+        out = static_cast<float>(sqlite3_column_double(s, col + 2));
+    } else if (kind == kKindString && type == SQLITE_TEXT) {
+        out = std::string(bytes_of(s, col + 2));
+    } else {
+        return false;
+    }
+    key = bytes_of(s, col);
+    return true;
+}
+
+// A file of another program can hold views and triggers that call functions with side
+// effects; only what this game writes is trusted, and the file's own code never runs.
+// A trigger another program adds while the game plays would run inside the game's own saves:
+// every statement a trigger or a view would run is refused, so that save fails instead.
+void distrust_schema(sqlite3* conn) {
+    sqlite3_db_config(conn, SQLITE_DBCONFIG_DEFENSIVE, 1, static_cast<int*>(nullptr));
+    sqlite3_db_config(conn, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));
+    sqlite3_set_authorizer(
+        conn,
+        [](void*, int, const char*, const char*, const char*, const char* inner) {
+            return inner ? SQLITE_DENY : SQLITE_OK;
+        },
+        nullptr);
+}
+
 // Why the file could not be used, and whether moving it aside would help.
 struct OpenError {
     std::string reason;
-    bool broken = false;  // the file is not a prefs database (as opposed to not reachable)
+    bool broken = false;   // the file is not a prefs database (as opposed to not reachable)
+    bool foreign = false;  // a sound prefs table, with objects beside it this game did not make
 };
 
 // The file itself is at fault (as opposed to the disk, the folder or a lock): it is not a
@@ -85,6 +146,7 @@ struct Prefs::Db {
     sqlite3* conn = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* erase = nullptr;
+    bool stale = false;  // a write failed: the statements are prepared again before the next
 
     ~Db() {
         sqlite3_finalize(upsert);
@@ -161,6 +223,7 @@ std::optional<OpenError> Prefs::Db::open(const std::string& path, OpenMode mode,
     }
     sqlite3_extended_result_codes(db.conn, 1);
     sqlite3_busy_timeout(db.conn, kBusyTimeoutMs);
+    distrust_schema(db.conn);
 
     if (mode == OpenMode::Write) {
         // Write-ahead log with synchronous=FULL: a commit returns only after its frames are
@@ -172,6 +235,7 @@ std::optional<OpenError> Prefs::Db::open(const std::string& path, OpenMode mode,
         if (!db.run("PRAGMA journal_mode=WAL")) return db.error("journal mode");
         if (!db.run("PRAGMA synchronous=FULL")) return db.error("synchronous");
         if (!db.run(kJournalSizeLimit)) return db.error("journal size");
+        if (!db.run(kAutoCheckpoint)) return db.error("checkpoint size");
     } else if (mode == OpenMode::Snapshot) {
         if (!db.run("PRAGMA locking_mode=EXCLUSIVE")) return db.error("locking mode");
     }
@@ -213,28 +277,17 @@ std::optional<OpenError> Prefs::Db::open(const std::string& path, OpenMode mode,
         const int foreign = db.count(kCountForeignObjects);
         if (foreign < 0) return db.error("schema");
         if (foreign != 0)
-            return OpenError{"schema: the file holds more than the prefs table", true};
+            return OpenError{"schema: the file holds more than the prefs table", true, true};
     }
 
     int skipped = 0;
     if (!db.run(kSelectAll, [&](sqlite3_stmt* s) {
-            const std::string_view kind = bytes_of(s, 1);
-            const int type = sqlite3_column_type(s, 2);
-            if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
+            std::string key;
+            Value value;
+            if (read_row(s, 0, key, value))
+                values[std::move(key)] = std::move(value);
+            else
                 ++skipped;
-            } else if (kind == kKindInt && type == SQLITE_INTEGER &&
-                       sqlite3_column_int64(s, 2) >= std::numeric_limits<int32_t>::min() &&
-                       sqlite3_column_int64(s, 2) <= std::numeric_limits<int32_t>::max()) {
-                values[std::string(bytes_of(s, 0))] =
-                    static_cast<int32_t>(sqlite3_column_int64(s, 2));
-            } else if (kind == kKindFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-                values[std::string(bytes_of(s, 0))] =
-                    static_cast<float>(sqlite3_column_double(s, 2));
-            } else if (kind == kKindString && type == SQLITE_TEXT) {
-                values[std::string(bytes_of(s, 0))] = std::string(bytes_of(s, 2));
-            } else {
-                ++skipped;
-            }
         }))
         return db.error("read");
     if (skipped != 0 && log)
@@ -291,40 +344,458 @@ bool unwritable_format(const std::string& path) {
     return static_cast<unsigned char>(header[18]) > 2 || static_cast<unsigned char>(header[19]) > 2;
 }
 
+// ---------------------------------------------------------------- the last good copy
+//
+// One line a value: "HASH KIND KEY VALUE", the key and the value with every byte below 0x21,
+// 0x7f and "\" written as \xHH, and HASH the FNV-1a of the rest of the line in 8 hex digits,
+// so that a damaged line is known and only it is lost.
+
+uint32_t fnv1a(std::string_view text) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+std::string escaped(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c < 0x21 || c == 0x7f || c == '\\') {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> unescaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        unsigned value = 0;
+        if (i + 3 >= text.size() || text[i + 1] != 'x') return std::nullopt;
+        auto [p, ec] = std::from_chars(text.data() + i + 2, text.data() + i + 4, value, 16);
+        if (ec != std::errc() || p != text.data() + i + 4) return std::nullopt;
+        out += static_cast<char>(value);
+        i += 3;
+    }
+    return out;
+}
+
+std::string backup_text(const std::map<std::string, Prefs::Value, std::less<>>& values) {
+    std::string out(kBackupHeader);
+    out += '\n';
+    for (const auto& [key, value] : values) {
+        std::string body;
+        if (auto* i = std::get_if<int32_t>(&value)) {
+            body = std::string(kKindInt) + " " + escaped(key) + " " + std::to_string(*i);
+        } else if (auto* f = std::get_if<float>(&value)) {
+            char buf[32];
+            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *f);
+            body = std::string(kKindFloat) + " " + escaped(key) + " " +
+                   std::string(buf, ec == std::errc() ? end : buf);
+        } else {
+            body = std::string(kKindString) + " " + escaped(key) + " " +
+                   escaped(std::get<std::string>(value));
+        }
+        char hash[16];
+        std::snprintf(hash, sizeof hash, "%08x ", fnv1a(body));
+        out += hash + body + '\n';
+    }
+    return out;
+}
+
+// Every line of the copy that checks out; `bad` counts those that do not.
+std::map<std::string, Prefs::Value, std::less<>> read_backup(const std::string& file, int& bad) {
+    std::map<std::string, Prefs::Value, std::less<>> values;
+    bad = 0;
+    const int fd = open_regular_file(file, O_RDONLY);
+    if (fd < 0) return values;
+    std::string text;
+    char buf[8192];
+    // A copy is a few kilobytes; one far larger is not ours and is not read to the end.
+    for (ssize_t n; text.size() < (4u << 20) && (n = ::read(fd, buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    std::string_view rest(text);
+    bool first = true;
+    while (!rest.empty()) {
+        const size_t eol = rest.find('\n');
+        const std::string_view line = rest.substr(0, eol);
+        rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 1);
+        if (first) {
+            first = false;
+            if (line == kBackupHeader) continue;
+        }
+        if (line.empty()) continue;
+        auto fail = [&] { ++bad; };
+        if (line.size() < 10 || line[8] != ' ') {
+            fail();
+            continue;
+        }
+        uint32_t hash = 0;
+        auto [hp, hec] = std::from_chars(line.data(), line.data() + 8, hash, 16);
+        const std::string_view body = line.substr(9);
+        if (hec != std::errc() || hp != line.data() + 8 || hash != fnv1a(body)) {
+            fail();
+            continue;
+        }
+        const size_t s1 = body.find(' ');
+        const size_t s2 = s1 == std::string_view::npos ? s1 : body.find(' ', s1 + 1);
+        if (s2 == std::string_view::npos) {
+            fail();
+            continue;
+        }
+        const std::string_view kind = body.substr(0, s1);
+        const auto key = unescaped(body.substr(s1 + 1, s2 - s1 - 1));
+        const std::string_view raw = body.substr(s2 + 1);
+        if (!key || key->empty()) {
+            fail();
+            continue;
+        }
+        if (kind == kKindInt) {
+            int32_t v = 0;
+            auto [p, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), v);
+            if (ec != std::errc() || p != raw.data() + raw.size()) {
+                fail();
+                continue;
+            }
+            values[*key] = v;
+        } else if (kind == kKindFloat) {
+            float v = 0;
+            auto [p, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), v);
+            if (ec != std::errc() || p != raw.data() + raw.size() || std::isnan(v)) {
+                fail();
+                continue;
+            }
+            values[*key] = v;
+        } else if (kind == kKindString) {
+            auto v = unescaped(raw);
+            if (!v) {
+                fail();
+                continue;
+            }
+            values[*key] = std::move(*v);
+        } else {
+            fail();
+        }
+    }
+    return values;
+}
+
+// Every row of a file that does not open cleanly that still checks out: a scan as far as it
+// gets, then each row looked up by its number, so that a damaged page loses only its own rows.
+// The file is only read (nothing it holds runs), with its log when that can be had.
+std::map<std::string, Prefs::Value, std::less<>> read_damaged(const std::string& path, int& bad) {
+    std::map<std::string, Prefs::Value, std::less<>> values;
+    bad = 0;
+    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+        sqlite3* conn = nullptr;
+        if (sqlite3_open_v2((file_uri(path) + mode).c_str(), &conn,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(conn);
+            continue;
+        }
+        distrust_schema(conn);
+        sqlite3_busy_timeout(conn, kBusyTimeoutMs);
+        sqlite3_exec(conn, "PRAGMA cell_size_check=ON", nullptr, nullptr, nullptr);
+        int64_t last = 0;
+        auto take = [&](sqlite3_stmt* s, int col) {
+            std::string key;
+            Prefs::Value value;
+            if (read_row(s, col, key, value))
+                values.try_emplace(std::move(key), std::move(value));
+            else
+                ++bad;
+        };
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(conn, "SELECT rowid, key, kind, value FROM prefs", -1, &s,
+                               nullptr) == SQLITE_OK) {
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                last = std::max<int64_t>(last, sqlite3_column_int64(s, 0));
+                take(s, 1);
+            }
+        }
+        sqlite3_finalize(s);
+        s = nullptr;
+        if (sqlite3_prepare_v2(conn, "SELECT key, kind, value FROM prefs WHERE rowid = ?1", -1, &s,
+                               nullptr) == SQLITE_OK) {
+            const int64_t end = std::min(last + kSalvageProbe, kSalvageProbeMax);
+            for (int64_t id = 1; id <= end; ++id) {
+                sqlite3_bind_int64(s, 1, id);
+                if (sqlite3_step(s) == SQLITE_ROW) take(s, 0);
+                sqlite3_reset(s);
+            }
+        }
+        sqlite3_finalize(s);
+        sqlite3_close_v2(conn);
+        if (!values.empty()) break;
+    }
+    return values;
+}
+
+// Writes `text` to `file` so that a reader finds either the old copy or the new one whole.
+bool write_atomically(const std::string& file, const std::string& text) {
+    const std::string temp = file + ".new";
+    ::unlink(temp.c_str());
+    const int fd = open_regular_file(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const bool ok = done == text.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+// The player's words for why a save did not land.
+std::string plain_reason(const std::string& reason, int rc) {
+    const int primary = rc & 0xff;
+    auto has = [&](const char* part) { return reason.find(part) != std::string::npos; };
+    if (primary == SQLITE_FULL || has("full")) return "the disk is full";
+    if (has("removed")) return "the save file was removed";
+    if (has("folder")) return "the save file is a folder";
+    if (has("regular file")) return "the save file is not a regular file";
+    if (primary == SQLITE_READONLY || has("read-only") || has("readonly"))
+        return "the data folder is read-only";
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || has("locked"))
+        return "another program holds the save file";
+    if (primary == SQLITE_CANTOPEN || has("unable to open"))
+        return "the save file cannot be opened";
+    if (primary == SQLITE_IOERR || has("disk I/O")) return "the disk cannot be written";
+    return "the save file cannot be written";
+}
+
 }  // namespace
+
+// The background writer: the last good copy after each save, and the changes of a save that
+// found the file held by another program, tried again until they land.
+struct Prefs::Writer {
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::mutex db;                 // the connection, between this thread and flush()
+    Changes queued;                // changes waiting for a held file
+    bool busy = false;             // a batch of `queued` is being written
+    std::optional<Values> backup;  // a copy to write once `queued` has landed
+    std::string problem;           // as save_problem()
+    bool stop = false;
+    std::thread thread;
+};
+
+std::string Prefs::save_problem() const {
+    if (!writer_) return {};
+    std::lock_guard lock(writer_->mutex);
+    return writer_->problem;
+}
+
+void Prefs::set_problem(std::string problem) {
+    if (!writer_) return;
+    std::lock_guard lock(writer_->mutex);
+    writer_->problem = std::move(problem);
+}
+
+std::string Prefs::take_recovery_note() {
+    return std::exchange(recovery_note_, std::string());
+}
+
+bool Prefs::wait_written(double seconds) {
+    if (!writer_) return true;
+    std::unique_lock lock(writer_->mutex);
+    return writer_->wake.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+        return writer_->queued.empty() && !writer_->busy && !writer_->backup;
+    });
+}
+
+void Prefs::write_backup(const Values& values) {
+    if (!write_atomically(backup_path(path_), backup_text(values)) && log_)
+        log_->error("prefs: cannot write the copy " + backup_path(path_));
+}
+
+void Prefs::writer_loop() {
+    Writer& w = *writer_;
+    std::chrono::steady_clock::time_point held_since{};
+    bool held = false;
+    std::unique_lock lock(w.mutex);
+    for (;;) {
+        w.wake.wait(lock, [&] { return w.stop || !w.queued.empty() || w.backup; });
+        if (!w.queued.empty()) {
+            Changes batch = std::move(w.queued);
+            w.queued.clear();
+            w.busy = true;
+            const bool last = w.stop;
+            lock.unlock();
+            std::string why;
+            int rc;
+            {
+                std::lock_guard db(w.db);
+                sqlite3_busy_timeout(db_->conn, last ? kBusyTimeoutMs : kWriterBusyMs);
+                rc = commit(batch, why);
+                sqlite3_busy_timeout(db_->conn, 0);
+            }
+            lock.lock();
+            w.busy = false;
+            if (rc == SQLITE_OK) {
+                held = false;
+                w.problem.clear();
+                if (log_) log_->write("prefs: the held save reached " + path_);
+            } else {
+                // Changes made since stay the newer ones.
+                for (auto& [key, change] : batch) w.queued.try_emplace(key, std::move(change));
+                if (!held) held_since = std::chrono::steady_clock::now();
+                held = true;
+                if (std::chrono::steady_clock::now() - held_since >= kHeldTooLong)
+                    w.problem = plain_reason(why, rc);
+                if (last) {
+                    if (log_)
+                        log_->error("prefs: " + std::to_string(w.queued.size()) +
+                                    " changes not saved, " + path_ + " is still held (" + why +
+                                    ")");
+                    w.queued.clear();
+                    w.backup.reset();
+                    w.wake.notify_all();
+                    return;
+                }
+                w.wake.wait_for(lock, kWriterRetry, [&] { return w.stop; });
+            }
+            w.wake.notify_all();
+            continue;
+        }
+        if (w.backup) {
+            Values copy = std::move(*w.backup);
+            w.backup.reset();
+            lock.unlock();
+            write_backup(copy);
+            lock.lock();
+            w.wake.notify_all();
+            continue;
+        }
+        if (w.stop) return;
+    }
+}
+
+Prefs::Values Prefs::salvage(const std::string& reason, bool foreign) {
+    int bad_rows = 0, bad_lines = 0;
+    Values from_file = read_damaged(path_, bad_rows);
+    Values values = read_backup(backup_path(path_), bad_lines);
+    const size_t in_copy = values.size();
+    size_t from_copy = 0;
+    for (auto& [key, value] : values)
+        if (!from_file.count(key)) ++from_copy;
+    for (auto& [key, value] : from_file) values[key] = value;
+    const std::string moved = move_aside(path_);
+    if (moved.empty()) return {};
+    if (log_) {
+        std::string line = "prefs: " + path_ + " is unreadable (" + reason + "); moved to " +
+                           moved + "; " + std::to_string(from_file.size()) +
+                           " values read back from it";
+        if (bad_rows) line += " (" + std::to_string(bad_rows) + " rows did not check out)";
+        line += ", " + std::to_string(from_copy) + " from the last good copy (" +
+                std::to_string(in_copy) + " values, " + std::to_string(bad_lines) +
+                " damaged lines)";
+        if (values.empty()) line += ", starting empty";
+        log_->error(line);
+    }
+    if (foreign && from_copy == 0)
+        recovery_note_ = "Your save held things this game did not make; they were set aside";
+    else if (values.empty())
+        recovery_note_ = "Your save was damaged and could not be read; starting afresh";
+    else
+        recovery_note_ = "Your save was damaged: " + std::to_string(from_file.size()) +
+                         " values read back, " + std::to_string(from_copy) +
+                         " from the last good copy";
+    return values;
+}
 
 std::optional<std::string> Prefs::open_write_side(
     std::map<std::string, Value, std::less<>>& values) {
+    std::string what;
+    if (!in_memory(path_) && !regular_or_absent(path_, &what))
+        return "the save file is " + what + ", not a regular file";
     auto db = std::make_unique<Db>();
     auto failed = db->open(path_, OpenMode::Write, log_, values);
+    std::optional<Values> salvaged;
     if (failed && failed->broken && !in_memory(path_)) {
         db.reset();
         values.clear();
-        const std::string moved = move_aside(path_);
-        if (moved.empty()) {
+        salvaged = salvage(failed->reason, failed->foreign);
+        if (!std::filesystem::exists(path_)) {
+            db = std::make_unique<Db>();
+            failed = db->open(path_, OpenMode::Write, log_, values);
+        } else {
             broken_ = true;
             return "unreadable (" + failed->reason + ") and could not be moved aside";
         }
-        if (log_)
-            log_->error("prefs: " + path_ + " is unreadable (" + failed->reason + "); moved to " +
-                        moved + ", starting empty");
-        db = std::make_unique<Db>();
-        failed = db->open(path_, OpenMode::Write, log_, values);
     }
     if (failed) {
         values.clear();
         return failed->reason;
     }
+    sqlite3_busy_timeout(db->conn, 0);
     db_ = std::move(db);
+    struct stat st {};
+    if (!in_memory(path_) && ::stat(path_.c_str(), &st) == 0) {
+        file_dev_ = st.st_dev;
+        file_ino_ = st.st_ino;
+    }
+    if (salvaged) {
+        // The session's own changes, if any, stay the newer ones.
+        for (auto& [key, value] : *salvaged) {
+            values.try_emplace(key, value);
+            values_.try_emplace(key, value);
+            pending_.try_emplace(key, value);
+        }
+    }
     return std::nullopt;
 }
 
+bool Prefs::file_lost() const {
+    if (in_memory(path_) || !db_) return false;
+    struct stat st {};
+    return ::stat(path_.c_str(), &st) != 0 || st.st_dev != file_dev_ || st.st_ino != file_ino_;
+}
+
 Prefs::Prefs(std::string path, Log* log) : path_(std::move(path)), log_(log) {
+    if (!in_memory(path_)) {
+        writer_ = std::make_unique<Writer>();
+        writer_->thread = std::thread([this] { writer_loop(); });
+    }
     auto failed = open_write_side(values_);
-    if (!failed) return;
+    if (!failed) {
+        // A file rebuilt from what a damaged one gave back is written at once: the damaged one
+        // is no longer in its place for the next start to read.
+        if (!pending_.empty()) flush();
+        return;
+    }
+    set_problem(plain_reason(*failed, 0));
+    if (failed->find("not a regular file") != std::string::npos) broken_ = true;
     if (!broken_ && !in_memory(path_) && unwritable_format(path_)) {
         // Never writable again, whatever the disk does: what can be read is kept, the file
-        // moved aside, and the values saved to a new one at the next flush.
+        // moved aside, and the values saved to a new one at once.
         std::map<std::string, Value, std::less<>> kept;
         for (OpenMode mode : {OpenMode::Snapshot, OpenMode::Immutable}) {
             Db snapshot;
@@ -343,6 +814,8 @@ Prefs::Prefs(std::string path, Log* log) : path_(std::move(path)), log_(log) {
                     values_[key] = value;
                     pending_.insert_or_assign(key, value);
                 }
+                set_problem({});
+                flush();
                 return;
             }
         }
@@ -385,7 +858,15 @@ Prefs::Prefs(std::string path, Log* log) : path_(std::move(path)), log_(log) {
     }
 }
 
-Prefs::~Prefs() = default;
+Prefs::~Prefs() {
+    if (!writer_) return;
+    {
+        std::lock_guard lock(writer_->mutex);
+        writer_->stop = true;
+    }
+    writer_->wake.notify_all();
+    writer_->thread.join();
+}
 
 std::optional<Prefs::Value> Prefs::get(std::string_view key) const {
     auto it = values_.find(key);
@@ -469,28 +950,33 @@ bool Prefs::failed(const std::string& reason) {
         log_->error("prefs: flush of " + path_ + " failed (" + reason + "); " +
                     std::to_string(pending_.size()) + " changes kept");
     last_failure_ = reason;
+    // A file unusable from the start keeps the reason it was found with.
+    if (db_ || save_problem().empty()) set_problem(plain_reason(reason, 0));
     return false;
 }
 
-bool Prefs::flush() {
-    if (pending_.empty()) return true;
-    if (!db_ && retry_) {
-        std::map<std::string, Value, std::less<>> stored;
-        if (auto why = open_write_side(stored)) {
-            if (broken_) retry_ = false;
-            return failed("reopen: " + *why);
-        }
-    }
-    if (!db_) return failed("no usable file");
+int Prefs::commit(const Changes& changes, std::string& why) {
     sqlite3* conn = db_->conn;
     auto fail = [&](std::string_view what) {
-        const std::string reason = sqlite3_errmsg(conn);
+        const int rc = sqlite3_extended_errcode(conn);
+        why = std::string(what) + ": " + sqlite3_errmsg(conn);
         if (!sqlite3_get_autocommit(conn)) db_->run("ROLLBACK");
-        return failed(std::string(what) + ": " + reason);
+        db_->stale = true;
+        return rc == SQLITE_OK ? SQLITE_ERROR : rc;
     };
-
     if (!db_->run("BEGIN IMMEDIATE")) return fail("begin");
-    for (auto& [key, change] : pending_) {
+    if (db_->stale) {
+        // A read of the schema inside the transaction loads the file's present one first.
+        db_->run(kCountObjects, [](sqlite3_stmt*) {});
+        sqlite3_finalize(db_->upsert);
+        sqlite3_finalize(db_->erase);
+        db_->upsert = db_->erase = nullptr;
+        if (sqlite3_prepare_v2(conn, kUpsert, -1, &db_->upsert, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(conn, kDelete, -1, &db_->erase, nullptr) != SQLITE_OK)
+            return fail("prepare");
+        db_->stale = false;
+    }
+    for (auto& [key, change] : changes) {
         sqlite3_stmt* s = change ? db_->upsert : db_->erase;
         bind_text(s, 1, key);
         if (change) {
@@ -511,12 +997,75 @@ bool Prefs::flush() {
         if (rc != SQLITE_DONE) return fail(key);
     }
     if (!db_->run("COMMIT")) return fail("commit");
+    return SQLITE_OK;
+}
+
+bool Prefs::flush() {
+    if (pending_.empty()) return true;
+    if (writer_) {
+        // A held file is the writer's until its changes land; these join them.
+        std::lock_guard lock(writer_->mutex);
+        if (!writer_->queued.empty() || writer_->busy) {
+            for (auto& [key, change] : pending_) writer_->queued.insert_or_assign(key, change);
+            writer_->backup = values_;
+            pending_.clear();
+            writer_->wake.notify_all();
+            return true;
+        }
+    }
+    if (file_lost()) {
+        // The folder was removed or the file replaced while playing: commits would land in a
+        // file no start will read. Everything held is written to the path again.
+        if (log_)
+            log_->error("prefs: " + path_ +
+                        " was removed or replaced while playing; saving "
+                        "everything to it again");
+        {
+            std::unique_lock db(writer_->db);
+            db_.reset();
+        }
+        retry_ = true;
+        for (auto& [key, value] : values_) pending_.insert_or_assign(key, value);
+    }
+    if (!db_ && retry_) {
+        std::map<std::string, Value, std::less<>> stored;
+        if (auto why = open_write_side(stored)) {
+            if (broken_) retry_ = false;
+            return failed((last_failure_.empty() && file_dev_ ? "removed: " : "reopen: ") + *why);
+        }
+    }
+    if (!db_) return failed("no usable file");
+
+    std::unique_lock<std::mutex> db;
+    if (writer_) db = std::unique_lock(writer_->db);
+    std::string why;
+    const int rc = commit(pending_, why);
+    db = {};
+    const int primary = rc & 0xff;
+    if (writer_ && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)) {
+        // Another program holds the file (a second connection in a write, a tool browsing it
+        // with a lock): the frame goes on and the writer keeps trying.
+        if (log_ && last_failure_ != "held")
+            log_->write("prefs: " + path_ + " is held by another program (" + why +
+                        "); saving in the background");
+        last_failure_ = "held";
+        std::lock_guard lock(writer_->mutex);
+        for (auto& [key, change] : pending_) writer_->queued.insert_or_assign(key, change);
+        writer_->backup = values_;
+        pending_.clear();
+        writer_->wake.notify_all();
+        return true;
+    }
+    if (rc != SQLITE_OK) return failed(why);
     pending_.clear();
-    // Copy the log back into the file and start it over, so it stays a few pages long instead
-    // of growing with every save until the disk is full. The commit is durable already; a
-    // checkpoint that fails (a busy reader) is done by a later one.
-    db_->run("PRAGMA wal_checkpoint(RESTART)");
-    if (!last_failure_.empty() && log_) log_->write("prefs: saving to " + path_ + " works again");
+    if (writer_) {
+        std::lock_guard lock(writer_->mutex);
+        writer_->problem.clear();
+        writer_->backup = values_;
+        writer_->wake.notify_all();
+    }
+    if (!last_failure_.empty() && last_failure_ != "held" && log_)
+        log_->write("prefs: saving to " + path_ + " works again");
     last_failure_.clear();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/screens/screens.h"
+#include "shell/save_notice.h"
 #include "shell/ui_controller.h"
 #include "table/game_controller.h"
 
@@ -107,6 +108,14 @@ void BuildTableView(SceneContext& ctx, Overlay& overlay) {
                      "TAP THE SCREEN TO CHANGE THE VIEW", {28.0f, palette::kMuted, true});
     hint.color.a = 0.0f;
     overlay.rouletteHint = &hint.object();
+
+    // Over the bet buttons while saves do not reach the disk, and for a while after a start
+    // that mended a damaged save.
+    plat::Label& warning =
+        LabelElement(s, "saveWarningText", canvas, {{-150, 128}, {660, 30}, kBottom, kBottom}, "",
+                     {19.0f, palette::kLose, true});
+    warning.object().set_active(false);
+    s.create("SaveNotice").add<SaveNotice>().saveWarningText = &warning;
 }
 
 }  // namespace scenes::screens
