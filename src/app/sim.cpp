@@ -63,7 +63,8 @@ int MaxSimJobs() {
 
 SimResult Simulate(const SimOptions& o) {
     const int spins = std::max(0, o.spins);
-    const int blocks = (spins + kSimBlockSpins - 1) / kSimBlockSpins;
+    const int blockSpins = std::max(1, o.blockSpins);
+    const int blocks = (spins + blockSpins - 1) / blockSpins;
     const int jobs = std::clamp(o.jobs, 1, std::max(1, std::min(blocks, MaxSimJobs())));
     SimResult result;
     result.worlds.resize(blocks);
@@ -73,7 +74,7 @@ SimResult Simulate(const SimOptions& o) {
     std::atomic<int> next{0};
     const auto work = [&] {
         for (int b = next++; b < blocks; b = next++)
-            result.worlds[b] = RunWorld(o, b, std::min(kSimBlockSpins, spins - b * kSimBlockSpins));
+            result.worlds[b] = RunWorld(o, b, std::min(blockSpins, spins - b * blockSpins));
     };
     const std::clock_t cpu0 = std::clock();
     std::vector<std::thread> threads;

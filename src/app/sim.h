@@ -26,6 +26,7 @@ struct SimOptions {
     uint64_t seed = 1;
     int jobs = 1;
     bool json = false;
+    int blockSpins = kSimBlockSpins;  // tests may draw smaller blocks
     std::string csvPath;    // one row a spin; none: no file
     std::string reportDir;  // the CSV, the JSON and the PNG page; none: no folder
     WheelOptions wheel = [] {

@@ -267,7 +267,7 @@ std::string ReportJson(const SimOptions& o, const SimResult& r, const FairnessRe
         {"seed", o.seed},
         {"jobs", r.jobs},
         {"blocks", rep.blocks},
-        {"block_spins", kSimBlockSpins},
+        {"block_spins", o.blockSpins},
         {"counts", rep.counts},
         {"tests", tests},
         {"correction", "holm"},
@@ -296,7 +296,7 @@ std::string ReportJson(const SimOptions& o, const SimResult& r, const FairnessRe
 
 void WriteReportText(std::ostream& out, const SimOptions& o, const SimResult& r,
                      const FairnessReport& rep) {
-    out << "spins " << rep.spins << " in " << rep.blocks << " blocks of up to " << kSimBlockSpins
+    out << "spins " << rep.spins << " in " << rep.blocks << " blocks of up to " << o.blockSpins
         << " on " << r.jobs << " jobs, seed " << o.seed << "\n";
     out << "counts";
     for (int n = 0; n < 37; ++n) out << (n % 10 == 0 ? "\n  " : " ") << n << ":" << rep.counts[n];
@@ -341,7 +341,7 @@ bool WriteReportPng(const std::string& path, const SimOptions& o, const Fairness
     p.text("Roulette wheel fairness report", {40, 40},
            Style(32, kInk, plat::HAlign::Left, plat::FontWeight::Bold));
     p.text(Grouped(r.spins) + " spins of the real wheel, seed " + std::to_string(o.seed) + ", " +
-               std::to_string(r.blocks) + " blocks of up to " + std::to_string(kSimBlockSpins) +
+               std::to_string(r.blocks) + " blocks of up to " + std::to_string(o.blockSpins) +
                ", " + Grouped(r.unsettled) + " without a result",
            {40, 78}, Style(17, kGrey));
     const glm::vec4 badge = !r.hasVerdict ? kGrey : (r.fair ? kGreen : kRed);
