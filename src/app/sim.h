@@ -27,8 +27,8 @@ struct SimOptions {
     int jobs = 1;
     bool json = false;
     int blockSpins = kSimBlockSpins;  // tests may draw smaller blocks
-    std::string csvPath;    // one row a spin; none: no file
-    std::string reportDir;  // the CSV, the JSON and the PNG page; none: no folder
+    std::string csvPath;              // one row a spin; none: no file
+    std::string reportDir;            // the CSV, the JSON and the PNG page; none: no folder
     WheelOptions wheel = [] {
         WheelOptions w;
         w.visuals = false;

@@ -55,8 +55,8 @@ BatteryTest NormalTest(std::string name, std::string about, double z) {
 TestStatistic UniformCounts(const std::vector<int64_t>& counts) {
     double total = 0;
     for (int64_t c : counts) total += static_cast<double>(c);
-    return GoodnessOfFit(counts,
-                         std::vector<double>(counts.size(), total / static_cast<double>(counts.size())));
+    return GoodnessOfFit(
+        counts, std::vector<double>(counts.size(), total / static_cast<double>(counts.size())));
 }
 
 // Observed counts against expected ones after merging sparse cells, the expectations scaled
@@ -269,26 +269,24 @@ FairnessReport RunBattery(const SimResult& r, double rotateSpeed) {
     // The rotor stands on one of its step phases at each throw; coarser groups of neighbouring
     // phases only when there are too few spins to fill 37 x 240 cells.
     const int phases = std::max(1, static_cast<int>(std::lround(360.0 / rotateSpeed)));
-    const int groups =
-        static_cast<int>(std::clamp<int64_t>(rep.settled / (37 * 5), 2, phases));
+    const int groups = static_cast<int>(std::clamp<int64_t>(rep.settled / (37 * 5), 2, phases));
     const auto phaseOf = [&](const SpinRecord& s) {
         const long p = std::lround(s.rotorDegrees / rotateSpeed) % phases;
         return static_cast<int>((p + phases) % phases * groups / phases);
     };
+    rep.tests.push_back(Named(groups == phases
+                                  ? "winner by rotor phase (" + std::to_string(phases) + " phases)"
+                                  : "winner by rotor phase (" + std::to_string(groups) +
+                                        " groups of " + std::to_string(phases) + ")",
+                              "the winner does not depend on where the rotor stands at the throw",
+                              WinnerBy(segments, groups, phaseOf)));
     rep.tests.push_back(Named(
-        groups == phases ? "winner by rotor phase (" + std::to_string(phases) + " phases)"
-                         : "winner by rotor phase (" + std::to_string(groups) + " groups of " +
-                               std::to_string(phases) + ")",
-        "the winner does not depend on where the rotor stands at the throw",
-        WinnerBy(segments, groups, phaseOf)));
-    rep.tests.push_back(Named("winner by pivot draw (tenths)",
-                              "the winner does not depend on the throw's direction draw",
-                              WinnerBy(segments, 10,
-                                       [](const SpinRecord& s) { return Tenth(s.pivotDraw); })));
-    rep.tests.push_back(Named("winner by impulse draw (tenths)",
-                              "the winner does not depend on the throw's strength draw",
-                              WinnerBy(segments, 10,
-                                       [](const SpinRecord& s) { return Tenth(s.impulseDraw); })));
+        "winner by pivot draw (tenths)", "the winner does not depend on the throw's direction draw",
+        WinnerBy(segments, 10, [](const SpinRecord& s) { return Tenth(s.pivotDraw); })));
+    rep.tests.push_back(
+        Named("winner by impulse draw (tenths)",
+              "the winner does not depend on the throw's strength draw",
+              WinnerBy(segments, 10, [](const SpinRecord& s) { return Tenth(s.impulseDraw); })));
     std::vector<double> places;
     for (const Segment& s : segments)
         for (const SpinRecord* spin : s)

@@ -13,7 +13,8 @@ constexpr double kSlotDegrees = 360.0 / 37.0;
 
 // The angle of a direction in the wheel's frame.
 double DegreesOf(const glm::vec3& v) {
-    return WrapDegrees(glm::degrees(std::atan2(-static_cast<double>(v.z), static_cast<double>(v.x))));
+    return WrapDegrees(
+        glm::degrees(std::atan2(-static_cast<double>(v.z), static_cast<double>(v.x))));
 }
 
 }  // namespace

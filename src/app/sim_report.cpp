@@ -96,8 +96,8 @@ struct Chart {
         return plot.y1 - static_cast<float>(std::clamp(t, 0.0, 1.0)) * plot.h();
     }
     void Frame(const std::string& title, const std::string& note, int ticks, int decimals) {
-        p.text(title, {plot.x0, plot.y0 - 44}, Style(21, kInk, plat::HAlign::Left,
-                                                       plat::FontWeight::Bold));
+        p.text(title, {plot.x0, plot.y0 - 44},
+               Style(21, kInk, plat::HAlign::Left, plat::FontWeight::Bold));
         if (!note.empty()) p.text(note, {plot.x0, plot.y0 - 20}, Style(14, kGrey));
         for (int i = 0; i <= ticks; ++i) {
             const double v = lo + (hi - lo) * i / ticks;
@@ -117,7 +117,8 @@ void PocketCounts(plat::Painter& p, Box box, const FairnessReport& r) {
     Chart c{p, box, std::floor(lo), std::ceil(hi)};
     c.Frame("Pocket counts",
             "wins of each pocket; green band: where a fair wheel puts a pocket 99 times in 100 "
-            "(expected " + Fixed(e, 1) + " +- " + Fixed(kZ99 * sd, 1) + ")",
+            "(expected " +
+                Fixed(e, 1) + " +- " + Fixed(kZ99 * sd, 1) + ")",
             5, 0);
     p.fill_rect({box.x0, c.Y(e + kZ99 * sd)}, {box.x1, c.Y(e - kZ99 * sd)}, kBand);
     const float slot = box.w() / 37.0f;
@@ -125,7 +126,8 @@ void PocketCounts(plat::Painter& p, Box box, const FairnessReport& r) {
         const float x = box.x0 + slot * static_cast<float>(i);
         const glm::vec4 colour = i == 0 ? kGreen : (table::IsRed(i) ? kRed : kBlack);
         p.fill_rect({x + 2, c.Y(static_cast<double>(r.counts[i]))}, {x + slot - 2, box.y1}, colour);
-        p.text(std::to_string(i), {x + slot / 2, box.y1 + 12}, Style(12, kGrey, plat::HAlign::Center));
+        p.text(std::to_string(i), {x + slot / 2, box.y1 + 12},
+               Style(12, kGrey, plat::HAlign::Center));
     }
     p.line({box.x0, c.Y(e)}, {box.x1, c.Y(e)}, 1.5f, kGreen);
 }
@@ -149,8 +151,8 @@ void Offsets(plat::Painter& p, Box box, const FairnessReport& r) {
                std::to_string(static_cast<int>(r.offsetTest.dof)) + " dof), p " +
                PText(r.offsetTest.pValue) + ": a real wheel ties them too;",
            {box.x0, box.y1 + 34}, Style(14, kInk));
-    p.text("harmless, because bets close at Spin, before the ball is thrown",
-           {box.x0, box.y1 + 54}, Style(14, kInk));
+    p.text("harmless, because bets close at Spin, before the ball is thrown", {box.x0, box.y1 + 54},
+           Style(14, kInk));
 }
 
 void Histogram(plat::Painter& p, Box box, const std::vector<double>& values,
@@ -159,8 +161,7 @@ void Histogram(plat::Painter& p, Box box, const std::vector<double>& values,
     constexpr int kBins = 40;
     std::vector<int64_t> bins(kBins, 0);
     const double width = s.max > s.min ? (s.max - s.min) / kBins : 1.0;
-    for (double v : values)
-        ++bins[std::clamp(static_cast<int>((v - s.min) / width), 0, kBins - 1)];
+    for (double v : values) ++bins[std::clamp(static_cast<int>((v - s.min) / width), 0, kBins - 1)];
     const int64_t most = bins.empty() ? 0 : *std::max_element(bins.begin(), bins.end());
     Chart c{p, box, 0.0, std::max(1.0, std::ceil(static_cast<double>(most) * 1.1))};
     c.Frame(title,
@@ -180,10 +181,10 @@ void Histogram(plat::Painter& p, Box box, const std::vector<double>& values,
 }
 
 void VerdictTable(plat::Painter& p, Box box, const FairnessReport& r) {
-    p.text("The battery", {box.x0, box.y0}, Style(21, kInk, plat::HAlign::Left,
-                                                   plat::FontWeight::Bold));
-    const float cols[] = {box.x0, box.x0 + 400, box.x1 - 390, box.x1 - 300, box.x1 - 200,
-                          box.x1 - 100, box.x1};
+    p.text("The battery", {box.x0, box.y0},
+           Style(21, kInk, plat::HAlign::Left, plat::FontWeight::Bold));
+    const float cols[] = {box.x0,       box.x0 + 400, box.x1 - 390, box.x1 - 300,
+                          box.x1 - 200, box.x1 - 100, box.x1};
     float y = box.y0 + 34;
     const plat::TextStyle head = Style(14, kGrey);
     p.text("test", {cols[0], y}, head);
@@ -201,7 +202,8 @@ void VerdictTable(plat::Painter& p, Box box, const FairnessReport& r) {
         p.circle({cols[0] + 6, y}, 5, pass ? kGreen : kRed);
         p.text(t.name, {cols[0] + 18, y}, Style(15));
         p.text(t.about, {cols[1], y}, Style(14, kGrey));
-        p.text(Fixed(t.result.statistic, 2), {cols[3] - 10, y}, Style(15, kInk, plat::HAlign::Right));
+        p.text(Fixed(t.result.statistic, 2), {cols[3] - 10, y},
+               Style(15, kInk, plat::HAlign::Right));
         p.text(std::to_string(static_cast<int64_t>(t.result.dof)), {cols[4] - 30, y},
                Style(15, kInk, plat::HAlign::Right));
         p.text(PText(t.result.pValue), {cols[5] - 20, y}, Style(15, kInk, plat::HAlign::Right));
@@ -250,12 +252,9 @@ std::string ReportJson(const SimOptions& o, const SimResult& r, const FairnessRe
         for (const auto& s : block) outcomes.push_back(s.number);
     nlohmann::json tests = nlohmann::json::array();
     for (const BatteryTest& t : rep.tests) {
-        nlohmann::json j = {{"name", t.name},
-                            {"about", t.about},
-                            {"statistic", t.result.statistic},
-                            {"dof", t.result.dof},
-                            {"p_value", t.result.pValue},
-                            {"holm_p_value", t.holmPValue}};
+        nlohmann::json j = {
+            {"name", t.name},      {"about", t.about},           {"statistic", t.result.statistic},
+            {"dof", t.result.dof}, {"p_value", t.result.pValue}, {"holm_p_value", t.holmPValue}};
         if (t.hasZ) j["z"] = t.z;
         tests.push_back(std::move(j));
     }
@@ -287,7 +286,8 @@ std::string ReportJson(const SimOptions& o, const SimResult& r, const FairnessRe
         {"nudged", rep.nudged},
         {"relaunched", rep.relaunched},
         {"game_seconds", {{"min", seconds.min}, {"median", seconds.median}, {"max", seconds.max}}},
-        {"revolutions_before_drop", {{"min", laps.min}, {"median", laps.median}, {"max", laps.max}}},
+        {"revolutions_before_drop",
+         {{"min", laps.min}, {"median", laps.median}, {"max", laps.max}}},
         {"cpu_seconds", r.cpuSeconds},
         {"cpu_ms_per_spin", msPerSpin},
     };

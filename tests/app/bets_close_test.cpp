@@ -61,9 +61,9 @@ TEST(BetsClose, NoInputChangesTheBetFromTheThrowUntilTheTableIsCleared) {
 
     // Where the felt and the bet controls are while bets are open: a finger that remembers them
     // taps there later, whatever covers the place by then.
-    const std::vector<std::string> targets = {"Number17", "Number5",   "Red",       "Dozen1",
-                                              "Undo",     "ResetBet",  "RepeatBet", "Spin",
-                                              "chipButtons[0]", "chipButtons[3]"};
+    const std::vector<std::string> targets = {
+        "Number17", "Number5",   "Red",  "Dozen1",         "Undo",
+        "ResetBet", "RepeatBet", "Spin", "chipButtons[0]", "chipButtons[3]"};
     std::vector<glm::vec2> pixels;
     for (const std::string& name : targets) pixels.push_back(support::PointOf(*world, name));
 

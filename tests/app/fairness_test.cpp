@@ -14,8 +14,8 @@ struct Tail {
 
 TEST(Fairness, ChiSquarePValue_MatchesTheTables) {
     const Tail cases[] = {
-        {6.634897, 1, 0.01},    {3.841459, 1, 0.05},     {9.210340, 2, 0.01},
-        {23.209251, 10, 0.01},  {58.619210, 36, 0.01},   {35.335609, 36, 0.5},
+        {6.634897, 1, 0.01},     {3.841459, 1, 0.05},    {9.210340, 2, 0.01},
+        {23.209251, 10, 0.01},   {58.619210, 36, 0.01},  {35.335609, 36, 0.5},
         {135.806723, 100, 0.01}, {1106.969, 1000, 0.01}, {0.0, 36, 1.0},
     };
     for (const Tail& c : cases)
@@ -83,7 +83,8 @@ TEST(Fairness, PearsonTests_CountCellsAndDegreesOfFreedom) {
 }
 
 TEST(Fairness, MergeSparseCells_JoinsTheThinTailIntoTheCellBefore) {
-    EXPECT_EQ(app::MergeSparseCells({50, 20, 8, 3, 2, 1}, 10), (std::vector<int>{0, 1, 2, 2, 2, 2}));
+    EXPECT_EQ(app::MergeSparseCells({50, 20, 8, 3, 2, 1}, 10),
+              (std::vector<int>{0, 1, 2, 2, 2, 2}));
     EXPECT_EQ(app::MergeSparseCells({50, 20, 8, 3, 12}, 10), (std::vector<int>{0, 1, 2, 2, 3}));
     EXPECT_EQ(app::MergeSparseCells({3, 4}, 10), (std::vector<int>{0, 0}));
 }

@@ -2,6 +2,8 @@
 // passes a fair one; the CSV reads each throw without changing it; the report is the same
 // whatever the jobs; the folder holds the CSV, the JSON and the page.
 
+#include "app/sim_report.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +15,6 @@
 #include "app/sim.h"
 #include "app/sim_battery.h"
 #include "app/sim_launch.h"
-#include "app/sim_report.h"
 #include "support/game.h"
 #include "table/layout.h"
 
@@ -172,8 +173,8 @@ TEST(SimReport, TheCsvReadsEachThrowAndTheOutcomesStayTheOnesSpun) {
             const double before = std::stod(rows[i - 1][5]);
             EXPECT_NEAR(std::remainder(ball - before - 360 * pivot, 360.0), 0.0, 1e-3);
         }
-        EXPECT_GT(std::stod(row[8]), 3.0);   // laps
-        EXPECT_GT(std::stod(row[9]), 4.0);   // seconds
+        EXPECT_GT(std::stod(row[8]), 3.0);  // laps
+        EXPECT_GT(std::stod(row[9]), 4.0);  // seconds
     }
 }
 
