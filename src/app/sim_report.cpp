@@ -95,12 +95,23 @@ struct Chart {
         const double t = (v - lo) / (hi - lo);
         return plot.y1 - static_cast<float>(std::clamp(t, 0.0, 1.0)) * plot.h();
     }
+    // The title and its note above; value lines at round steps, about `ticks` of them.
     void Frame(const std::string& title, const std::string& note, int ticks, int decimals) {
         p.text(title, {plot.x0, plot.y0 - 44},
                Style(21, kInk, plat::HAlign::Left, plat::FontWeight::Bold));
         if (!note.empty()) p.text(note, {plot.x0, plot.y0 - 20}, Style(14, kGrey));
-        for (int i = 0; i <= ticks; ++i) {
-            const double v = lo + (hi - lo) * i / ticks;
+        const double raw = (hi - lo) / std::max(1, ticks);
+        const double ten = std::pow(10.0, std::floor(std::log10(raw)));
+        double step = ten;
+        for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+            if (m * ten >= raw) {
+                step = m * ten;
+                break;
+            }
+        // The range grows to whole steps, so the top and bottom lines are values too.
+        lo = std::floor(lo / step) * step;
+        hi = std::ceil(hi / step) * step;
+        for (double v = lo; v <= hi + step * 1e-6; v += step) {
             const float y = Y(v);
             p.fill_rect({plot.x0, y - 0.5f}, {plot.x1, y + 0.5f}, kRule);
             p.text(Fixed(v, decimals), {plot.x0 - 8, y}, Style(13, kGrey, plat::HAlign::Right));
@@ -118,7 +129,7 @@ void PocketCounts(plat::Painter& p, Box box, const FairnessReport& r) {
     c.Frame("Pocket counts",
             "wins of each pocket; green band: where a fair wheel puts a pocket 99 times in 100 "
             "(expected " +
-                Fixed(e, 1) + " +- " + Fixed(kZ99 * sd, 1) + ")",
+                Fixed(e, 1) + " \u00b1 " + Fixed(kZ99 * sd, 1) + ")",
             5, 0);
     p.fill_rect({box.x0, c.Y(e + kZ99 * sd)}, {box.x1, c.Y(e - kZ99 * sd)}, kBand);
     const float slot = box.w() / 37.0f;
@@ -133,10 +144,15 @@ void PocketCounts(plat::Painter& p, Box box, const FairnessReport& r) {
 }
 
 void Offsets(plat::Painter& p, Box box, const FairnessReport& r) {
-    const int64_t most = *std::max_element(r.offsets.begin(), r.offsets.end());
-    Chart c{p, box, 0.0, std::max(1.0, std::ceil(static_cast<double>(most) * 1.15))};
+    const double n = static_cast<double>(r.settled), e = n / 37.0;
+    const double sd = std::sqrt(n * (1.0 / 37) * (36.0 / 37));
+    const auto [minIt, maxIt] = std::minmax_element(r.offsets.begin(), r.offsets.end());
+    const double lo = std::max(0.0, std::min(e - 4 * sd, static_cast<double>(*minIt)) - sd);
+    const double hi = std::max(e + 4 * sd, static_cast<double>(*maxIt)) + sd;
+    Chart c{p, box, std::floor(lo), std::ceil(hi)};
     c.Frame("Offset at the throw (information)",
-            "pockets from the one under the ball at the throw to the winner", 4, 0);
+            "pockets from the one under the ball at the throw to the winner", 5, 0);
+    p.fill_rect({box.x0, c.Y(e + kZ99 * sd)}, {box.x1, c.Y(e - kZ99 * sd)}, kBand);
     const float slot = box.w() / 37.0f;
     for (int i = 0; i < 37; ++i) {
         const float x = box.x0 + slot * static_cast<float>(i);
@@ -145,7 +161,6 @@ void Offsets(plat::Painter& p, Box box, const FairnessReport& r) {
             p.text(std::to_string(i), {x + slot / 2, box.y1 + 12},
                    Style(12, kGrey, plat::HAlign::Center));
     }
-    const double e = static_cast<double>(r.settled) / 37.0;
     p.line({box.x0, c.Y(e)}, {box.x1, c.Y(e)}, 1.5f, kGreen);
     p.text("chi-square " + Fixed(r.offsetTest.statistic, 1) + " (" +
                std::to_string(static_cast<int>(r.offsetTest.dof)) + " dof), p " +
@@ -341,8 +356,8 @@ bool WriteReportPng(const std::string& path, const SimOptions& o, const Fairness
     p.text("Roulette wheel fairness report", {40, 40},
            Style(32, kInk, plat::HAlign::Left, plat::FontWeight::Bold));
     p.text(Grouped(r.spins) + " spins of the real wheel, seed " + std::to_string(o.seed) + ", " +
-               std::to_string(r.blocks) + " blocks of up to " + std::to_string(o.blockSpins) +
-               ", " + Grouped(r.unsettled) + " without a result",
+               std::to_string(r.blocks) + (r.blocks == 1 ? " block" : " blocks") + " of up to " +
+               std::to_string(o.blockSpins) + ", " + Grouped(r.unsettled) + " without a result",
            {40, 78}, Style(17, kGrey));
     const glm::vec4 badge = !r.hasVerdict ? kGrey : (r.fair ? kGreen : kRed);
     p.rounded_rect({W - 380, 22}, {W - 40, 96}, 12, badge);
