@@ -268,10 +268,12 @@ FairnessReport RunBattery(const SimResult& r, double rotateSpeed) {
 
     // The rotor stands on one of its step phases at each throw; coarser groups of neighbouring
     // phases only when there are too few spins to fill 37 x 240 cells.
-    const int phases = std::max(1, static_cast<int>(std::lround(360.0 / rotateSpeed)));
-    const int groups = static_cast<int>(std::clamp<int64_t>(rep.settled / (37 * 5), 2, phases));
+    const int phases =
+        rotateSpeed > 0 ? std::max(1, static_cast<int>(std::lround(360.0 / rotateSpeed))) : 1;
+    const int groups =
+        static_cast<int>(std::min<int64_t>(phases, std::max<int64_t>(2, rep.settled / (37 * 5))));
     const auto phaseOf = [&](const SpinRecord& s) {
-        const long p = std::lround(s.rotorDegrees / rotateSpeed) % phases;
+        const long p = phases > 1 ? std::lround(s.rotorDegrees / rotateSpeed) % phases : 0;
         return static_cast<int>((p + phases) % phases * groups / phases);
     };
     rep.tests.push_back(Named(groups == phases

@@ -63,6 +63,9 @@ TEST(SimBattery, PassesAFairWheelAndNamesTheTestThatCatchesEachFault) {
         EXPECT_GE(t.holmPValue, t.result.pValue) << t.name;
     }
     EXPECT_NE(Find(fair, "winner by rotor phase (240 phases)"), nullptr);
+    // A rotor that stands still has one phase: nothing to test the winner against.
+    const app::FairnessReport still = app::RunBattery(Synthetic(3700, nullptr, 0), 0.0);
+    EXPECT_EQ(Find(still, "winner by rotor phase")->result.dof, 0);
 
     struct Case {
         const char* fault;
