@@ -115,10 +115,18 @@ int main(int argc, char** argv) {
                          std::to_string(app::MaxSimJobs()) + ")")
         ->check(WholeNumberFrom(1, "--jobs"));
     sim_cmd->add_flag("--json", sim.json, "Print the report as JSON");
+    sim_cmd->add_option("--csv", sim.csvPath, "Write one row a spin to this CSV file");
+    sim_cmd->add_option("--report", sim.reportDir,
+                        "Write spins.csv, report.json and report.png into this folder");
     sim_cmd->footer(
-        "Prints the count of each pocket, the chi-square statistic and its p-value, and whether "
-        "the wheel is fair at the 99% level. Exit status: 0 when every spin settled, 1 when "
-        "one did not, 2 on a usage error.");
+        "Prints the battery of fairness tests (each with its statistic, degrees of freedom and "
+        "p-value) and one verdict at the 99% level after Holm's correction. Spins are drawn in "
+        "blocks of " +
+        std::to_string(app::kSimBlockSpins) +
+        ", each block's world seeded from the seed and the block's index; the jobs only share "
+        "the blocks out, so the same --seed and --spins give the same report whatever --jobs "
+        "is. Exit status: 0 when every spin settled, 1 when one did not, 2 on a usage error or "
+        "a file that cannot be written.");
 
     CLI::App* layout_cmd =
         cli.add_subcommand("layout", "Print every bet area of the table as JSON");

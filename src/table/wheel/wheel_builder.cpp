@@ -62,11 +62,11 @@ WheelObjects BuildWheel(plat::Scene& scene, plat::Object* parent, const WheelOpt
         const float angle = 360.0f / kDiamonds * (static_cast<float>(i) + 0.5f);
         const glm::quat yaw = YawDegrees(angle);
         d.set_local_position(yaw * glm::vec3(kDiamondRadius, ApronY(kDiamondRadius), 0.0f));
-        // Lying on the apron's slope; every other one across the ball's path.
+        // Lying on the apron's slope, along the ball's path, all alike: diamonds that alternate
+        // (across, along) give the bowl a quarter-turn pattern, and the pocket standing in its
+        // favoured quarters at the throw, which a player sees at Spin, would win 1.2% more often.
         d.set_local_rotation(yaw * glm::angleAxis(-slope, glm::vec3(0, 0, 1)));
-        const glm::vec3 half =
-            i % 2 == 0 ? glm::vec3(0.005f, 0.004f, 0.012f) : glm::vec3(0.012f, 0.004f, 0.005f);
-        auto& c = d.add<plat::Collider>(plat::Shape::box(half));
+        auto& c = d.add<plat::Collider>(plat::Shape::box({0.005f, 0.004f, 0.012f}));
         c.set_friction(o.bowlFriction);
         c.set_restitution(o.bowlRestitution);
     }
