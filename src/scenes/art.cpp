@@ -91,9 +91,14 @@ float Luma(glm::vec4 c) {
     return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
 }
 
-// The face of a chip: rim with eight inserts, a fine inner ring, and the value.
-void PaintChipFace(Painter& p, glm::vec2 c, float r, int i) {
-    const glm::vec4 base = kChipKinds[static_cast<size_t>(i)].color;
+// The all-in chip: it carries whatever the balance left was when it was placed, so its face
+// says ALL IN instead of a value.
+constexpr ChipKind kAllInKind{0, "ALL IN", {0.90f, 0.72f, 0.25f, 1}};
+
+// The face of a chip: rim with eight inserts, a fine inner ring, and the value (or ALL IN on
+// two lines).
+void PaintChipFace(Painter& p, glm::vec2 c, float r, const ChipKind& kind) {
+    const glm::vec4 base = kind.color;
     const bool light = Luma(base) > 0.55f;
     const glm::vec4 insert = light ? glm::vec4(0.16f, 0.30f, 0.62f, 1) : kCreamInk;
     p.circle(c, r, Mix(base, kBlack, 0.25f));
@@ -109,11 +114,45 @@ void PaintChipFace(Painter& p, glm::vec2 c, float r, int i) {
         const float a = 10.0f * static_cast<float>(k);
         p.line(Dial(c, r * 0.58f, a), Dial(c, r * 0.61f, a), r * 0.012f, Mix(insert, base, 0.5f));
     }
-    const std::string text = kChipKinds[static_cast<size_t>(i)].text;
-    const float size = r * (text.size() >= 4 ? 0.42f : text.size() == 3 ? 0.52f : 0.62f);
     const glm::vec4 ink = light ? glm::vec4(0.10f, 0.10f, 0.12f, 1) : kCreamInk;
-    p.text(text, c + glm::vec2(r * 0.02f, r * 0.03f), Ink(size, {0, 0, 0, 0.35f}));
-    p.text(text, c, Ink(size, ink));
+    auto label = [&](const std::string& text, glm::vec2 at, float size) {
+        p.text(text, at + glm::vec2(r * 0.02f, r * 0.03f), Ink(size, {0, 0, 0, 0.35f}));
+        p.text(text, at, Ink(size, ink));
+    };
+    const std::string text = kind.text;
+    if (&kind == &kAllInKind) {
+        label("ALL", c - glm::vec2(0, r * 0.19f), r * 0.36f);
+        label("IN", c + glm::vec2(0, r * 0.19f), r * 0.36f);
+        return;
+    }
+    label(text, c, r * (text.size() >= 4 ? 0.42f : text.size() == 3 ? 0.52f : 0.62f));
+}
+
+void PaintChipFace(Painter& p, glm::vec2 c, float r, int i) {
+    PaintChipFace(p, c, r, kChipKinds[static_cast<size_t>(i)]);
+}
+
+// A chip's picture: the face on the left half, the edge (the colour with the inserts showing
+// through), once round the chip, on the right half.
+std::shared_ptr<plat::Texture> ChipPicture(const std::string& key, const ChipKind& kind) {
+    return Cached<plat::Texture>(key, [&kind] {
+        auto t = plat::paint_later(512, 256, kClear, [&kind](Painter& p) {
+            PaintChipFace(p, {128, 128}, 127, kind);
+            const glm::vec4 base = kind.color;
+            const bool light = Luma(base) > 0.55f;
+            const glm::vec4 insert = light ? glm::vec4(0.16f, 0.30f, 0.62f, 1) : kCreamInk;
+            p.fill_rect({256, 0}, {512, 256}, Mix(base, kBlack, 0.1f));
+            for (int k = 0; k < 8; ++k) {
+                const float x = 256.0f + 32.0f * k + 16.0f;
+                p.fill_rect({x - 7, 0}, {x + 7, 256}, insert);
+            }
+            p.vertical_gradient({256, 0}, {512, 256}, {1, 1, 1, 0.12f}, {0, 0, 0, 0.2f});
+        });
+        t->name = std::string("chip ") + kind.text;
+        // A stack's edge is one band that shows this picture once a chip.
+        t->wrap = plat::TextureWrap::Repeat;
+        return t;
+    });
 }
 
 // ---------------------------------------------------------------- felt
@@ -575,25 +614,11 @@ std::string ChipText(int i) {
 
 std::shared_ptr<plat::Texture> ChipTexture(int i) {
     i = ChipIndex(i);
-    return Cached<plat::Texture>("chip" + std::to_string(i), [i] {
-        auto t = plat::paint_later(512, 256, kClear, [i](Painter& p) {
-            PaintChipFace(p, {128, 128}, 127, i);
-            // The edge, once round the chip: the colour with the inserts showing through.
-            const glm::vec4 base = kChipKinds[static_cast<size_t>(i)].color;
-            const bool light = Luma(base) > 0.55f;
-            const glm::vec4 insert = light ? glm::vec4(0.16f, 0.30f, 0.62f, 1) : kCreamInk;
-            p.fill_rect({256, 0}, {512, 256}, Mix(base, kBlack, 0.1f));
-            for (int k = 0; k < 8; ++k) {
-                const float x = 256.0f + 32.0f * k + 16.0f;
-                p.fill_rect({x - 7, 0}, {x + 7, 256}, insert);
-            }
-            p.vertical_gradient({256, 0}, {512, 256}, {1, 1, 1, 0.12f}, {0, 0, 0, 0.2f});
-        });
-        t->name = "chip " + ChipText(i);
-        // A stack's edge is one band that shows this picture once a chip.
-        t->wrap = plat::TextureWrap::Repeat;
-        return t;
-    });
+    return ChipPicture("chip" + std::to_string(i), kChipKinds[static_cast<size_t>(i)]);
+}
+
+std::shared_ptr<plat::Texture> AllInChipTexture() {
+    return ChipPicture("chipallin", kAllInKind);
 }
 
 std::shared_ptr<plat::Sprite> BoxSprite(Look look, glm::vec2 size) {

@@ -43,6 +43,8 @@ std::shared_ptr<plat::Texture> MarkerTexture();
 // The face of chip kind `kChipKinds[i]` (i clamped to 0..16): face on the left half, edge on
 // the right.
 std::shared_ptr<plat::Texture> ChipTexture(int i);
+// The face of a chip placed with ALL IN (it carries the balance left, not a chip value).
+std::shared_ptr<plat::Texture> AllInChipTexture();
 
 // Paints the big pictures of the table view now (the felt, the wood, the carpet, the marker),
 // on up to `threads` threads: they need no scene, so a window starts them before it opens.

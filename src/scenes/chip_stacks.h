@@ -22,8 +22,8 @@ namespace scenes {
 class ChipStacks : public plat::Cloneable<ChipStacks, plat::RenderPreparer> {
   public:
     GameController* game = nullptr;  // whose pool of chips is drawn
-    // One renderer for each chip face, parallel to the game's chipValuesMaterial, each on an
-    // object of its own (hidden while no chip wears that face).
+    // One renderer for each chip face (the game's chipValuesMaterial, then its all-in face), each
+    // on an object of its own (hidden while no chip wears that face).
     std::vector<plat::MeshRenderer*> faces;
     float radius = 0.0f;  // of a chip, metres
     float height = 0.0f;  // of a chip, metres

@@ -27,6 +27,10 @@ void BuildChips(SceneContext& ctx) {
         game.chipValues.push_back(kChipKinds[i].value);
         game.chipValuesMaterial.push_back(face);
     }
+    game.allInChipMaterial =
+        plat::Material::make("chip ALL IN", {1, 1, 1, 1}, art::AllInChipTexture());
+    game.allInChipMaterial->specular = 0.35f;
+    game.allInChipMaterial->shininess = 40.0f;
 
     // The template is never shown itself; the pool is made of hidden copies of it. Its origin
     // is the bottom of the chip, so a chip put at an area's position lies on the felt. Its
@@ -44,9 +48,12 @@ void BuildChips(SceneContext& ctx) {
     drawn.game = &game;
     drawn.radius = kChipRadius;
     drawn.height = kChipThickness;
-    for (size_t i = 0; i < game.chipValuesMaterial.size(); ++i) {
+    // One renderer a face: the chip values', then the all-in chip's.
+    std::vector<std::shared_ptr<plat::Material>> faces = game.chipValuesMaterial;
+    faces.push_back(game.allInChipMaterial);
+    for (size_t i = 0; i < faces.size(); ++i) {
         plat::Object& face = ctx.scene.create("faces[" + std::to_string(i) + "]", &stacks);
-        drawn.faces.push_back(&face.add<plat::MeshRenderer>(nullptr, game.chipValuesMaterial[i]));
+        drawn.faces.push_back(&face.add<plat::MeshRenderer>(nullptr, faces[i]));
         face.set_active(false);
     }
 

@@ -618,11 +618,16 @@ plat::Object* GameController::GetFreeChip(int64_t value, bool updateValue) {
         // earlier use would otherwise stake the whole balance.
         chip->allInChip = updateValue ? isAllIn : false;
         chip->value = chip->allInChip ? WrapSub(totalCoins, actualBet) : value;
-        for (size_t i = 0; i < chipValues.size(); ++i)
-            if (chipValues[i] == value) {
-                SetChipFace(*chip, i);
-                break;
-            }
+        if (chip->allInChip && allInChipMaterial && chip->chipRenderer) {
+            // It carries the whole balance left, not its button's value: its face says so.
+            chip->chipRenderer->set_material(allInChipMaterial);
+        } else {
+            for (size_t i = 0; i < chipValues.size(); ++i)
+                if (chipValues[i] == value) {
+                    SetChipFace(*chip, i);
+                    break;
+                }
+        }
     }
     return free;
 }

@@ -110,10 +110,11 @@ class GameController : public plat::Cloneable<GameController, plat::Behaviour>,
     int32_t currentTable = 0;               // set by the scene, never changed by code
     plat::Object* chipTemplate = nullptr;   // each copy carries a ChipScript
     std::vector<std::shared_ptr<plat::Material>> chipValuesMaterial;  // face per chipValues entry
-    std::vector<LayoutNumber*> layoutNumbers;  // entry n: the cell of number n
-    std::vector<plat::Object*> poolOfChips;    // every chip made; hidden ones are free
-    std::vector<LayoutSlot*> slotsInLayout;    // every slot; each adds itself at start
-    std::vector<plat::Object*> highLights;     // every marker a touch can light
+    std::shared_ptr<plat::Material> allInChipMaterial;  // the face of a chip placed with ALL IN
+    std::vector<LayoutNumber*> layoutNumbers;           // entry n: the cell of number n
+    std::vector<plat::Object*> poolOfChips;             // every chip made; hidden ones are free
+    std::vector<LayoutSlot*> slotsInLayout;             // every slot; each adds itself at start
+    std::vector<plat::Object*> highLights;              // every marker a touch can light
     ScreenState currentState;             // the screen in front; changed only through its table
     plat::Object* currentSlot = nullptr;  // the bet area chosen by the finger
     float chipHeight = 0.0f;              // stacking steps between chips, world units

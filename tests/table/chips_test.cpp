@@ -128,7 +128,9 @@ TEST_F(GameTableTest, AllInChip_IsWorthEverythingLeft) {
     ChipScript* chip = t.game->chipHistory[1];
     EXPECT_TRUE(chip->allInChip);
     EXPECT_EQ(chip->value, 4900);
-    EXPECT_EQ(chip->chipRenderer->material, t.faces[0]);  // the face of the selected 10
+    // Its face says ALL IN, not the 10 of the button's chip.
+    ASSERT_NE(t.game->allInChipMaterial, nullptr);
+    EXPECT_EQ(chip->chipRenderer->material, t.game->allInChipMaterial);
     t.Run(0.6);
     EXPECT_EQ(t.game->actualBet, 5000);
     EXPECT_EQ(t.game->betCountText->text, "5000");
