@@ -163,6 +163,15 @@ TEST(BetToolsTest, DoubleDoublesEveryChipAsOneUndoAndRefusesAtTheLimits) {
     EXPECT_EQ(Tools(t).notice->text, BetTools::kNothingToDouble);
 }
 
+// Lets the spun round run to its result and clears the table, as the next touch would.
+void PlayOutAndClear(GameTable& t) {
+    ASSERT_TRUE(
+        t.world.run_until([&] { return t.game->currentState == CurrentState::RESULT_FINAL; }, 120));
+    t.game->ResetTableAfterWinning();
+    t.game->currentState.ReleaseTouch();
+    t.Run(1.0);
+}
+
 TEST(BetToolsTest, RebetSpinRepeatsTheLastBetAndSpinsWhenRepeatWould) {
     GameTable t;
     support::Tap(t.world, "RebetSpin");  // no round yet: refused, nothing spins
@@ -172,11 +181,7 @@ TEST(BetToolsTest, RebetSpinRepeatsTheLastBetAndSpinsWhenRepeatWould) {
     t.Bet("Red", 100);
     t.Bet("Number3", 50);
     t.ui->Spin();
-    ASSERT_TRUE(
-        t.world.run_until([&] { return t.game->currentState == CurrentState::RESULT_FINAL; }, 120));
-    t.game->ResetTableAfterWinning();
-    t.game->currentState.ReleaseTouch();
-    t.Run(1.0);
+    PlayOutAndClear(t);
     ASSERT_EQ(t.game->currentState, CurrentState::TABLE);
     const int64_t coins = t.game->totalCoins;
     support::Tap(t.world, "RebetSpin");
@@ -190,11 +195,7 @@ TEST(BetToolsTest, RebetSpinShortOfCoinsKeepsTheTableAndDoesNotSpin) {
     GameTable t;
     t.Bet("Red", 100);
     t.ui->Spin();
-    ASSERT_TRUE(
-        t.world.run_until([&] { return t.game->currentState == CurrentState::RESULT_FINAL; }, 120));
-    t.game->ResetTableAfterWinning();
-    t.game->currentState.ReleaseTouch();
-    t.Run(1.0);
+    PlayOutAndClear(t);
     t.game->totalCoins.Load(99);
     t.Bet("Number5", 10);
     support::Tap(t.world, "RebetSpin");
