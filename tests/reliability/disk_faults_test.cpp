@@ -55,6 +55,16 @@ std::string Notice(HeadlessGame& game) {
     return dump["labels"].value("saveWarningText", "");
 }
 
+// Removes a folder the game is using, as `rm -r` would: the game may put down its last good
+// copy in the middle of the removal, which then tries again.
+void RemoveWhileInUse(const fs::path& dir) {
+    for (int attempt = 0; attempt < 100 && fs::exists(dir); ++attempt) {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    ASSERT_FALSE(fs::exists(dir));
+}
+
 struct FaultCase {
     const char* name;
     fault_vfs::Fault fault;
@@ -141,7 +151,7 @@ TEST(DiskFaults, ASaveThatCannotLandIsSaidOnTheTable) {
         Player player(3);
         ASSERT_EQ(PlayRounds(game, player, 1), std::nullopt);
         EXPECT_EQ(Notice(game), "");
-        fs::remove_all(data);
+        RemoveWhileInUse(data);
         ASSERT_EQ(PlayRounds(game, player, 1), std::nullopt);
         EXPECT_EQ(Notice(game), "PROGRESS IS NOT BEING SAVED: THE SAVE FILE WAS REMOVED");
         fs::create_directory(data);
