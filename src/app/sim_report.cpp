@@ -12,6 +12,7 @@
 #include "platform/render/painter.h"
 #include "platform/render/png.h"
 #include "table/layout.h"
+#include "table/pocket_colours.h"
 
 namespace app {
 namespace {
@@ -63,9 +64,9 @@ const glm::vec4 kPaper{0.98f, 0.97f, 0.94f, 1.0f};
 const glm::vec4 kInk{0.10f, 0.10f, 0.12f, 1.0f};
 const glm::vec4 kGrey{0.45f, 0.45f, 0.48f, 1.0f};
 const glm::vec4 kRule{0.80f, 0.79f, 0.76f, 1.0f};
-const glm::vec4 kRed{0.78f, 0.12f, 0.14f, 1.0f};
-const glm::vec4 kBlack{0.15f, 0.15f, 0.17f, 1.0f};
-const glm::vec4 kGreen{0.05f, 0.55f, 0.25f, 1.0f};
+// A test failed, and one passed (or the line a count is expected at).
+const glm::vec4 kFail{0.78f, 0.12f, 0.14f, 1.0f};
+const glm::vec4 kPass{0.05f, 0.55f, 0.25f, 1.0f};
 const glm::vec4 kBand{0.20f, 0.65f, 0.35f, 0.22f};
 const glm::vec4 kBlue{0.18f, 0.38f, 0.68f, 1.0f};
 
@@ -136,12 +137,12 @@ void PocketCounts(plat::Painter& p, Box box, const FairnessReport& r) {
     const float slot = box.w() / 37.0f;
     for (int i = 0; i < 37; ++i) {
         const float x = box.x0 + slot * static_cast<float>(i);
-        const glm::vec4 colour = i == 0 ? kGreen : (table::IsRed(i) ? kRed : kBlack);
+        const glm::vec4 colour = table::PocketColour(i);
         p.fill_rect({x + 2, c.Y(static_cast<double>(r.counts[i]))}, {x + slot - 2, box.y1}, colour);
         p.text(std::to_string(i), {x + slot / 2, box.y1 + 12},
                Style(12, kGrey, plat::HAlign::Center));
     }
-    p.line({box.x0, c.Y(e)}, {box.x1, c.Y(e)}, 1.5f, kGreen);
+    p.line({box.x0, c.Y(e)}, {box.x1, c.Y(e)}, 1.5f, kPass);
 }
 
 void Offsets(plat::Painter& p, Box box, const FairnessReport& r) {
@@ -162,7 +163,7 @@ void Offsets(plat::Painter& p, Box box, const FairnessReport& r) {
             p.text(std::to_string(i), {x + slot / 2, box.y1 + 12},
                    Style(12, kGrey, plat::HAlign::Center));
     }
-    p.line({box.x0, c.Y(e)}, {box.x1, c.Y(e)}, 1.5f, kGreen);
+    p.line({box.x0, c.Y(e)}, {box.x1, c.Y(e)}, 1.5f, kPass);
     p.text("chi-square " + Fixed(r.offsetTest.statistic, 1) + " (" +
                std::to_string(static_cast<int>(r.offsetTest.dof)) + " dof), p " +
                PText(r.offsetTest.pValue) + ": a real wheel ties them too;",
@@ -215,7 +216,7 @@ void VerdictTable(plat::Painter& p, Box box, const FairnessReport& r) {
     y += row / 2 + 2;
     for (const BatteryTest& t : r.tests) {
         const bool pass = t.holmPValue > kVerdictAlpha;
-        p.circle({cols[0] + 6, y}, 5, pass ? kGreen : kRed);
+        p.circle({cols[0] + 6, y}, 5, pass ? kPass : kFail);
         p.text(t.name, {cols[0] + 18, y}, Style(15));
         p.text(t.about, {cols[1], y}, Style(14, kGrey));
         p.text(Fixed(t.result.statistic, 2), {cols[3] - 10, y},
@@ -224,7 +225,7 @@ void VerdictTable(plat::Painter& p, Box box, const FairnessReport& r) {
                Style(15, kInk, plat::HAlign::Right));
         p.text(PText(t.result.pValue), {cols[5] - 20, y}, Style(15, kInk, plat::HAlign::Right));
         p.text(PText(t.holmPValue), {cols[6] - 10, y},
-               Style(15, pass ? kInk : kRed, plat::HAlign::Right, plat::FontWeight::Bold));
+               Style(15, pass ? kInk : kFail, plat::HAlign::Right, plat::FontWeight::Bold));
         y += row;
     }
 }
@@ -360,7 +361,7 @@ bool WriteReportPng(const std::string& path, const SimOptions& o, const Fairness
                std::to_string(r.blocks) + (r.blocks == 1 ? " block" : " blocks") + " of up to " +
                std::to_string(o.blockSpins) + ", " + Grouped(r.unsettled) + " without a result",
            {40, 78}, Style(17, kGrey));
-    const glm::vec4 badge = !r.hasVerdict ? kGrey : (r.fair ? kGreen : kRed);
+    const glm::vec4 badge = !r.hasVerdict ? kGrey : (r.fair ? kPass : kFail);
     p.rounded_rect({W - 380, 22}, {W - 40, 96}, 12, badge);
     p.text(!r.hasVerdict ? "NO VERDICT" : (r.fair ? "FAIR" : "UNFAIR"), {W - 210, 48},
            Style(30, glm::vec4(1), plat::HAlign::Center, plat::FontWeight::Bold));
