@@ -5,14 +5,13 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "platform/render/painter.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/picture_cache.h"
 #include "scenes/felt_geometry.h"
 #include "table/chip_kinds.h"
 #include "table/layout.h"
@@ -38,24 +37,14 @@ constexpr glm::vec4 kClear{0.0f};
 
 constexpr float kPi = 3.14159265f;
 
-// One cache for every picture, so each is painted once per program.
+// Every picture here is painted once per program, under its name in the picture cache.
 template <class T>
-std::shared_ptr<T> Cached(const std::string& key, const std::function<std::shared_ptr<T>()>& make) {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<void>> cache;
-    std::lock_guard lock(mutex);
-    auto it = cache.find(key);
-    if (it != cache.end()) return std::static_pointer_cast<T>(it->second);
-    std::shared_ptr<T> made = make();
-    // The key names the picture, so it names it in the picture cache too.
-    if constexpr (std::is_same_v<T, plat::Texture>) {
-        if (made && made->is_deferred()) made->cache_key = "art/" + key;
-    } else if constexpr (std::is_same_v<T, plat::Sprite>) {
-        if (made && made->texture && made->texture->is_deferred())
-            made->texture->cache_key = "art/" + key;
-    }
-    cache.emplace(key, made);
-    return made;
+std::shared_ptr<T> Cached(const std::string& key, glm::ivec2 size,
+                          const std::function<std::shared_ptr<T>()>& make) {
+    if constexpr (std::is_same_v<T, plat::Texture>)
+        return plat::cached_texture("art/" + key, size, make);
+    else
+        return plat::cached_sprite("art/" + key, size, make);
 }
 
 std::shared_ptr<plat::Sprite> SpriteOf(std::shared_ptr<plat::Texture> texture, std::string name) {
@@ -133,7 +122,7 @@ void PaintChipFace(Painter& p, glm::vec2 c, float r, int i) {
 // A chip's picture: the face on the left half, the edge (the colour with the inserts showing
 // through), once round the chip, on the right half.
 std::shared_ptr<plat::Texture> ChipPicture(const std::string& key, const ChipKind& kind) {
-    return Cached<plat::Texture>(key, [&kind] {
+    return Cached<plat::Texture>(key, {512, 256}, [&kind] {
         auto t = plat::paint_later(512, 256, kClear, [&kind](Painter& p) {
             PaintChipFace(p, {128, 128}, 127, kind);
             const glm::vec4 base = kind.color;
@@ -536,16 +525,23 @@ std::string FeltWordmark() {
     return mark;
 }
 
-std::shared_ptr<plat::Texture> FeltTexture(const FeltInk& ink) {
+namespace {
+glm::ivec2 FeltPixels() {
     const glm::vec2 size = FeltSize();
-    const int w = static_cast<int>(std::lround(size.x * kFeltPixelsPerMetre));
-    const int h = static_cast<int>(std::lround(size.y * kFeltPixelsPerMetre));
+    return {static_cast<int>(std::lround(size.x * kFeltPixelsPerMetre)),
+            static_cast<int>(std::lround(size.y * kFeltPixelsPerMetre))};
+}
+}  // namespace
+
+std::shared_ptr<plat::Texture> FeltTexture(const FeltInk& ink) {
+    const glm::ivec2 px = FeltPixels();
     return plat::paint_later(
-        w, h, ink.cloth, [ink](Painter& p) { PaintFelt(p, ink); }, plat::TextureFilter::Mipmapped);
+        px.x, px.y, ink.cloth, [ink](Painter& p) { PaintFelt(p, ink); },
+        plat::TextureFilter::Mipmapped);
 }
 
 std::shared_ptr<plat::Texture> FeltTexture() {
-    return Cached<plat::Texture>("felt", [] {
+    return Cached<plat::Texture>("felt", FeltPixels(), [] {
         auto t = FeltTexture(FeltInk{});
         t->name = "felt";
         return t;
@@ -553,7 +549,7 @@ std::shared_ptr<plat::Texture> FeltTexture() {
 }
 
 std::shared_ptr<plat::Texture> WoodTexture() {
-    return Cached<plat::Texture>("wood", [] {
+    return Cached<plat::Texture>("wood", {512, 256}, [] {
         auto t = plat::paint_later(
             512, 256, {0.34f, 0.15f, 0.07f, 1},
             [](Painter& p) {
@@ -567,7 +563,7 @@ std::shared_ptr<plat::Texture> WoodTexture() {
 }
 
 std::shared_ptr<plat::Texture> CarpetTexture() {
-    return Cached<plat::Texture>("carpet", [] {
+    return Cached<plat::Texture>("carpet", {256, 256}, [] {
         auto t = plat::paint_later(
             256, 256, {0.20f, 0.035f, 0.05f, 1},
             [](Painter& p) {
@@ -590,7 +586,7 @@ std::shared_ptr<plat::Texture> CarpetTexture() {
 }
 
 std::shared_ptr<plat::Texture> MarkerTexture() {
-    return Cached<plat::Texture>("marker", [] {
+    return Cached<plat::Texture>("marker", {128, 128}, [] {
         auto t = plat::paint_later(128, 128, kClear, [](Painter& p) {
             constexpr float s = 128.0f;
             p.rounded_rect({0, 0}, {s, s}, 16, {1, 1, 1, 0.30f});
@@ -625,7 +621,7 @@ std::shared_ptr<plat::Sprite> BoxSprite(Look look, glm::vec2 size) {
                         std::max(4, static_cast<int>(std::lround(size.y)))};
     const std::string key = "box" + std::to_string(static_cast<int>(look)) + "_" +
                             std::to_string(px.x) + "x" + std::to_string(px.y);
-    return Cached<plat::Sprite>(key, [&] {
+    return Cached<plat::Sprite>(key, px, [&] {
         return SpriteOf(plat::paint_later(
                             px.x, px.y, kClear, [look, px](Painter& p) { PaintBox(p, look, px); },
                             plat::TextureFilter::Linear),
@@ -636,7 +632,7 @@ std::shared_ptr<plat::Sprite> BoxSprite(Look look, glm::vec2 size) {
 std::shared_ptr<plat::Sprite> ChipSprite(int i) {
     i = ChipIndex(i);
     const std::string key = "chipsprite" + std::to_string(i);
-    return Cached<plat::Sprite>(key, [&] {
+    return Cached<plat::Sprite>(key, {192, 192}, [&] {
         return SpriteOf(plat::paint_later(
                             192, 192, kClear,
                             [i](Painter& p) {
@@ -652,7 +648,7 @@ std::shared_ptr<plat::Sprite> ChipSprite(int i) {
 std::shared_ptr<plat::Sprite> NumberCircleSprite(int colour) {
     colour = std::clamp(colour, 0, 2);
     const std::string key = "numbercircle" + std::to_string(colour);
-    return Cached<plat::Sprite>(key, [&] {
+    return Cached<plat::Sprite>(key, {256, 256}, [&] {
         auto paint = [colour](Painter& p) {
             const glm::vec4 fills[3] = {table::kPocketGreen, table::kPocketRed,
                                         glm::vec4(0.10f, 0.10f, 0.11f, 1)};
@@ -677,7 +673,7 @@ std::shared_ptr<plat::Sprite> NumberCircleSprite(int colour) {
 }
 
 std::shared_ptr<plat::Sprite> RingSprite() {
-    return Cached<plat::Sprite>("ring", [] {
+    return Cached<plat::Sprite>("ring", {160, 160}, [] {
         auto paint = [](Painter& p) {
             const glm::vec2 c{80, 80};
             for (int k = 0; k < 5; ++k)
@@ -690,7 +686,7 @@ std::shared_ptr<plat::Sprite> RingSprite() {
 }
 
 std::shared_ptr<plat::Sprite> WhiteSprite() {
-    return Cached<plat::Sprite>("white", [] {
+    return Cached<plat::Sprite>("white", {4, 4}, [] {
         return SpriteOf(plat::paint_later(
                             4, 4, glm::vec4(1), [](Painter&) {}, plat::TextureFilter::Linear),
                         "white");
@@ -698,7 +694,7 @@ std::shared_ptr<plat::Sprite> WhiteSprite() {
 }
 
 std::shared_ptr<plat::Sprite> IconSprite(const std::string& name) {
-    return Cached<plat::Sprite>("icon_" + name, [&] {
+    return Cached<plat::Sprite>("icon_" + name, glm::ivec2(kIconSize), [&] {
         return SpriteOf(
             plat::paint_later(
                 kIconSize, kIconSize, kClear, [name](Painter& p) { PaintIcon(p, name); },

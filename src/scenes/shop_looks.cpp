@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <future>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "platform/render/texture.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/picture_cache.h"
 #include "scenes/art.h"
 #include "scenes/scene_parts.h"
 #include "shell/progress_format.h"
@@ -624,33 +624,27 @@ void BuildEffects(SceneContext& ctx, WheelObjects& wheel) {
 }  // namespace
 
 std::shared_ptr<plat::Texture> WheelLookTexture(int i) {
-    static std::array<std::shared_ptr<plat::Texture>, kWheelLooks> looks;
-    static std::mutex mutex;
     i = std::clamp(i, 0, kWheelLooks - 1);
-    std::lock_guard lock(mutex);
-    auto& t = looks[static_cast<size_t>(i)];
-    if (!t) {
-        t = plat::paint_later(atlas::kWidth, atlas::kHeight, kWheels[static_cast<size_t>(i)].bowlA,
+    const std::string name = "wheel look " + std::to_string(i);
+    return plat::cached_texture("shop/" + name, {atlas::kWidth, atlas::kHeight}, [&] {
+        auto t =
+            plat::paint_later(atlas::kWidth, atlas::kHeight, kWheels[static_cast<size_t>(i)].bowlA,
                               [i](Painter& p) { PaintWheelLook(p, i); });
-        t->name = "wheel look " + std::to_string(i);
-        t->cache_key = "shop/" + t->name;
-    }
-    return t;
+        t->name = name;
+        return t;
+    });
 }
 
 std::shared_ptr<plat::Texture> TableLookTexture(int i) {
-    static std::array<std::shared_ptr<plat::Texture>, kTableLooks> looks;
-    static std::mutex mutex;
     i = std::clamp(i, 0, kTableLooks - 1);
     if (i == 0) return art::FeltTexture();
-    std::lock_guard lock(mutex);
-    auto& t = looks[static_cast<size_t>(i)];
-    if (!t) {
-        t = art::FeltTexture(kTables[static_cast<size_t>(i)].felt);
-        t->name = "felt look " + std::to_string(i);
-        t->cache_key = "shop/" + t->name;
-    }
-    return t;
+    const std::string name = "felt look " + std::to_string(i);
+    const auto classic = art::FeltTexture();
+    return plat::cached_texture("shop/" + name, {classic->width(), classic->height()}, [&] {
+        auto t = art::FeltTexture(kTables[static_cast<size_t>(i)].felt);
+        t->name = name;
+        return t;
+    });
 }
 
 void BuildShopLooks(SceneContext& ctx, WheelObjects& wheel) {

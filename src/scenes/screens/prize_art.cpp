@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <vector>
 
 #include "platform/render/painter.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/picture_cache.h"
 #include "rewards/lucky_spin.h"
 #include "scenes/art.h"
 
@@ -28,18 +27,13 @@ constexpr glm::vec4 kDarkRim{0.30f, 0.20f, 0.06f, 1.0f};
 std::shared_ptr<plat::Sprite> Cached(const std::string& key, glm::ivec2 size,
                                      plat::TextureFilter filter,
                                      std::function<void(Painter&)> paint) {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<plat::Sprite>> cache;
-    std::lock_guard lock(mutex);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    auto sprite = std::make_shared<plat::Sprite>();
-    sprite->texture = plat::paint_later(size.x, size.y, kClear, std::move(paint), filter);
-    sprite->texture->name = key;
-    sprite->texture->cache_key = "prize/" + key;
-    sprite->name = key;
-    cache.emplace(key, sprite);
-    return sprite;
+    return plat::cached_sprite("prize/" + key, size, [&] {
+        auto sprite = std::make_shared<plat::Sprite>();
+        sprite->texture = plat::paint_later(size.x, size.y, kClear, std::move(paint), filter);
+        sprite->texture->name = key;
+        sprite->name = key;
+        return sprite;
+    });
 }
 
 plat::TextStyle Ink(float size, glm::vec4 color) {
