@@ -448,8 +448,7 @@ const std::array<TableLook, kTableLooks> kTables{{
 
 // A light hide grain that the rail's colour tints.
 std::shared_ptr<plat::Texture> LeatherGrain() {
-    // Painted on first need, so a run that draws nothing never paints it.
-    static std::shared_ptr<plat::Texture> grain = [] {
+    return plat::cached_texture("shop/leather", {256, 256}, [] {
         auto t = plat::paint_later(
             256, 256, {0.92f, 0.92f, 0.92f, 1},
             [](Painter& p) {
@@ -457,10 +456,8 @@ std::shared_ptr<plat::Texture> LeatherGrain() {
             },
             plat::TextureFilter::Mipmapped, plat::TextureWrap::Repeat);
         t->name = "leather";
-        t->cache_key = "shop/leather";
         return t;
-    }();
-    return grain;
+    });
 }
 
 }  // namespace
