@@ -1,8 +1,10 @@
 #include "app/script_runner.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <unordered_map>
@@ -70,158 +72,174 @@ int ScriptRunner::run(std::istream& script, std::ostream& err) {
     return 0;
 }
 
-std::optional<std::string> ScriptRunner::execute(const std::string& line) {
-    const auto w = SplitScriptWords(line);
-    // A blank line or a comment runs nothing (and has no command word to read).
-    if (w.empty() || w[0].starts_with('#')) return std::nullopt;
-    const std::string& cmd = w[0];
-    auto args_are = [&](size_t lo, size_t hi) { return w.size() - 1 >= lo && w.size() - 1 <= hi; };
-    auto usage = [&](const char* form) {
-        return std::optional<std::string>("usage: " + std::string(form));
+// The commands a script line may give: each with how many words follow it and the usage
+// shown when they do not fit (or do not read as the command needs).
+struct ScriptCommands {
+    using Words = std::vector<std::string>;
+    using Reply = std::optional<std::string>;
+    struct Command {
+        const char* name;
+        size_t least, most;  // words after the command
+        const char* usage;
+        Reply (*run)(ScriptRunner& r, const Words& w, const Command& c);
     };
 
-    if (cmd == "tap") {
-        if (!args_are(1, 1)) return usage("tap NAME");
-        return tap(w[1]);
+    static Reply Usage(const Command& c) { return "usage: " + std::string(c.usage); }
+
+    static Reply Tap(ScriptRunner& r, const Words& w, const Command&) { return r.tap(w[1]); }
+    static Reply Click(ScriptRunner& r, const Words& w, const Command&) {
+        return r.tap(w[1], /*one_frame=*/true);
     }
-    if (cmd == "click") {
-        if (!args_are(1, 1)) return usage("click NAME");
-        return tap(w[1], /*one_frame=*/true);
+    static Reply Drag(ScriptRunner& r, const Words& w, const Command&) {
+        return r.drag(w[1], w[2]);
     }
-    if (cmd == "drag") {
-        if (!args_are(2, 2)) return usage("drag FROM TO");
-        return drag(w[1], w[2]);
-    }
-    if (cmd == "back") {
-        if (!args_are(0, 0)) return usage("back");
-        host_.back();
-        host_.frame();
+    static Reply Back(ScriptRunner& r, const Words&, const Command&) {
+        r.host_.back();
+        r.host_.frame();
         return std::nullopt;
     }
-    if (cmd == "key") {
-        if (!args_are(1, 1)) return usage("key NAME");
+    static Reply Key(ScriptRunner& r, const Words& w, const Command&) {
         const auto press = plat::parse_key_press(w[1]);
         if (!press)
             return "key " + w[1] +
                    ": no such key (SDL key names: Space, Escape, F11, 1, C, Alt+Return)";
-        host_.key(*press);
-        host_.frame();
+        r.host_.key(*press);
+        r.host_.frame();
         return std::nullopt;
     }
-    if (cmd == "pad") {
-        if (!args_are(1, 1)) return usage("pad BUTTON");
+    static Reply Pad(ScriptRunner& r, const Words& w, const Command&) {
         const auto button = plat::pad_button_from_name(w[1]);
         if (!button)
             return "pad " + w[1] + ": no such button (A, B, X, Y, Back, Start, LB, RB, Up, Down, " +
                    "Left, Right)";
         // Down and up in frames of their own, as a thumb presses and lets go.
         std::string error;
-        if (!host_.pad(*button, true, error)) return "pad " + w[1] + ": " + error;
-        host_.frame();
-        if (!host_.pad(*button, false, error)) return "pad " + w[1] + ": " + error;
-        host_.frame();
+        if (!r.host_.pad(*button, true, error)) return "pad " + w[1] + ": " + error;
+        r.host_.frame();
+        if (!r.host_.pad(*button, false, error)) return "pad " + w[1] + ": " + error;
+        r.host_.frame();
         return std::nullopt;
     }
-    if (cmd == "wait") {
+    static Reply Wait(ScriptRunner& r, const Words& w, const Command& c) {
         double s;
-        if (!args_are(1, 1) || !ParseScriptNumber(w[1], s) || s < 0) return usage("wait SECONDS");
+        if (!ParseScriptNumber(w[1], s) || s < 0) return Usage(c);
         if (s > kMaxWaitSeconds) return std::string("wait: at most 86400 seconds (a day)");
-        wait_game_seconds(s);
+        r.wait_game_seconds(s);
         return std::nullopt;
     }
-    if (cmd == "wait-state") {
+    static Reply WaitState(ScriptRunner& r, const Words& w, const Command& c) {
         double limit = kDefaultStateLimit;
-        if (!args_are(1, 2) || (w.size() == 3 && (!ParseScriptNumber(w[2], limit) || limit < 0)))
-            return usage("wait-state STATE [SECONDS]");
+        if (w.size() == 3 && (!ParseScriptNumber(w[2], limit) || limit < 0)) return Usage(c);
         if (limit > kMaxWaitSeconds)
             return std::string("wait-state: at most 86400 seconds (a day)");
-        if (!host_.state) return std::string("wait-state: the game has no screen state yet");
-        // The limit is game time; while the game is paused real time counts, so a paused game
-        // that never reaches the state fails the line instead of hanging the script.
-        const plat::Time& t = world_.time();
-        double waited = 0.0;
-        while (host_.state() != w[1]) {
-            if (waited >= limit || world_.quitting()) {
-                std::ostringstream m;
-                m << "wait-state " << w[1] << ": still " << host_.state() << " after " << limit
-                  << " s";
-                return m.str();
-            }
-            const double game = t.time(), real = t.real_time();
-            host_.frame();
-            waited += t.time_scale() > 0.0 ? t.time() - game : t.real_time() - real;
-        }
+        if (!r.host_.state) return std::string("wait-state: the game has no screen state yet");
+        // A paused game that never reaches the state fails the line instead of hanging the
+        // script.
+        if (plat::step_until(
+                r.world_.time(), r.host_.frame, [&] { return r.host_.state() == w[1]; }, limit,
+                [&] { return r.world_.quitting(); }))
+            return std::nullopt;
+        std::ostringstream m;
+        m << "wait-state " << w[1] << ": still " << r.host_.state() << " after " << limit << " s";
+        return m.str();
+    }
+    static Reply Focus(ScriptRunner& r, const Words& w, const Command& c) {
+        if (w[1] != "lost" && w[1] != "gained") return Usage(c);
+        r.world_.focus(w[1] == "gained");
+        r.host_.frame();
         return std::nullopt;
     }
-    if (cmd == "focus") {
-        if (!args_are(1, 1) || (w[1] != "lost" && w[1] != "gained"))
-            return usage("focus lost|gained");
-        world_.focus(w[1] == "gained");
-        host_.frame();
+    static Reply Quit(ScriptRunner& r, const Words&, const Command&) {
+        r.world_.quit();
         return std::nullopt;
     }
-    if (cmd == "quit") {
-        if (!args_are(0, 0)) return usage("quit");
-        world_.quit();
-        return std::nullopt;
-    }
-    if (cmd == "clock") {
+    static Reply Clock(ScriptRunner& r, const Words& w, const Command& c) {
         double s;
-        if (!args_are(1, 1) || w[1].empty() || (w[1][0] != '+' && w[1][0] != '-') ||
-            !ParseScriptNumber(w[1], s))
-            return usage("clock +SECONDS");
-        if (!host_.move_clock) return std::string("clock: the device clock cannot be moved here");
-        host_.move_clock(s);
+        if (w[1].empty() || (w[1][0] != '+' && w[1][0] != '-') || !ParseScriptNumber(w[1], s))
+            return Usage(c);
+        if (!r.host_.move_clock) return std::string("clock: the device clock cannot be moved here");
+        r.host_.move_clock(s);
         return std::nullopt;
     }
-    if (cmd == "store" || cmd == "ad") {
-        const bool store = cmd == "store";
-        static const std::vector<std::string> store_answers{"confirm", "cancel"};
-        static const std::vector<std::string> ad_answers{"finished", "skipped", "failed", "unready",
-                                                         "ready"};
-        const auto& answers = store ? store_answers : ad_answers;
-        if (!args_are(1, 1) || std::find(answers.begin(), answers.end(), w[1]) == answers.end())
-            return usage(store ? "store confirm|cancel"
-                               : "ad finished|skipped|failed|unready|ready");
-        auto& handler = store ? host_.store : host_.ad;
+    // `store` and `ad`: an answer from its list, handed to the service that waits for it.
+    static Reply Answer(ScriptRunner& r, const Words& w, const Command& c,
+                        std::initializer_list<const char*> answers,
+                        const std::function<bool(const std::string&, std::string&)>& handler,
+                        const char* service) {
+        if (std::find(answers.begin(), answers.end(), w[1]) == answers.end()) return Usage(c);
         if (!handler)
-            return cmd + " " + w[1] + ": the " + (store ? "store" : "advert service") +
-                   " is not part of the game yet";
+            return w[0] + " " + w[1] + ": the " + service + " is not part of the game yet";
         std::string error;
-        if (!handler(w[1], error)) return cmd + " " + w[1] + ": " + error;
-        host_.frame();
+        if (!handler(w[1], error)) return w[0] + " " + w[1] + ": " + error;
+        r.host_.frame();
         return std::nullopt;
     }
-    if (cmd == "slider") {
+    static Reply Store(ScriptRunner& r, const Words& w, const Command& c) {
+        return Answer(r, w, c, {"confirm", "cancel"}, r.host_.store, "store");
+    }
+    static Reply Ad(ScriptRunner& r, const Words& w, const Command& c) {
+        return Answer(r, w, c, {"finished", "skipped", "failed", "unready", "ready"}, r.host_.ad,
+                      "advert service");
+    }
+    static Reply Slider(ScriptRunner& r, const Words& w, const Command& c) {
         double v;
-        if (!args_are(2, 2) || !ParseScriptNumber(w[2], v)) return usage("slider NAME VALUE");
-        plat::Object* o = world_.scene().find(w[1]);
+        if (!ParseScriptNumber(w[2], v)) return Usage(c);
+        plat::Object* o = r.world_.scene().find(w[1]);
         if (!o) return "slider " + w[1] + ": no such object";
         auto* s = o->get<plat::Slider>();
         if (!s) return "slider " + w[1] + ": not a slider";
         // Only a slider a player could reach: shown, on the screen, not under another control.
         glm::vec2 p;
-        if (auto e = TapObstacle(world_, *o, p)) return "slider " + *e;
+        if (auto e = TapObstacle(r.world_, *o, p)) return "slider " + *e;
         // One whole move, as a player's drag that lets go at the value.
         s->set_value(static_cast<float>(v));
         s->end_drag();
-        host_.frame();
+        r.host_.frame();
         return std::nullopt;
     }
-    if (cmd == "screenshot") {
-        if (!args_are(1, 1)) return usage("screenshot FILE");
-        if (!host_.screenshot)
+    static Reply Screenshot(ScriptRunner& r, const Words& w, const Command&) {
+        if (!r.host_.screenshot)
             return std::string("screenshot: needs the window (run without --headless)");
         std::string error;
-        if (!host_.screenshot(w[1], error)) return "screenshot " + w[1] + ": " + error;
+        if (!r.host_.screenshot(w[1], error)) return "screenshot " + w[1] + ": " + error;
         return std::nullopt;
     }
-    if (cmd == "dump") {
-        if (!args_are(0, 0)) return usage("dump");
-        out_ << dump() << std::endl;
+    static Reply Dump(ScriptRunner& r, const Words&, const Command&) {
+        r.out_ << r.dump() << std::endl;
         return std::nullopt;
     }
-    return "unknown command '" + cmd + "'";
+
+    static constexpr Command kAll[] = {
+        {"tap", 1, 1, "tap NAME", Tap},
+        {"click", 1, 1, "click NAME", Click},
+        {"drag", 2, 2, "drag FROM TO", Drag},
+        {"back", 0, 0, "back", Back},
+        {"key", 1, 1, "key NAME", Key},
+        {"pad", 1, 1, "pad BUTTON", Pad},
+        {"wait", 1, 1, "wait SECONDS", Wait},
+        {"wait-state", 1, 2, "wait-state STATE [SECONDS]", WaitState},
+        {"focus", 1, 1, "focus lost|gained", Focus},
+        {"quit", 0, 0, "quit", Quit},
+        {"clock", 1, 1, "clock +SECONDS", Clock},
+        {"store", 1, 1, "store confirm|cancel", Store},
+        {"ad", 1, 1, "ad finished|skipped|failed|unready|ready", Ad},
+        {"slider", 2, 2, "slider NAME VALUE", Slider},
+        {"screenshot", 1, 1, "screenshot FILE", Screenshot},
+        {"dump", 0, 0, "dump", Dump},
+    };
+};
+
+std::optional<std::string> ScriptRunner::execute(const std::string& line) {
+    const auto w = SplitScriptWords(line);
+    // A blank line or a comment runs nothing (and has no command word to read).
+    if (w.empty() || w[0].starts_with('#')) return std::nullopt;
+    for (const ScriptCommands::Command& c : ScriptCommands::kAll) {
+        if (w[0] != c.name) continue;
+        const size_t args = w.size() - 1;
+        if (args < c.least || args > c.most) return ScriptCommands::Usage(c);
+        return c.run(*this, w, c);
+    }
+    return "unknown command '" + w[0] + "'";
 }
 
 std::optional<std::string> ScriptRunner::screen_point(const std::string& name, glm::vec2& out) {
@@ -258,14 +276,9 @@ std::optional<std::string> ScriptRunner::drag(const std::string& from, const std
 }
 
 void ScriptRunner::wait_game_seconds(double seconds) {
-    const plat::Time& t = world_.time();
-    if (t.time_scale() <= 0.0) {
-        const double end = t.real_time() + seconds;
-        while (t.real_time() + 1e-9 < end && !world_.quitting()) host_.frame();
-        return;
-    }
-    const double end = t.time() + seconds;
-    while (t.time() + 1e-9 < end && !world_.quitting()) host_.frame();
+    plat::step_until(
+        world_.time(), host_.frame, [] { return false; }, seconds,
+        [this] { return world_.quitting(); });
 }
 
 std::string ScriptRunner::dump() {

@@ -67,6 +67,8 @@ class ScriptRunner {
     std::optional<std::string> execute(const std::string& line);
 
   private:
+    friend struct ScriptCommands;
+
     // Down and up on the object's screen point: a frame each, or both in one frame.
     std::optional<std::string> tap(const std::string& name, bool one_frame = false);
     std::optional<std::string> drag(const std::string& from, const std::string& to);

@@ -1,6 +1,7 @@
 #include "app/sim_report.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/render/painter.h"
 #include "platform/render/png.h"
 #include "table/layout.h"
+#include "table/pocket_colours.h"
 
 namespace app {
 namespace {
@@ -63,9 +65,9 @@ const glm::vec4 kPaper{0.98f, 0.97f, 0.94f, 1.0f};
 const glm::vec4 kInk{0.10f, 0.10f, 0.12f, 1.0f};
 const glm::vec4 kGrey{0.45f, 0.45f, 0.48f, 1.0f};
 const glm::vec4 kRule{0.80f, 0.79f, 0.76f, 1.0f};
-const glm::vec4 kRed{0.78f, 0.12f, 0.14f, 1.0f};
-const glm::vec4 kBlack{0.15f, 0.15f, 0.17f, 1.0f};
-const glm::vec4 kGreen{0.05f, 0.55f, 0.25f, 1.0f};
+// A test failed, and one passed (or the line a count is expected at).
+const glm::vec4 kFail{0.78f, 0.12f, 0.14f, 1.0f};
+const glm::vec4 kPass{0.05f, 0.55f, 0.25f, 1.0f};
 const glm::vec4 kBand{0.20f, 0.65f, 0.35f, 0.22f};
 const glm::vec4 kBlue{0.18f, 0.38f, 0.68f, 1.0f};
 
@@ -120,49 +122,54 @@ struct Chart {
     }
 };
 
-void PocketCounts(plat::Painter& p, Box box, const FairnessReport& r) {
-    const double n = static_cast<double>(r.settled), e = n / 37.0;
-    const double sd = std::sqrt(n * (1.0 / 37) * (36.0 / 37));
-    const auto [minIt, maxIt] = std::minmax_element(r.counts.begin(), r.counts.end());
-    const double lo = std::max(0.0, std::min(e - 4 * sd, static_cast<double>(*minIt)) - sd);
-    const double hi = std::max(e + 4 * sd, static_cast<double>(*maxIt)) + sd;
-    Chart c{p, box, std::floor(lo), std::ceil(hi)};
-    c.Frame("Pocket counts",
-            "wins of each pocket; green band: where a fair wheel puts a pocket 99 times in 100 "
-            "(expected " +
-                Fixed(e, 1) + " \u00b1 " + Fixed(kZ99 * sd, 1) + ")",
-            5, 0);
-    p.fill_rect({box.x0, c.Y(e + kZ99 * sd)}, {box.x1, c.Y(e - kZ99 * sd)}, kBand);
-    const float slot = box.w() / 37.0f;
-    for (int i = 0; i < 37; ++i) {
-        const float x = box.x0 + slot * static_cast<float>(i);
-        const glm::vec4 colour = i == 0 ? kGreen : (table::IsRed(i) ? kRed : kBlack);
-        p.fill_rect({x + 2, c.Y(static_cast<double>(r.counts[i]))}, {x + slot - 2, box.y1}, colour);
-        p.text(std::to_string(i), {x + slot / 2, box.y1 + 12},
-               Style(12, kGrey, plat::HAlign::Center));
-    }
-    p.line({box.x0, c.Y(e)}, {box.x1, c.Y(e)}, 1.5f, kGreen);
+// How 37 counts of `n` fair draws spread: each expects n / 37, give or take sd.
+struct Spread {
+    double e, sd;
+};
+
+Spread SpreadOf(const FairnessReport& r) {
+    const double n = static_cast<double>(r.settled);
+    return {n / 37.0, std::sqrt(n * (1.0 / 37) * (36.0 / 37))};
 }
 
-void Offsets(plat::Painter& p, Box box, const FairnessReport& r) {
-    const double n = static_cast<double>(r.settled), e = n / 37.0;
-    const double sd = std::sqrt(n * (1.0 / 37) * (36.0 / 37));
-    const auto [minIt, maxIt] = std::minmax_element(r.offsets.begin(), r.offsets.end());
-    const double lo = std::max(0.0, std::min(e - 4 * sd, static_cast<double>(*minIt)) - sd);
-    const double hi = std::max(e + 4 * sd, static_cast<double>(*maxIt)) + sd;
+// A bar for each of 37 counts over the band where a fair wheel puts each 99 times in 100, with
+// the line of the expected count; the bars' colours, their gap and which of them are numbered
+// are the chart's own.
+template <class Colour>
+void BarsOf37(plat::Painter& p, Box box, const std::array<int64_t, 37>& counts, Spread s,
+              const std::string& title, const std::string& note, float gap, int numberEvery,
+              Colour colour) {
+    const auto [minIt, maxIt] = std::minmax_element(counts.begin(), counts.end());
+    const double lo = std::max(0.0, std::min(s.e - 4 * s.sd, static_cast<double>(*minIt)) - s.sd);
+    const double hi = std::max(s.e + 4 * s.sd, static_cast<double>(*maxIt)) + s.sd;
     Chart c{p, box, std::floor(lo), std::ceil(hi)};
-    c.Frame("Offset at the throw (information)",
-            "pockets from the one under the ball at the throw to the winner", 5, 0);
-    p.fill_rect({box.x0, c.Y(e + kZ99 * sd)}, {box.x1, c.Y(e - kZ99 * sd)}, kBand);
+    c.Frame(title, note, 5, 0);
+    p.fill_rect({box.x0, c.Y(s.e + kZ99 * s.sd)}, {box.x1, c.Y(s.e - kZ99 * s.sd)}, kBand);
     const float slot = box.w() / 37.0f;
     for (int i = 0; i < 37; ++i) {
         const float x = box.x0 + slot * static_cast<float>(i);
-        p.fill_rect({x + 1, c.Y(static_cast<double>(r.offsets[i]))}, {x + slot - 1, box.y1}, kBlue);
-        if (i % 6 == 0)
+        p.fill_rect({x + gap, c.Y(static_cast<double>(counts[i]))}, {x + slot - gap, box.y1},
+                    colour(i));
+        if (i % numberEvery == 0)
             p.text(std::to_string(i), {x + slot / 2, box.y1 + 12},
                    Style(12, kGrey, plat::HAlign::Center));
     }
-    p.line({box.x0, c.Y(e)}, {box.x1, c.Y(e)}, 1.5f, kGreen);
+    p.line({box.x0, c.Y(s.e)}, {box.x1, c.Y(s.e)}, 1.5f, kPass);
+}
+
+void PocketCounts(plat::Painter& p, Box box, const FairnessReport& r) {
+    const Spread s = SpreadOf(r);
+    BarsOf37(p, box, r.counts, s, "Pocket counts",
+             "wins of each pocket; green band: where a fair wheel puts a pocket 99 times in 100 "
+             "(expected " +
+                 Fixed(s.e, 1) + " \u00b1 " + Fixed(kZ99 * s.sd, 1) + ")",
+             2, 1, table::PocketColour);
+}
+
+void Offsets(plat::Painter& p, Box box, const FairnessReport& r) {
+    BarsOf37(p, box, r.offsets, SpreadOf(r), "Offset at the throw (information)",
+             "pockets from the one under the ball at the throw to the winner", 1, 6,
+             [](int) { return kBlue; });
     p.text("chi-square " + Fixed(r.offsetTest.statistic, 1) + " (" +
                std::to_string(static_cast<int>(r.offsetTest.dof)) + " dof), p " +
                PText(r.offsetTest.pValue) + ": a real wheel ties them too;",
@@ -215,7 +222,7 @@ void VerdictTable(plat::Painter& p, Box box, const FairnessReport& r) {
     y += row / 2 + 2;
     for (const BatteryTest& t : r.tests) {
         const bool pass = t.holmPValue > kVerdictAlpha;
-        p.circle({cols[0] + 6, y}, 5, pass ? kGreen : kRed);
+        p.circle({cols[0] + 6, y}, 5, pass ? kPass : kFail);
         p.text(t.name, {cols[0] + 18, y}, Style(15));
         p.text(t.about, {cols[1], y}, Style(14, kGrey));
         p.text(Fixed(t.result.statistic, 2), {cols[3] - 10, y},
@@ -224,7 +231,7 @@ void VerdictTable(plat::Painter& p, Box box, const FairnessReport& r) {
                Style(15, kInk, plat::HAlign::Right));
         p.text(PText(t.result.pValue), {cols[5] - 20, y}, Style(15, kInk, plat::HAlign::Right));
         p.text(PText(t.holmPValue), {cols[6] - 10, y},
-               Style(15, pass ? kInk : kRed, plat::HAlign::Right, plat::FontWeight::Bold));
+               Style(15, pass ? kInk : kFail, plat::HAlign::Right, plat::FontWeight::Bold));
         y += row;
     }
 }
@@ -360,7 +367,7 @@ bool WriteReportPng(const std::string& path, const SimOptions& o, const Fairness
                std::to_string(r.blocks) + (r.blocks == 1 ? " block" : " blocks") + " of up to " +
                std::to_string(o.blockSpins) + ", " + Grouped(r.unsettled) + " without a result",
            {40, 78}, Style(17, kGrey));
-    const glm::vec4 badge = !r.hasVerdict ? kGrey : (r.fair ? kGreen : kRed);
+    const glm::vec4 badge = !r.hasVerdict ? kGrey : (r.fair ? kPass : kFail);
     p.rounded_rect({W - 380, 22}, {W - 40, 96}, 12, badge);
     p.text(!r.hasVerdict ? "NO VERDICT" : (r.fair ? "FAIR" : "UNFAIR"), {W - 210, 48},
            Style(30, glm::vec4(1), plat::HAlign::Center, plat::FontWeight::Bold));

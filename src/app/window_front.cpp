@@ -9,6 +9,8 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/session.h"
@@ -135,9 +137,56 @@ void SaveScreenshot(plat::Window& window, plat::World& world, int32_t clock_seco
     std::cout << "roulette: screenshot saved to " << file.string() << std::endl;
 }
 
-}  // namespace
+// The game in its window, in the phases of its life: open() claims the data folder and opens
+// the window, start() builds the game behind the loading scene, loop() plays it (by the script,
+// or until the player leaves) and close() keeps the window's place. The members are let go in
+// the reverse of their order: the painting stops before the game goes, the game before the
+// window, and the window before the sound and felt makers are joined.
+class WindowGame {
+  public:
+    explicit WindowGame(const Options& options) : options_(options) {}
 
-int RunWindow(const Options& options) {
+    // False when the game cannot go on; the exit status says why.
+    bool open();
+    void start();
+    void loop();
+    int close();
+    int status() const { return status_; }
+
+  private:
+    using clock = std::chrono::steady_clock;
+
+    void tune_allocator();
+    void start_makers();
+    plat::WindowConfig window_config();
+    void start_painting();
+    // One real frame: events, the world, drawing, then a sleep to the frame-rate cap.
+    void frame();
+    // Acts on the window's events; false when the frame ends there (the game quits or rests).
+    bool answer(const plat::WindowEvents& ev);
+    void draw();
+    void pace(clock::time_point begun);
+    ScriptHost script_host();
+    void save_placement();
+
+    const Options& options_;
+    int status_ = 0;
+    std::optional<DataFolder> folder_;
+    std::jthread sounds_, table_art_;
+    std::filesystem::path placement_file_;
+    std::vector<std::string> ignored_;
+    std::unique_ptr<plat::Window> window_;
+    Presented first_frame_, table_frame_;
+    std::unique_ptr<Session> session_;
+    plat::World* world_ = nullptr;
+    std::jthread painting_;
+    bool software_ = false;
+    // A script drives the frames itself, at its own pace, whatever the window's focus.
+    bool interactive_ = true;
+    clock::time_point last_;
+};
+
+void WindowGame::tune_allocator() {
 #ifdef __GLIBC__
     // The pictures are painted on worker threads into buffers of a megabyte or more that live
     // a moment. With glibc's moving threshold those would come from per-thread heaps that keep
@@ -146,77 +195,94 @@ int RunWindow(const Options& options) {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     mallopt(M_ARENA_MAX, 2);
 #endif
-    // Claimed before the window opens, so a second copy says so without flashing a window.
-    int status = 0;
-    auto folder = ClaimDataFolder(options, status);
-    if (!folder) return status;
+}
+
+void WindowGame::start_makers() {
     // Pictures are painted once and kept: what paints them is this program and its fonts.
-    {
-        std::vector<std::string> makers = plat::Font::files();
-        makers.insert(makers.begin(), "/proc/self/exe");
-        plat::use_picture_cache(PictureCacheFolder(), plat::sum_of_files(makers));
-    }
+    std::vector<std::string> makers = plat::Font::files();
+    makers.insert(makers.begin(), "/proc/self/exe");
+    plat::use_picture_cache(PictureCacheFolder(), plat::sum_of_files(makers));
     // The sounds take the longest to make and need nothing else: they start first, so the
     // music is ready (or nearly) when the scene wakes and starts it.
-    std::jthread sounds([] { scenes::sounds::MakeAll(); });
+    sounds_ = std::jthread([] { scenes::sounds::MakeAll(); });
     // So does the felt, the largest picture of the first frame: it is painted while the
     // window opens and the scene is built.
-    std::jthread tableArt([] { scenes::art::PaintTableArt(2); });
-    // The window opens as the player left it: size, place and mode, from the data folder.
-    const std::filesystem::path placementFile =
-        std::filesystem::path(folder->state_dir) / plat::kWindowFile;
-    std::vector<std::string> ignored;
-    const plat::WindowPlacement placed = plat::read_window_placement(placementFile, &ignored);
+    table_art_ = std::jthread([] { scenes::art::PaintTableArt(2); });
+}
+
+// The window opens as the player left it: size, place and mode, from the data folder.
+plat::WindowConfig WindowGame::window_config() {
+    placement_file_ = std::filesystem::path(folder_->state_dir) / plat::kWindowFile;
+    const plat::WindowPlacement placed = plat::read_window_placement(placement_file_, &ignored_);
     plat::WindowConfig wc;
     wc.size = placed.size;
     wc.position = placed.position;
-    wc.fullscreen = options.fullscreen || placed.fullscreen;
+    wc.fullscreen = options_.fullscreen || placed.fullscreen;
     wc.maximized = placed.maximized;
     wc.min_size = plat::kMinWindowSize;
     wc.app_id = ROULETTE_APP_ID;
     wc.icon_size = kWindowIconSize;
-    {
-        plat::Painter icon(kWindowIconSize, kWindowIconSize);
-        scenes::PaintIcon(icon);
-        wc.icon = icon.pixels();
-    }
+    plat::Painter icon(kWindowIconSize, kWindowIconSize);
+    scenes::PaintIcon(icon);
+    wc.icon = icon.pixels();
+    return wc;
+}
+
+bool WindowGame::open() {
+    tune_allocator();
+    // Claimed before the window opens, so a second copy says so without flashing a window.
+    auto claimed = ClaimDataFolder(options_, status_);
+    if (!claimed) return false;
+    folder_.emplace(std::move(*claimed));
+    start_makers();
     std::string error;
-    auto window = plat::Window::open(wc, &error);
-    if (!window) {
+    window_ = plat::Window::open(window_config(), &error);
+    if (!window_) {
         std::cerr << "roulette: cannot open the window: " << error << "\n";
-        return 1;
+        status_ = 1;
+        return false;
     }
+    return true;
+}
+
+void WindowGame::start() {
     plat::DeviceInfo device;
-    window->describe(device);
-    if (!options.gpu_name.empty()) device.gpu_name = options.gpu_name;
-    Presented firstFrame, tableFrame;
+    window_->describe(device);
+    if (!options_.gpu_name.empty()) device.gpu_name = options_.gpu_name;
     // The loading scene shows the game's name while the game is built.
-    auto session = LoadThroughLoadingScene(
+    session_ = LoadThroughLoadingScene(
         [&] {
             return MakeSession(
-                options, std::move(*folder),
+                options_, std::move(*folder_),
                 [](plat::Log& log) { return std::make_unique<plat::OpenAlAudio>(&log); }, device);
         },
         device,
         // The window's events wait in their queue for the game: the load takes two frames.
         [&](plat::World& loading) {
             loading.frame(1.0 / loading.time().target_frame_rate());
-            window->renderer().draw(loading);
-            plat::draw_interface(loading, window->renderer().overlay());
-            if (window->present()) firstFrame.mark();
+            window_->renderer().draw(loading);
+            plat::draw_interface(loading, window_->renderer().overlay());
+            if (window_->present()) first_frame_.mark();
         });
-    plat::World& world = *session->world;
-    for (const std::string& line : ignored)
-        world.log().write("window: ignored a saved setting: " + line);
-    world.wake();
-    // The pictures the first frame shows are painted on every core the painting may take,
-    // while the first frame is prepared; its upload waits only for those not done yet. Most
-    // of the rest wait for a screen the player has not opened: then one worker paints them,
-    // one at a time, smallest first (leaving seldom waits for a big one), and keeps them
-    // packed until they are shown. Painting a big panel takes twice its pixels for a moment:
-    // a pool of them made the peak of the start's memory. Leaving stops it: what was not
-    // painted yet is painted if ever needed.
-    std::jthread painting([shown = PicturesShown(world)](std::stop_token stop) {
+    world_ = session_->world.get();
+    for (const std::string& line : ignored_)
+        world_->log().write("window: ignored a saved setting: " + line);
+    world_->wake();
+    start_painting();
+    software_ = plat::is_software_renderer(window_->renderer().gpu_name());
+    interactive_ = options_.script.empty();
+    last_ = clock::now();
+}
+
+// The pictures the first frame shows are painted on every core the painting may take, while
+// the first frame is prepared; its upload waits only for those not done yet. Most of the rest
+// wait for a screen the player has not opened: then one worker paints them, one at a time,
+// smallest first (leaving seldom waits for a big one), and keeps them packed until they are
+// shown. Painting a big panel takes twice its pixels for a moment: a pool of them made the
+// peak of the start's memory. Leaving stops it: what was not painted yet is painted if ever
+// needed.
+void WindowGame::start_painting() {
+    painting_ = std::jthread([shown = PicturesShown(*world_)](std::stop_token stop) {
         plat::PaintPlan now;
         now.threads = PaintThreads();
         now.stop = stop;
@@ -231,97 +297,124 @@ int RunWindow(const Options& options) {
 #endif
         plat::paint_textures(plat::Texture::unpainted(), ahead);
     });
-    auto savePlacement = [&] {
-        std::string why;
-        if (!plat::write_window_placement(placementFile, window->placement(), &why))
-            world.log().write("window: its size and place are not kept: " + why);
-    };
-    const bool software = plat::is_software_renderer(window->renderer().gpu_name());
-    // A script drives the frames itself, at its own pace, whatever the window's focus.
-    const bool interactive = options.script.empty();
+}
 
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    // One real frame: events, the world, drawing, then a sleep to the frame-rate cap.
-    auto frame = [&] {
-        const auto begun = clock::now();
-        const plat::WindowEvents ev = window->poll(world);
-        if (ev.focus_lost) {
-            world.focus(false);
-            savePlacement();
-        }
-        if (ev.focus_gained) world.focus(true);
-        if (ev.toggle_fullscreen) window->set_fullscreen(!window->fullscreen());
-        if (ev.screenshot) SaveScreenshot(*window, world, session->clock->clock_seconds());
-        if (ev.close_requested || g_stop_requested.load()) {
-            world.quit();
-            return;
-        }
-        // Behind another window or minimised, the game rests: the music holds, nothing is
-        // drawn (but a picture the desktop lost), and the loop sleeps until an event, so the
-        // round waits where it was. The time away still counts toward the device clock.
-        if (interactive && !window->active()) {
-            world.audio().set_suspended(true);
-            if (ev.exposed && !window->minimized()) {
-                window->renderer().draw(world);
-                plat::draw_interface(world, window->renderer().overlay());
-                window->present();
-            }
-            window->rest_until_event(kRestWakeMs);
-            return;
-        }
-        world.audio().set_suspended(false);
-        world.frame(std::chrono::duration<double>(begun - last).count());
-        last = begun;
-        window->renderer().draw(world);
-        plat::draw_interface(world, window->renderer().overlay());
-        if (window->present() && !tableFrame.seen) {
-            tableFrame.mark();
-            firstFrame.write(world.log(), "the first frame");
-            tableFrame.write(world.log(), "the table's first frame");
-        }
-        // While the picture stands still (or only a small part of it moves, on a software
-        // renderer) the loop slows, and any input wakes it at once; the first frame that
-        // changes more brings the full rate back.
-        const plat::GlRenderer& drawn = window->renderer();
-        const bool still = drawn.frames_unchanged() >= kStillFrames;
-        const bool small = software && drawn.stats().scene_from_cache &&
-                           drawn.stats().drawn_share <= kSmallMotionShare;
-        const double rate =
-            still   ? kStillFrameRate
-            : small ? std::min<double>(kSmallMotionRate, world.time().target_frame_rate())
-                    : world.time().target_frame_rate();
-        const auto until = begun + std::chrono::duration_cast<clock::duration>(
-                                       std::chrono::duration<double>(1.0 / rate));
-        if (still || small)
-            window->wait_for_event(std::chrono::duration<double>(until - clock::now()).count());
-        else
-            std::this_thread::sleep_until(until);
-    };
-
-    if (!options.script.empty()) {
-        ScriptHost host = GameScriptHost(*session);
-        host.frame = frame;
-        host.pointer = [&](plat::PointerAction a, glm::vec2 p) { window->inject_pointer(a, p); };
-        host.back = [&] { window->inject_back(); };
-        host.key = [&](const plat::KeyPress& k) { window->inject_key(k); };
-        host.pad = [&](plat::PadButton b, bool down, std::string& err) {
-            return window->inject_pad(b, down, &err);
-        };
-        host.screenshot = [&](const std::string& path, std::string& err) {
-            return window->save_png(path, &err);
-        };
-        host.render = [&] {
-            const plat::RenderStats& s = window->renderer().stats();
-            return RenderFigures{s.draw_calls, s.triangles, s.frame_ms};
-        };
-        status = RunScript(options.script, world, std::move(host));
-    } else {
-        while (!world.quitting()) frame();
+bool WindowGame::answer(const plat::WindowEvents& ev) {
+    plat::World& world = *world_;
+    if (ev.focus_lost) {
+        world.focus(false);
+        save_placement();
     }
-    world.quit();
-    savePlacement();
-    return status;
+    if (ev.focus_gained) world.focus(true);
+    if (ev.toggle_fullscreen) window_->set_fullscreen(!window_->fullscreen());
+    if (ev.screenshot) SaveScreenshot(*window_, world, session_->clock->clock_seconds());
+    if (ev.close_requested || g_stop_requested.load()) {
+        world.quit();
+        return false;
+    }
+    // Behind another window or minimised, the game rests: the music holds, nothing is drawn
+    // (but a picture the desktop lost), and the loop sleeps until an event, so the round waits
+    // where it was. The time away still counts toward the device clock.
+    if (interactive_ && !window_->active()) {
+        world.audio().set_suspended(true);
+        if (ev.exposed && !window_->minimized()) {
+            window_->renderer().draw(world);
+            plat::draw_interface(world, window_->renderer().overlay());
+            window_->present();
+        }
+        window_->rest_until_event(kRestWakeMs);
+        return false;
+    }
+    world.audio().set_suspended(false);
+    return true;
+}
+
+void WindowGame::draw() {
+    window_->renderer().draw(*world_);
+    plat::draw_interface(*world_, window_->renderer().overlay());
+    if (window_->present() && !table_frame_.seen) {
+        table_frame_.mark();
+        first_frame_.write(world_->log(), "the first frame");
+        table_frame_.write(world_->log(), "the table's first frame");
+    }
+}
+
+// While the picture stands still (or only a small part of it moves, on a software renderer)
+// the loop slows, and any input wakes it at once; the first frame that changes more brings the
+// full rate back.
+void WindowGame::pace(clock::time_point begun) {
+    const plat::GlRenderer& drawn = window_->renderer();
+    const double full = world_->time().target_frame_rate();
+    const bool still = drawn.frames_unchanged() >= kStillFrames;
+    const bool small = software_ && drawn.stats().scene_from_cache &&
+                       drawn.stats().drawn_share <= kSmallMotionShare;
+    const double rate = still   ? kStillFrameRate
+                        : small ? std::min<double>(kSmallMotionRate, full)
+                                : full;
+    const auto until = begun + std::chrono::duration_cast<clock::duration>(
+                                   std::chrono::duration<double>(1.0 / rate));
+    if (still || small)
+        window_->wait_for_event(std::chrono::duration<double>(until - clock::now()).count());
+    else
+        std::this_thread::sleep_until(until);
+}
+
+void WindowGame::frame() {
+    const auto begun = clock::now();
+    if (!answer(window_->poll(*world_))) return;
+    world_->frame(std::chrono::duration<double>(begun - last_).count());
+    last_ = begun;
+    draw();
+    pace(begun);
+}
+
+// The script's input goes through the window, as a player's does.
+ScriptHost WindowGame::script_host() {
+    ScriptHost host = GameScriptHost(*session_);
+    host.frame = [this] { frame(); };
+    host.pointer = [this](plat::PointerAction a, glm::vec2 p) { window_->inject_pointer(a, p); };
+    host.back = [this] { window_->inject_back(); };
+    host.key = [this](const plat::KeyPress& k) { window_->inject_key(k); };
+    host.pad = [this](plat::PadButton b, bool down, std::string& err) {
+        return window_->inject_pad(b, down, &err);
+    };
+    host.screenshot = [this](const std::string& path, std::string& err) {
+        return window_->save_png(path, &err);
+    };
+    host.render = [this] {
+        const plat::RenderStats& s = window_->renderer().stats();
+        return RenderFigures{s.draw_calls, s.triangles, s.frame_ms};
+    };
+    return host;
+}
+
+void WindowGame::loop() {
+    if (!options_.script.empty())
+        status_ = RunScript(options_.script, *world_, script_host());
+    else
+        while (!world_->quitting()) frame();
+}
+
+void WindowGame::save_placement() {
+    std::string why;
+    if (!plat::write_window_placement(placement_file_, window_->placement(), &why))
+        world_->log().write("window: its size and place are not kept: " + why);
+}
+
+int WindowGame::close() {
+    world_->quit();
+    save_placement();
+    return status_;
+}
+
+}  // namespace
+
+int RunWindow(const Options& options) {
+    WindowGame game(options);
+    if (!game.open()) return game.status();
+    game.start();
+    game.loop();
+    return game.close();
 }
 
 }  // namespace app

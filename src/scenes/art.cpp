@@ -5,20 +5,22 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "platform/render/painter.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/picture_cache.h"
 #include "scenes/felt_geometry.h"
 #include "table/chip_kinds.h"
 #include "table/layout.h"
+#include "table/pocket_colours.h"
 
 namespace scenes::art {
 namespace {
+
+using plat::dial_point;
 
 using plat::FontWeight;
 using plat::Painter;
@@ -28,32 +30,21 @@ constexpr float kFeltPixelsPerMetre = 1200.0f;
 // Felt left around the printed layout, metres (x, z).
 constexpr glm::vec2 kFeltMargin{0.09f, 0.1f};
 
-constexpr glm::vec4 kRed{0.72f, 0.07f, 0.07f, 1.0f};
-constexpr glm::vec4 kBlack{0.06f, 0.06f, 0.07f, 1.0f};
-constexpr glm::vec4 kGreenPocket{0.04f, 0.46f, 0.22f, 1.0f};
+// What shades a face or a rim; the pockets' own black is table::kPocketBlack.
+constexpr glm::vec4 kShade{0.06f, 0.06f, 0.07f, 1.0f};
 constexpr glm::vec4 kCreamInk{0.97f, 0.95f, 0.88f, 1.0f};
 constexpr glm::vec4 kClear{0.0f};
 
 constexpr float kPi = 3.14159265f;
 
-// One cache for every picture, so each is painted once per program.
+// Every picture here is painted once per program, under its name in the picture cache.
 template <class T>
-std::shared_ptr<T> Cached(const std::string& key, const std::function<std::shared_ptr<T>()>& make) {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<void>> cache;
-    std::lock_guard lock(mutex);
-    auto it = cache.find(key);
-    if (it != cache.end()) return std::static_pointer_cast<T>(it->second);
-    std::shared_ptr<T> made = make();
-    // The key names the picture, so it names it in the picture cache too.
-    if constexpr (std::is_same_v<T, plat::Texture>) {
-        if (made && made->is_deferred()) made->cache_key = "art/" + key;
-    } else if constexpr (std::is_same_v<T, plat::Sprite>) {
-        if (made && made->texture && made->texture->is_deferred())
-            made->texture->cache_key = "art/" + key;
-    }
-    cache.emplace(key, made);
-    return made;
+std::shared_ptr<T> Cached(const std::string& key, glm::ivec2 size,
+                          const std::function<std::shared_ptr<T>()>& make) {
+    if constexpr (std::is_same_v<T, plat::Texture>)
+        return plat::cached_texture("art/" + key, size, make);
+    else
+        return plat::cached_sprite("art/" + key, size, make);
 }
 
 std::shared_ptr<plat::Sprite> SpriteOf(std::shared_ptr<plat::Texture> texture, std::string name) {
@@ -76,11 +67,6 @@ glm::vec4 Mix(glm::vec4 a, glm::vec4 b, float t) {
     return glm::mix(a, b, t);
 }
 
-glm::vec2 Dial(glm::vec2 c, float radius, float degrees) {
-    const float r = glm::radians(degrees);
-    return c + radius * glm::vec2(std::sin(r), -std::cos(r));
-}
-
 // ---------------------------------------------------------------- chips
 
 int ChipIndex(int i) {
@@ -101,18 +87,19 @@ void PaintChipFace(Painter& p, glm::vec2 c, float r, const ChipKind& kind) {
     const glm::vec4 base = kind.color;
     const bool light = Luma(base) > 0.55f;
     const glm::vec4 insert = light ? glm::vec4(0.16f, 0.30f, 0.62f, 1) : kCreamInk;
-    p.circle(c, r, Mix(base, kBlack, 0.25f));
+    p.circle(c, r, Mix(base, kShade, 0.25f));
     p.circle(c, r * 0.97f, base);
     for (int k = 0; k < 8; ++k) {
         const float a = 45.0f * static_cast<float>(k) + 22.5f;
         p.ring_sector(c, r * 0.74f, r * 0.97f, a - 8.0f, a + 8.0f, insert);
     }
     p.ring(c, r * 0.64f, r * 0.68f, Mix(insert, base, 0.2f));
-    p.circle(c, r * 0.64f, Mix(base, light ? kBlack : glm::vec4(1.0f), 0.12f));
+    p.circle(c, r * 0.64f, Mix(base, light ? kShade : glm::vec4(1.0f), 0.12f));
     // Fine dashes round the inner disc, as on printed chip inlays.
     for (int k = 0; k < 36; ++k) {
         const float a = 10.0f * static_cast<float>(k);
-        p.line(Dial(c, r * 0.58f, a), Dial(c, r * 0.61f, a), r * 0.012f, Mix(insert, base, 0.5f));
+        p.line(dial_point(c, r * 0.58f, a), dial_point(c, r * 0.61f, a), r * 0.012f,
+               Mix(insert, base, 0.5f));
     }
     const glm::vec4 ink = light ? glm::vec4(0.10f, 0.10f, 0.12f, 1) : kCreamInk;
     auto label = [&](const std::string& text, glm::vec2 at, float size) {
@@ -135,13 +122,13 @@ void PaintChipFace(Painter& p, glm::vec2 c, float r, int i) {
 // A chip's picture: the face on the left half, the edge (the colour with the inserts showing
 // through), once round the chip, on the right half.
 std::shared_ptr<plat::Texture> ChipPicture(const std::string& key, const ChipKind& kind) {
-    return Cached<plat::Texture>(key, [&kind] {
+    return Cached<plat::Texture>(key, {512, 256}, [&kind] {
         auto t = plat::paint_later(512, 256, kClear, [&kind](Painter& p) {
             PaintChipFace(p, {128, 128}, 127, kind);
             const glm::vec4 base = kind.color;
             const bool light = Luma(base) > 0.55f;
             const glm::vec4 insert = light ? glm::vec4(0.16f, 0.30f, 0.62f, 1) : kCreamInk;
-            p.fill_rect({256, 0}, {512, 256}, Mix(base, kBlack, 0.1f));
+            p.fill_rect({256, 0}, {512, 256}, Mix(base, kShade, 0.1f));
             for (int k = 0; k < 8; ++k) {
                 const float x = 256.0f + 32.0f * k + 16.0f;
                 p.fill_rect({x - 7, 0}, {x + 7, 256}, insert);
@@ -209,7 +196,7 @@ void PaintFelt(Painter& p, const FeltInk& ink) {
         const FeltRect cell = NumberCell(n);
         const glm::vec2 a = f.px(cell.min + glm::vec2(inset)),
                         b = f.px(cell.max - glm::vec2(inset));
-        const glm::vec4 tile = table::IsRed(n) ? kRed : kBlack;
+        const glm::vec4 tile = table::PocketColour(n);
         p.rounded_rect(a + glm::vec2(2, 3), b + glm::vec2(2, 3), f.len(0.008f), {0, 0, 0, 0.35f});
         p.rounded_rect(a, b, f.len(0.008f), tile);
         p.vertical_gradient({a.x + 4, a.y + 3}, {b.x - 4, a.y + (b.y - a.y) * 0.45f},
@@ -225,7 +212,7 @@ void PaintFelt(Painter& p, const FeltInk& ink) {
             f.px({z.min.x + 0.006f, z.centre().y}), f.px({z.min.x + 0.04f, z.min.y + i}),
             f.px({z.max.x - i, z.min.y + i}), f.px({z.max.x - i, z.max.y - i}),
             f.px({z.min.x + 0.04f, z.max.y - i})};
-        p.polygon(pts, kGreenPocket);
+        p.polygon(pts, table::kPocketGreen);
         f.text("0", z.centre() + glm::vec2(0.008f, 0.0f), 0.06f, kCreamInk);
     }
 
@@ -262,9 +249,9 @@ void PaintFelt(Painter& p, const FeltInk& ink) {
         if (*evens[i]) f.text(evens[i], EvenMoneyBox(i).centre(), 0.036f, ink.chalk);
     const glm::vec2 dh{0.05f, 0.034f};
     f.diamond(EvenMoneyBox(2).centre(), dh + glm::vec2(0.005f), ink.chalk);
-    f.diamond(EvenMoneyBox(2).centre(), dh, kRed);
+    f.diamond(EvenMoneyBox(2).centre(), dh, table::kPocketRed);
     f.diamond(EvenMoneyBox(3).centre(), dh + glm::vec2(0.005f), ink.chalk);
-    f.diamond(EvenMoneyBox(3).centre(), dh, kBlack);
+    f.diamond(EvenMoneyBox(3).centre(), dh, table::kPocketBlack);
 
     // A gold double border round the printed layout.
     FeltRect border = LayoutBounds();
@@ -332,7 +319,7 @@ void Arrow(Painter& p, glm::vec2 c, float r, float from, float to, float thickne
     p.ring_sector(c, r - thickness * 0.5f, r + thickness * 0.5f, from, to, ink);
     // Head at `to`, pointing on round the circle (clockwise).
     const float a = glm::radians(to);
-    const glm::vec2 tip = Dial(c, r, to);
+    const glm::vec2 tip = dial_point(c, r, to);
     const glm::vec2 along{std::cos(a), std::sin(a)};
     const glm::vec2 out{std::sin(a), -std::cos(a)};
     const float s = thickness * 1.5f;
@@ -352,7 +339,7 @@ void PaintIcon(Painter& p, const std::string& name) {
         p.line({16, 112}, {112, 112}, 5, ink);
     } else if (name == "undo") {
         p.ring_sector(c, 30, 40, 250, 470, ink);
-        const glm::vec2 tip = Dial(c, 35, 250);
+        const glm::vec2 tip = dial_point(c, 35, 250);
         const glm::vec2 pts[3] = {tip + glm::vec2(-4, -22), tip + glm::vec2(-4, 22),
                                   tip + glm::vec2(-30, 0)};
         p.polygon(pts, ink);
@@ -382,14 +369,15 @@ void PaintIcon(Painter& p, const std::string& name) {
             });
         p.ring(c, 40, 44, {0.62f, 0.42f, 0.12f, 0.9f});
         std::vector<glm::vec2> star;
-        for (int k = 0; k < 10; ++k) star.push_back(Dial(c, k % 2 ? 12.0f : 28.0f, 36.0f * k));
+        for (int k = 0; k < 10; ++k)
+            star.push_back(dial_point(c, k % 2 ? 12.0f : 28.0f, 36.0f * k));
         p.polygon(star, {0.62f, 0.42f, 0.12f, 1});
     } else if (name == "settings") {
         p.ring(c, 17, 38, ink);
         for (int k = 0; k < 8; ++k) {
             const float a = 45.0f * k;
-            const glm::vec2 tooth[4] = {Dial(c, 34, a - 14), Dial(c, 52, a - 9), Dial(c, 52, a + 9),
-                                        Dial(c, 34, a + 14)};
+            const glm::vec2 tooth[4] = {dial_point(c, 34, a - 14), dial_point(c, 52, a - 9),
+                                        dial_point(c, 52, a + 9), dial_point(c, 34, a + 14)};
             p.polygon(tooth, ink);
         }
     } else if (name == "music") {
@@ -414,7 +402,7 @@ void PaintIcon(Painter& p, const std::string& name) {
     } else if (name == "star") {
         std::vector<glm::vec2> star;
         for (int k = 0; k < 10; ++k)
-            star.push_back(Dial(c + glm::vec2(0, 6), k % 2 ? 24.0f : 58.0f, 36.0f * k));
+            star.push_back(dial_point(c + glm::vec2(0, 6), k % 2 ? 24.0f : 58.0f, 36.0f * k));
         p.polygon(star, ink);
     }
 }
@@ -537,16 +525,23 @@ std::string FeltWordmark() {
     return mark;
 }
 
-std::shared_ptr<plat::Texture> FeltTexture(const FeltInk& ink) {
+namespace {
+glm::ivec2 FeltPixels() {
     const glm::vec2 size = FeltSize();
-    const int w = static_cast<int>(std::lround(size.x * kFeltPixelsPerMetre));
-    const int h = static_cast<int>(std::lround(size.y * kFeltPixelsPerMetre));
+    return {static_cast<int>(std::lround(size.x * kFeltPixelsPerMetre)),
+            static_cast<int>(std::lround(size.y * kFeltPixelsPerMetre))};
+}
+}  // namespace
+
+std::shared_ptr<plat::Texture> FeltTexture(const FeltInk& ink) {
+    const glm::ivec2 px = FeltPixels();
     return plat::paint_later(
-        w, h, ink.cloth, [ink](Painter& p) { PaintFelt(p, ink); }, plat::TextureFilter::Mipmapped);
+        px.x, px.y, ink.cloth, [ink](Painter& p) { PaintFelt(p, ink); },
+        plat::TextureFilter::Mipmapped);
 }
 
 std::shared_ptr<plat::Texture> FeltTexture() {
-    return Cached<plat::Texture>("felt", [] {
+    return Cached<plat::Texture>("felt", FeltPixels(), [] {
         auto t = FeltTexture(FeltInk{});
         t->name = "felt";
         return t;
@@ -554,7 +549,7 @@ std::shared_ptr<plat::Texture> FeltTexture() {
 }
 
 std::shared_ptr<plat::Texture> WoodTexture() {
-    return Cached<plat::Texture>("wood", [] {
+    return Cached<plat::Texture>("wood", {512, 256}, [] {
         auto t = plat::paint_later(
             512, 256, {0.34f, 0.15f, 0.07f, 1},
             [](Painter& p) {
@@ -568,7 +563,7 @@ std::shared_ptr<plat::Texture> WoodTexture() {
 }
 
 std::shared_ptr<plat::Texture> CarpetTexture() {
-    return Cached<plat::Texture>("carpet", [] {
+    return Cached<plat::Texture>("carpet", {256, 256}, [] {
         auto t = plat::paint_later(
             256, 256, {0.20f, 0.035f, 0.05f, 1},
             [](Painter& p) {
@@ -591,7 +586,7 @@ std::shared_ptr<plat::Texture> CarpetTexture() {
 }
 
 std::shared_ptr<plat::Texture> MarkerTexture() {
-    return Cached<plat::Texture>("marker", [] {
+    return Cached<plat::Texture>("marker", {128, 128}, [] {
         auto t = plat::paint_later(128, 128, kClear, [](Painter& p) {
             constexpr float s = 128.0f;
             p.rounded_rect({0, 0}, {s, s}, 16, {1, 1, 1, 0.30f});
@@ -626,7 +621,7 @@ std::shared_ptr<plat::Sprite> BoxSprite(Look look, glm::vec2 size) {
                         std::max(4, static_cast<int>(std::lround(size.y)))};
     const std::string key = "box" + std::to_string(static_cast<int>(look)) + "_" +
                             std::to_string(px.x) + "x" + std::to_string(px.y);
-    return Cached<plat::Sprite>(key, [&] {
+    return Cached<plat::Sprite>(key, px, [&] {
         return SpriteOf(plat::paint_later(
                             px.x, px.y, kClear, [look, px](Painter& p) { PaintBox(p, look, px); },
                             plat::TextureFilter::Linear),
@@ -637,7 +632,7 @@ std::shared_ptr<plat::Sprite> BoxSprite(Look look, glm::vec2 size) {
 std::shared_ptr<plat::Sprite> ChipSprite(int i) {
     i = ChipIndex(i);
     const std::string key = "chipsprite" + std::to_string(i);
-    return Cached<plat::Sprite>(key, [&] {
+    return Cached<plat::Sprite>(key, {192, 192}, [&] {
         return SpriteOf(plat::paint_later(
                             192, 192, kClear,
                             [i](Painter& p) {
@@ -653,9 +648,10 @@ std::shared_ptr<plat::Sprite> ChipSprite(int i) {
 std::shared_ptr<plat::Sprite> NumberCircleSprite(int colour) {
     colour = std::clamp(colour, 0, 2);
     const std::string key = "numbercircle" + std::to_string(colour);
-    return Cached<plat::Sprite>(key, [&] {
+    return Cached<plat::Sprite>(key, {256, 256}, [&] {
         auto paint = [colour](Painter& p) {
-            const glm::vec4 fills[3] = {kGreenPocket, kRed, glm::vec4(0.10f, 0.10f, 0.11f, 1)};
+            const glm::vec4 fills[3] = {table::kPocketGreen, table::kPocketRed,
+                                        glm::vec4(0.10f, 0.10f, 0.11f, 1)};
             const glm::vec2 c{128, 128};
             p.circle(c + glm::vec2(2, 5), 122, {0, 0, 0, 0.4f});
             p.circle(c, 124, {0.86f, 0.70f, 0.36f, 1});
@@ -665,7 +661,7 @@ std::shared_ptr<plat::Sprite> NumberCircleSprite(int colour) {
                 p, [&](Painter& m) { m.circle(c, 111, glm::vec4(1)); },
                 [&](glm::vec2 uv) {
                     const float d = glm::length(uv * 256.0f - (c - glm::vec2(0, 40))) / 170.0f;
-                    return Mix(Mix(fill, glm::vec4(1), 0.22f), Mix(fill, kBlack, 0.4f),
+                    return Mix(Mix(fill, glm::vec4(1), 0.22f), Mix(fill, kShade, 0.4f),
                                glm::clamp(d, 0.0f, 1.0f));
                 });
             p.ring(c, 110, 124, {0.86f, 0.70f, 0.36f, 1});
@@ -677,7 +673,7 @@ std::shared_ptr<plat::Sprite> NumberCircleSprite(int colour) {
 }
 
 std::shared_ptr<plat::Sprite> RingSprite() {
-    return Cached<plat::Sprite>("ring", [] {
+    return Cached<plat::Sprite>("ring", {160, 160}, [] {
         auto paint = [](Painter& p) {
             const glm::vec2 c{80, 80};
             for (int k = 0; k < 5; ++k)
@@ -690,7 +686,7 @@ std::shared_ptr<plat::Sprite> RingSprite() {
 }
 
 std::shared_ptr<plat::Sprite> WhiteSprite() {
-    return Cached<plat::Sprite>("white", [] {
+    return Cached<plat::Sprite>("white", {4, 4}, [] {
         return SpriteOf(plat::paint_later(
                             4, 4, glm::vec4(1), [](Painter&) {}, plat::TextureFilter::Linear),
                         "white");
@@ -698,7 +694,7 @@ std::shared_ptr<plat::Sprite> WhiteSprite() {
 }
 
 std::shared_ptr<plat::Sprite> IconSprite(const std::string& name) {
-    return Cached<plat::Sprite>("icon_" + name, [&] {
+    return Cached<plat::Sprite>("icon_" + name, glm::ivec2(kIconSize), [&] {
         return SpriteOf(
             plat::paint_later(
                 kIconSize, kIconSize, kClear, [name](Painter& p) { PaintIcon(p, name); },

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <sstream>
 
-#include "table/layout.h"
+#include "table/pocket_colours.h"
 #include "table/wheel/wheel_builder.h"
 
 namespace scenes {
 namespace {
+
+using plat::dial_point;
 
 // The icon's drawing in a 256-unit square; every size is painted from it.
 constexpr float kUnits = 256.0f;
@@ -27,24 +29,10 @@ const glm::vec4 kWood{0.45f, 0.22f, 0.09f, 1.0f};
 const glm::vec4 kWoodDark{0.26f, 0.11f, 0.04f, 1.0f};
 const glm::vec4 kGold{0.93f, 0.74f, 0.30f, 1.0f};
 const glm::vec4 kGoldDark{0.62f, 0.44f, 0.12f, 1.0f};
-const glm::vec4 kRed{0.78f, 0.08f, 0.10f, 1.0f};
-const glm::vec4 kBlack{0.09f, 0.09f, 0.10f, 1.0f};
-const glm::vec4 kGreen{0.05f, 0.55f, 0.25f, 1.0f};
 const glm::vec4 kIvory{0.98f, 0.97f, 0.93f, 1.0f};
-
-glm::vec4 PocketColour(int number) {
-    if (number == 0) return kGreen;
-    return table::IsRed(number) ? kRed : kBlack;
-}
 
 float SectorDegrees() {
     return 360.0f / static_cast<float>(kWheelOrder.size());
-}
-
-// Angles clockwise from straight up, as the painter measures them.
-glm::vec2 OnDial(glm::vec2 c, float r, float degrees) {
-    const float a = glm::radians(degrees);
-    return c + r * glm::vec2(std::sin(a), -std::cos(a));
 }
 
 std::string Hex(glm::vec4 c) {
@@ -73,24 +61,24 @@ void PaintIcon(plat::Painter& p) {
     for (size_t i = 0; i < kWheelOrder.size(); ++i) {
         const float from = step * (static_cast<float>(i) - 0.5f);
         p.ring_sector(c, kPocketInner * k, kPocketOuter * k, from, from + step,
-                      PocketColour(kWheelOrder[i]));
+                      table::PocketColour(kWheelOrder[i]));
     }
     // The frets between the pockets read as thin gold spokes once the icon is large enough.
     if (p.width() >= 96)
         for (size_t i = 0; i < kWheelOrder.size(); ++i) {
             const float at = step * (static_cast<float>(i) - 0.5f);
-            p.line(OnDial(c, kPocketInner * k, at), OnDial(c, kPocketOuter * k, at), 1.2f * k,
-                   kGold);
+            p.line(dial_point(c, kPocketInner * k, at), dial_point(c, kPocketOuter * k, at),
+                   1.2f * k, kGold);
         }
     p.radial_gradient(c, kCone * k, kGold, kGoldDark);
     for (int arm = 0; arm < 4; ++arm) {
         const float at = 45.0f + 90.0f * static_cast<float>(arm);
-        p.line(c, OnDial(c, kTurretArm * k, at), 7.0f * k, kGoldDark);
-        p.circle(OnDial(c, kTurretArm * k, at), 7.0f * k, kGold);
+        p.line(c, dial_point(c, kTurretArm * k, at), 7.0f * k, kGoldDark);
+        p.circle(dial_point(c, kTurretArm * k, at), 7.0f * k, kGold);
     }
     p.circle(c, kHub * k, kGold);
     p.circle(c, 0.45f * kHub * k, kGoldDark);
-    const glm::vec2 ball = OnDial(c, 0.5f * (kPocketInner + kPocketOuter) * k, kBallAngle);
+    const glm::vec2 ball = dial_point(c, 0.5f * (kPocketInner + kPocketOuter) * k, kBallAngle);
     p.circle(ball + glm::vec2(1.5f * k), kBallRadius * k, glm::vec4(0, 0, 0, 0.35f));
     p.circle(ball, kBallRadius * k, kIvory);
 }
@@ -113,29 +101,29 @@ std::string IconSvg() {
     const float step = SectorDegrees();
     for (size_t i = 0; i < kWheelOrder.size(); ++i) {
         const float from = step * (static_cast<float>(i) - 0.5f), to = from + step;
-        s << "  <path fill=\"" << Hex(PocketColour(kWheelOrder[i])) << "\" d=\"M"
-          << Point(OnDial(c, kPocketOuter, from)) << " A" << kPocketOuter << ',' << kPocketOuter
-          << " 0 0 1 " << Point(OnDial(c, kPocketOuter, to)) << " L"
-          << Point(OnDial(c, kPocketInner, to)) << " A" << kPocketInner << ',' << kPocketInner
-          << " 0 0 0 " << Point(OnDial(c, kPocketInner, from)) << " Z\"/>\n";
+        s << "  <path fill=\"" << Hex(table::PocketColour(kWheelOrder[i])) << "\" d=\"M"
+          << Point(dial_point(c, kPocketOuter, from)) << " A" << kPocketOuter << ',' << kPocketOuter
+          << " 0 0 1 " << Point(dial_point(c, kPocketOuter, to)) << " L"
+          << Point(dial_point(c, kPocketInner, to)) << " A" << kPocketInner << ',' << kPocketInner
+          << " 0 0 0 " << Point(dial_point(c, kPocketInner, from)) << " Z\"/>\n";
     }
     for (size_t i = 0; i < kWheelOrder.size(); ++i) {
         const float at = step * (static_cast<float>(i) - 0.5f);
-        s << "  <line x1=\"" << OnDial(c, kPocketInner, at).x << "\" y1=\""
-          << OnDial(c, kPocketInner, at).y << "\" x2=\"" << OnDial(c, kPocketOuter, at).x
-          << "\" y2=\"" << OnDial(c, kPocketOuter, at).y << "\" stroke=\"" << Hex(kGold)
+        s << "  <line x1=\"" << dial_point(c, kPocketInner, at).x << "\" y1=\""
+          << dial_point(c, kPocketInner, at).y << "\" x2=\"" << dial_point(c, kPocketOuter, at).x
+          << "\" y2=\"" << dial_point(c, kPocketOuter, at).y << "\" stroke=\"" << Hex(kGold)
           << "\" stroke-width=\"1.2\"/>\n";
     }
     s << "  <circle cx=\"128\" cy=\"128\" r=\"" << kCone << "\" fill=\"url(#gold)\"/>\n";
     for (int arm = 0; arm < 4; ++arm) {
-        const glm::vec2 end = OnDial(c, kTurretArm, 45.0f + 90.0f * static_cast<float>(arm));
+        const glm::vec2 end = dial_point(c, kTurretArm, 45.0f + 90.0f * static_cast<float>(arm));
         s << "  <line x1=\"128\" y1=\"128\" x2=\"" << end.x << "\" y2=\"" << end.y << "\" stroke=\""
           << Hex(kGoldDark) << "\" stroke-width=\"7\" "
           << "stroke-linecap=\"round\"/>\n"
           << "  <circle cx=\"" << end.x << "\" cy=\"" << end.y << "\" r=\"7\" fill=\"" << Hex(kGold)
           << "\"/>\n";
     }
-    const glm::vec2 ball = OnDial(c, 0.5f * (kPocketInner + kPocketOuter), kBallAngle);
+    const glm::vec2 ball = dial_point(c, 0.5f * (kPocketInner + kPocketOuter), kBallAngle);
     s << "  <circle cx=\"128\" cy=\"128\" r=\"" << kHub << "\" fill=\"" << Hex(kGold) << "\"/>\n"
       << "  <circle cx=\"128\" cy=\"128\" r=\"" << 0.45f * kHub << "\" fill=\"" << Hex(kGoldDark)
       << "\"/>\n"

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <future>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,18 +19,22 @@
 #include "platform/render/texture.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/picture_cache.h"
 #include "scenes/art.h"
 #include "scenes/scene_parts.h"
 #include "shell/progress_format.h"
 #include "shell/ui_controller.h"
 #include "table/game_controller.h"
 #include "table/layout.h"
+#include "table/pocket_colours.h"
 #include "table/wheel/wheel_builder.h"
 #include "table/wheel/wheel_geometry.h"
 #include "table/wheel/wheel_visuals.h"
 
 namespace scenes {
 namespace {
+
+using plat::dial_point;
 
 using plat::Painter;
 namespace atlas = wheel_atlas;
@@ -48,11 +51,6 @@ glm::vec4 WithAlpha(glm::vec4 c, float a) {
     return c;
 }
 
-glm::vec2 Dial(glm::vec2 c, float radius, float degrees) {
-    const float r = glm::radians(degrees);
-    return c + radius * glm::vec2(std::sin(r), -std::cos(r));
-}
-
 // A small repeatable generator for the scattered parts of a pattern (camouflage, stars).
 struct Scatter {
     uint32_t state;
@@ -65,7 +63,8 @@ struct Scatter {
 
 void Star(Painter& p, glm::vec2 c, float r, glm::vec4 colour, float turn = 0.0f) {
     std::vector<glm::vec2> pts;
-    for (int k = 0; k < 10; ++k) pts.push_back(Dial(c, k % 2 ? r * 0.4f : r, turn + 36.0f * k));
+    for (int k = 0; k < 10; ++k)
+        pts.push_back(dial_point(c, k % 2 ? r * 0.4f : r, turn + 36.0f * k));
     p.polygon(pts, colour);
 }
 
@@ -97,9 +96,10 @@ struct WheelLook {
     float specular, shininess;
 };
 
-constexpr glm::vec4 kRed{0.70f, 0.06f, 0.06f, 1};
-constexpr glm::vec4 kBlack{0.05f, 0.05f, 0.06f, 1};
-constexpr glm::vec4 kGreen{0.03f, 0.45f, 0.20f, 1};
+// The classic pockets; a look with pockets of its own colours spells them out below.
+constexpr glm::vec4 kRed = table::kPocketRed;
+constexpr glm::vec4 kBlack = table::kPocketBlack;
+constexpr glm::vec4 kGreen = table::kPocketGreen;
 constexpr glm::vec4 kCream{0.97f, 0.95f, 0.88f, 1};
 constexpr glm::vec4 kBrass{0.86f, 0.68f, 0.32f, 1};
 constexpr glm::vec4 kChrome{0.82f, 0.83f, 0.86f, 1};
@@ -282,9 +282,9 @@ void PaintPattern(Painter& p, glm::vec2 c, float r, Pattern pattern, glm::vec4 a
                     const float w = 360.0f / tongues * (0.55f - 0.12f * layer);
                     const float tip = r * (reach - 0.06f * std::sin(k * 2.3f + layer));
                     const glm::vec2 pts[5] = {
-                        Dial(c, r + 6.0f, at - w), Dial(c, r * 0.9f, at - 0.3f * w),
-                        Dial(c, tip, at + 0.5f * w), Dial(c, r * 0.88f, at + 0.6f * w),
-                        Dial(c, r + 6.0f, at + w)};
+                        dial_point(c, r + 6.0f, at - w), dial_point(c, r * 0.9f, at - 0.3f * w),
+                        dial_point(c, tip, at + 0.5f * w), dial_point(c, r * 0.88f, at + 0.6f * w),
+                        dial_point(c, r + 6.0f, at + w)};
                     p.polygon(pts, layers[layer]);
                 }
             }
@@ -336,7 +336,7 @@ void PaintPattern(Painter& p, glm::vec2 c, float r, Pattern pattern, glm::vec4 a
             for (int ring = 0; ring < 4; ++ring)
                 for (int k = 0; k < counts[ring]; ++k) {
                     const float at = 360.0f / counts[ring] * (k + 0.5f * (ring % 2));
-                    Star(p, Dial(c, rings[ring] * r, at), 0.06f * r, b, at);
+                    Star(p, dial_point(c, rings[ring] * r, at), 0.06f * r, b, at);
                 }
             Star(p, c, 0.12f * r, b);
             break;
@@ -448,8 +448,7 @@ const std::array<TableLook, kTableLooks> kTables{{
 
 // A light hide grain that the rail's colour tints.
 std::shared_ptr<plat::Texture> LeatherGrain() {
-    // Painted on first need, so a run that draws nothing never paints it.
-    static std::shared_ptr<plat::Texture> grain = [] {
+    return plat::cached_texture("shop/leather", {256, 256}, [] {
         auto t = plat::paint_later(
             256, 256, {0.92f, 0.92f, 0.92f, 1},
             [](Painter& p) {
@@ -457,10 +456,8 @@ std::shared_ptr<plat::Texture> LeatherGrain() {
             },
             plat::TextureFilter::Mipmapped, plat::TextureWrap::Repeat);
         t->name = "leather";
-        t->cache_key = "shop/leather";
         return t;
-    }();
-    return grain;
+    });
 }
 
 }  // namespace
@@ -624,33 +621,27 @@ void BuildEffects(SceneContext& ctx, WheelObjects& wheel) {
 }  // namespace
 
 std::shared_ptr<plat::Texture> WheelLookTexture(int i) {
-    static std::array<std::shared_ptr<plat::Texture>, kWheelLooks> looks;
-    static std::mutex mutex;
     i = std::clamp(i, 0, kWheelLooks - 1);
-    std::lock_guard lock(mutex);
-    auto& t = looks[static_cast<size_t>(i)];
-    if (!t) {
-        t = plat::paint_later(atlas::kWidth, atlas::kHeight, kWheels[static_cast<size_t>(i)].bowlA,
+    const std::string name = "wheel look " + std::to_string(i);
+    return plat::cached_texture("shop/" + name, {atlas::kWidth, atlas::kHeight}, [&] {
+        auto t =
+            plat::paint_later(atlas::kWidth, atlas::kHeight, kWheels[static_cast<size_t>(i)].bowlA,
                               [i](Painter& p) { PaintWheelLook(p, i); });
-        t->name = "wheel look " + std::to_string(i);
-        t->cache_key = "shop/" + t->name;
-    }
-    return t;
+        t->name = name;
+        return t;
+    });
 }
 
 std::shared_ptr<plat::Texture> TableLookTexture(int i) {
-    static std::array<std::shared_ptr<plat::Texture>, kTableLooks> looks;
-    static std::mutex mutex;
     i = std::clamp(i, 0, kTableLooks - 1);
     if (i == 0) return art::FeltTexture();
-    std::lock_guard lock(mutex);
-    auto& t = looks[static_cast<size_t>(i)];
-    if (!t) {
-        t = art::FeltTexture(kTables[static_cast<size_t>(i)].felt);
-        t->name = "felt look " + std::to_string(i);
-        t->cache_key = "shop/" + t->name;
-    }
-    return t;
+    const std::string name = "felt look " + std::to_string(i);
+    const auto classic = art::FeltTexture();
+    return plat::cached_texture("shop/" + name, {classic->width(), classic->height()}, [&] {
+        auto t = art::FeltTexture(kTables[static_cast<size_t>(i)].felt);
+        t->name = name;
+        return t;
+    });
 }
 
 void BuildShopLooks(SceneContext& ctx, WheelObjects& wheel) {

@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/script_runner.h"
+#include "app/scripted_game.h"
 #include "platform/loop/world.h"
 #include "platform/scene/scene.h"
 #include "shell/ui_controller.h"
@@ -44,14 +43,9 @@ Stakes Read(const GameController& g) {
 }
 
 TEST(BetsClose, NoInputChangesTheBetFromTheThrowUntilTheTableIsCleared) {
-    auto world = support::StartedGame();
-    app::ScriptHost host;
-    host.frame = [&] { world->frame(support::kFrame); };
-    host.state = [] {
-        return std::string(CurrentStateName(GameController::Instance()->currentState));
-    };
-    std::ostringstream out;
-    app::ScriptRunner runner(*world, std::move(host), out);
+    support::ScriptedGame scripted;
+    auto& world = scripted.world;
+    auto& runner = scripted.runner;
     GameController& game = *GameController::Instance();
 
     for (const char* line : {"tap Number17", "tap Red", "tap Split_1_2", "wait 1"})

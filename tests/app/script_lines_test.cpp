@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <sstream>
 #include <string>
 
-#include "app/script_runner.h"
+#include "app/scripted_game.h"
 #include "platform/loop/world.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
@@ -22,14 +21,8 @@ struct Line {
 };
 
 TEST(ScriptLines, GoodLinesRunAndBadOnesSayWhy) {
-    auto world = support::StartedGame();
-    app::ScriptHost host;
-    host.frame = [&] { world->frame(support::kFrame); };
-    host.state = [] {
-        return std::string(CurrentStateName(GameController::Instance()->currentState));
-    };
-    std::ostringstream out;
-    app::ScriptRunner runner(*world, std::move(host), out);
+    support::ScriptedGame scripted;
+    auto& runner = scripted.runner;
     const Line lines[] = {
         {"", nullptr},
         {"# a comment", nullptr},

@@ -40,6 +40,29 @@ TEST_F(PausedGame, WaitStateGivesUpAfterItsLimitInRealTimeWhileGameTimeStands) {
     EXPECT_EQ(frames, 10);
 }
 
+// A pause that begins during a wait (a dialog, the window losing focus): the rest of the wait
+// counts real time, so the wait still ends, in the script and in the engine alike.
+TEST(PauseMidWait, TheRestOfTheWaitCountsRealTime) {
+    plat::World world;
+    std::ostringstream out;
+    long frames = 0;
+    const auto frame = [&] {
+        if (++frames == 15) world.time().set_time_scale(0.0);
+        world.frame(1.0 / 30);
+    };
+    app::ScriptHost host;
+    host.frame = frame;
+    app::ScriptRunner runner(world, std::move(host), out);
+    EXPECT_EQ(runner.execute("wait 2"), std::nullopt);
+    EXPECT_NEAR(frames, 60, 1);
+
+    world.time().set_time_scale(1.0);
+    frames = 0;
+    EXPECT_FALSE(plat::step_until(
+        world.time(), frame, [] { return false; }, 2.0, [] { return false; }));
+    EXPECT_NEAR(frames, 60, 1);
+}
+
 TEST(ScriptDump, WritesALogLineThatIsNotUtf8WithReplacementCharacters) {
     plat::World world;
     std::ostringstream out;

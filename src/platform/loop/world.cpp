@@ -132,25 +132,27 @@ void World::frame(double real_dt) {
 
 void World::run_for(double game_seconds) {
     const double dt = 1.0 / time_.target_frame_rate();
-    if (time_.time_scale() <= 0.0) {
-        const double end = time_.real_time() + game_seconds;
-        while (time_.real_time() + 1e-9 < end && !quitting_) frame(dt);
-        return;
-    }
-    const double end = time_.time() + game_seconds;
-    while (time_.time() + 1e-9 < end && !quitting_) frame(dt);
+    step_until(
+        time_, [&] { frame(dt); }, [] { return false; }, game_seconds, [&] { return quitting_; });
 }
 
 bool World::run_until(const std::function<bool()>& pred, double limit) {
     const double dt = 1.0 / time_.target_frame_rate();
-    // Game time counts toward the limit; while the game is paused (time scale 0) real time
-    // does, so a paused world still reaches its limit instead of looping for ever.
+    return step_until(
+        time_, [&] { frame(dt); }, pred, limit, [&] { return quitting_; });
+}
+
+bool step_until(const Time& time, const std::function<void()>& step,
+                const std::function<bool()>& done, double limit,
+                const std::function<bool()>& stop) {
+    // The margin keeps a sum of frames that lands on the limit from asking for one more.
+    constexpr double kMargin = 1e-9;
     double waited = 0.0;
-    while (!pred()) {
-        if (waited >= limit || quitting_) return pred();
-        const double game = time_.time(), real = time_.real_time();
-        frame(dt);
-        waited += time_.time_scale() > 0.0 ? time_.time() - game : time_.real_time() - real;
+    while (!done()) {
+        if (waited + kMargin >= limit || stop()) return done();
+        const double game = time.time(), real = time.real_time();
+        step();
+        waited += time.time_scale() > 0.0 ? time.time() - game : time.real_time() - real;
     }
     return true;
 }

@@ -97,7 +97,7 @@ class World {
     // One frame that took `real_dt` seconds of real time.
     void frame(double real_dt);
     // Runs frames of 1 / target frame rate until `game_seconds` of game time have passed
-    // (at time scale 0, until that much real time passed). For headless runs and tests.
+    // (real time for frames at time scale 0). For headless runs and tests.
     void run_for(double game_seconds);
     // Runs whole frames until pred() holds or `limit` seconds passed (game seconds; real ones
     // while the time scale is 0); returns pred().
@@ -165,5 +165,11 @@ class World {
     std::unordered_map<std::type_index, void*> services_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> stand_ins_;
 };
+
+// Calls `step` (one frame) until done() holds, stop() asks to stop or `limit` seconds have
+// passed, and returns done(). A frame counts its game seconds, or its real ones while the time
+// scale is 0, so a game paused before or during the wait still reaches its limit.
+bool step_until(const Time& time, const std::function<void()>& step,
+                const std::function<bool()>& done, double limit, const std::function<bool()>& stop);
 
 }  // namespace plat

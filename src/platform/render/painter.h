@@ -6,6 +6,7 @@
 // Colours are sRGB 0..1 with straight alpha and every shape is drawn over what is there, with
 // antialiased edges. Angles are degrees clockwise from straight up (12 o'clock), as on a dial.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
@@ -109,5 +110,12 @@ std::shared_ptr<Texture> paint_later(int width, int height, glm::vec4 background
                                      std::function<void(Painter&)> paint,
                                      TextureFilter filter = TextureFilter::Mipmapped,
                                      TextureWrap wrap = TextureWrap::Clamp);
+
+// The point `radius` from `center` at `degrees` on the dial: clockwise from 12 o'clock, as the
+// painter measures its angles.
+inline glm::vec2 dial_point(glm::vec2 center, float radius, float degrees) {
+    const float r = glm::radians(degrees);
+    return center + radius * glm::vec2(std::sin(r), -std::cos(r));
+}
 
 }  // namespace plat

@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <vector>
 
 #include "platform/render/painter.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/picture_cache.h"
 #include "rewards/lucky_spin.h"
 #include "scenes/art.h"
 
 namespace scenes::art {
 namespace {
+
+using plat::dial_point;
 
 using plat::Painter;
 
@@ -26,24 +27,13 @@ constexpr glm::vec4 kDarkRim{0.30f, 0.20f, 0.06f, 1.0f};
 std::shared_ptr<plat::Sprite> Cached(const std::string& key, glm::ivec2 size,
                                      plat::TextureFilter filter,
                                      std::function<void(Painter&)> paint) {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<plat::Sprite>> cache;
-    std::lock_guard lock(mutex);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    auto sprite = std::make_shared<plat::Sprite>();
-    sprite->texture = plat::paint_later(size.x, size.y, kClear, std::move(paint), filter);
-    sprite->texture->name = key;
-    sprite->texture->cache_key = "prize/" + key;
-    sprite->name = key;
-    cache.emplace(key, sprite);
-    return sprite;
-}
-
-// A point at `radius` from `c`, `degrees` clockwise from straight up.
-glm::vec2 Dial(glm::vec2 c, float radius, float degrees) {
-    const float r = glm::radians(degrees);
-    return c + radius * glm::vec2(std::sin(r), -std::cos(r));
+    return plat::cached_sprite("prize/" + key, size, [&] {
+        auto sprite = std::make_shared<plat::Sprite>();
+        sprite->texture = plat::paint_later(size.x, size.y, kClear, std::move(paint), filter);
+        sprite->texture->name = key;
+        sprite->name = key;
+        return sprite;
+    });
 }
 
 plat::TextStyle Ink(float size, glm::vec4 color) {
@@ -102,7 +92,7 @@ void PaintWheel(Painter& p, int wheel) {
     }
     for (int k = 0; k < rewards::kSectorCount; ++k) {
         const float at = 45.0f * static_cast<float>(k);
-        p.line(Dial(c, 70, at), Dial(c, inner, at), 5, look.rim);
+        p.line(dial_point(c, 70, at), dial_point(c, inner, at), 5, look.rim);
     }
     // The prizes read from the hub outward along each sector's middle.
     for (int k = 0; k < rewards::kSectorCount; ++k) {
@@ -112,13 +102,13 @@ void PaintWheel(Painter& p, int wheel) {
         // Between the hub and the bulbs, as large as the longest text allows.
         const float from = 86.0f, to = inner - 14.0f;
         const float size = std::min(40.0f, (to - from) / (0.66f * static_cast<float>(text.size())));
-        const glm::vec2 at = Dial(c, 0.5f * (from + to), mid);
+        const glm::vec2 at = dial_point(c, 0.5f * (from + to), mid);
         p.text(text, at + glm::vec2(1.5f, 2.0f), Ink(size, {0, 0, 0, 0.25f}), mid - 90.0f);
         p.text(text, at, Ink(size, ink), mid - 90.0f);
     }
     // Bulbs round the rim, one on each sector line and one in each middle.
     for (int k = 0; k < 16; ++k) {
-        const glm::vec2 b = Dial(c, R - 15, 22.5f * static_cast<float>(k));
+        const glm::vec2 b = dial_point(c, R - 15, 22.5f * static_cast<float>(k));
         p.circle(b, 7, {1.0f, 0.97f, 0.80f, 1});
         p.circle(b, 4, {1, 1, 1, 1});
     }
@@ -126,7 +116,7 @@ void PaintWheel(Painter& p, int wheel) {
     p.circle(c, 74, kDarkRim);
     p.radial_gradient(c, 68, {1.0f, 0.92f, 0.62f, 1}, look.rim);
     std::vector<glm::vec2> star;
-    for (int k = 0; k < 10; ++k) star.push_back(Dial(c, k % 2 ? 17.0f : 40.0f, 36.0f * k));
+    for (int k = 0; k < 10; ++k) star.push_back(dial_point(c, k % 2 ? 17.0f : 40.0f, 36.0f * k));
     p.polygon(star, kDarkRim);
 }
 
@@ -152,7 +142,8 @@ void PaintCoin(Painter& p, glm::vec2 c, float r) {
                       {0.82f, 0.58f, 0.18f, 1});
     p.ring(c, r * 0.66f, r * 0.72f, {0.62f, 0.42f, 0.12f, 0.9f});
     std::vector<glm::vec2> star;
-    for (int k = 0; k < 10; ++k) star.push_back(Dial(c, k % 2 ? r * 0.2f : r * 0.45f, 36.0f * k));
+    for (int k = 0; k < 10; ++k)
+        star.push_back(dial_point(c, k % 2 ? r * 0.2f : r * 0.45f, 36.0f * k));
     p.polygon(star, {0.62f, 0.42f, 0.12f, 1});
 }
 
@@ -167,14 +158,16 @@ void PaintPrizePicture(Painter& p, int size) {
     } else {
         for (int k = 0; k < 16; ++k) {
             const float a = 22.5f * static_cast<float>(k);
-            p.line(Dial(c, 60, a), Dial(c, k % 2 ? 104.0f : 122.0f, a), 8,
+            p.line(dial_point(c, 60, a), dial_point(c, k % 2 ? 104.0f : 122.0f, a), 8,
                    {1.0f, 0.86f, 0.45f, 0.7f});
         }
         std::vector<glm::vec2> star;
-        for (int k = 0; k < 10; ++k) star.push_back(Dial(c, k % 2 ? 42.0f : 96.0f, 36.0f * k));
+        for (int k = 0; k < 10; ++k)
+            star.push_back(dial_point(c, k % 2 ? 42.0f : 96.0f, 36.0f * k));
         p.polygon(star, kDarkRim);
         std::vector<glm::vec2> face;
-        for (int k = 0; k < 10; ++k) face.push_back(Dial(c, k % 2 ? 34.0f : 84.0f, 36.0f * k));
+        for (int k = 0; k < 10; ++k)
+            face.push_back(dial_point(c, k % 2 ? 34.0f : 84.0f, 36.0f * k));
         p.polygon(face, {0.99f, 0.80f, 0.30f, 1});
         p.radial_gradient(c - glm::vec2(10, 14), 40, {1, 1, 0.9f, 0.9f}, {1, 1, 0.9f, 0});
     }
@@ -199,7 +192,7 @@ void PaintIcon(Painter& p, const std::string& name) {
     } else if (name == "rays") {
         for (int k = 0; k < 12; ++k) {
             const float a = 30.0f * static_cast<float>(k);
-            const glm::vec2 tri[3] = {c, Dial(c, 64, a - 7), Dial(c, 64, a + 7)};
+            const glm::vec2 tri[3] = {c, dial_point(c, 64, a - 7), dial_point(c, 64, a + 7)};
             p.polygon(tri, kInk);
         }
     } else if (name == "glint") {

@@ -1,9 +1,6 @@
 // The store: its button on the table view, the store dialog with its thank-you popup, the
 // sandbox store's purchase confirmation and the sandbox advert.
 
-#include <map>
-#include <mutex>
-
 #include "monetization/purchaser.h"
 #include "monetization/sandbox_screens.h"
 #include "platform/loop/world.h"
@@ -11,6 +8,7 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/picture_cache.h"
 #include "scenes/screens/screens.h"
 #include "shell/ui_controller.h"
 
@@ -28,44 +26,40 @@ constexpr const char* kThankYouAmounts[4] = {"20,000,000", "50,000,000", "200,00
 
 // A picture of a bought amount: a heap of coins growing with the pack, and the amount.
 std::shared_ptr<plat::Sprite> ThankYouPicture(int index) {
-    static std::mutex mutex;
-    static std::map<int, std::shared_ptr<plat::Sprite>> cache;
-    std::lock_guard lock(mutex);
-    if (auto it = cache.find(index); it != cache.end()) return it->second;
-
     constexpr int kW = 640, kH = 200;
-    // Painted when the thank-you popup first shows it.
-    auto paint = [index](plat::Painter& p) {
-        const glm::vec4 rim{0.62f, 0.42f, 0.12f, 1.0f};
-        const glm::vec4 face{0.98f, 0.84f, 0.42f, 1.0f};
-        // Stacks of coins, one more per pack, each a little taller.
-        for (int s = 0; s <= index; ++s) {
-            const float x = 50.0f + 36.0f * static_cast<float>(s);
-            const int coins = 4 + 2 * s;
-            for (int c = 0; c < coins; ++c) {
-                const float y = 170.0f - 11.0f * static_cast<float>(c);
-                p.rounded_rect({x - 29, y - 10}, {x + 29, y + 10}, 9, rim);
-                p.rounded_rect({x - 26, y - 9}, {x + 26, y + 5}, 7, face);
+    const std::string name = "thank_you_" + std::to_string(index);
+    return plat::cached_sprite("store/" + name, {kW, kH}, [&] {
+        // Painted when the thank-you popup first shows it.
+        auto paint = [index](plat::Painter& p) {
+            const glm::vec4 rim{0.62f, 0.42f, 0.12f, 1.0f};
+            const glm::vec4 face{0.98f, 0.84f, 0.42f, 1.0f};
+            // Stacks of coins, one more per pack, each a little taller.
+            for (int s = 0; s <= index; ++s) {
+                const float x = 50.0f + 36.0f * static_cast<float>(s);
+                const int coins = 4 + 2 * s;
+                for (int c = 0; c < coins; ++c) {
+                    const float y = 170.0f - 11.0f * static_cast<float>(c);
+                    p.rounded_rect({x - 29, y - 10}, {x + 29, y + 10}, 9, rim);
+                    p.rounded_rect({x - 26, y - 9}, {x + 26, y + 5}, 7, face);
+                }
             }
-        }
-        plat::TextStyle ink;
-        ink.size = 52.0f;
-        ink.weight = plat::FontWeight::Bold;
-        ink.color = face;
-        ink.align = plat::HAlign::Right;
-        p.text(kThankYouAmounts[index - 1], {kW - 20.0f, 80.0f}, ink);
-        ink.size = 30.0f;
-        ink.color = {0.98f, 0.94f, 0.84f, 1.0f};
-        p.text("COINS", {kW - 20.0f, 140.0f}, ink);
-    };
+            plat::TextStyle ink;
+            ink.size = 52.0f;
+            ink.weight = plat::FontWeight::Bold;
+            ink.color = face;
+            ink.align = plat::HAlign::Right;
+            p.text(kThankYouAmounts[index - 1], {kW - 20.0f, 80.0f}, ink);
+            ink.size = 30.0f;
+            ink.color = {0.98f, 0.94f, 0.84f, 1.0f};
+            p.text("COINS", {kW - 20.0f, 140.0f}, ink);
+        };
 
-    auto sprite = std::make_shared<plat::Sprite>();
-    sprite->texture = plat::paint_later(kW, kH, glm::vec4(0.0f), paint);
-    sprite->name = "thank_you_" + std::to_string(index);
-    sprite->texture->name = sprite->name;
-    sprite->texture->cache_key = "store/" + sprite->name;
-    cache.emplace(index, sprite);
-    return sprite;
+        auto sprite = std::make_shared<plat::Sprite>();
+        sprite->texture = plat::paint_later(kW, kH, glm::vec4(0.0f), paint);
+        sprite->name = name;
+        sprite->texture->name = name;
+        return sprite;
+    });
 }
 
 // One product of the store dialog: a card that buys it, with its caption and price label.

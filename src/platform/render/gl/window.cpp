@@ -225,13 +225,13 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string* er
         return fail("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("SDL video: ") + SDL_GetError());
-    if (const char* now = SDL_GetCurrentVideoDriver(); !driver_asked && now &&
-                                                       (std::string_view(now) == "offscreen" ||
-                                                        std::string_view(now) == "dummy")) {
+    if (const char* now = SDL_GetCurrentVideoDriver();
+        !driver_asked && now &&
+        (std::string_view(now) == "offscreen" || std::string_view(now) == "dummy")) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return fail("cannot reach the display " +
-                    std::string(set("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY")
-                                                       : std::getenv("DISPLAY")));
+        return fail("cannot reach the display " + std::string(set("WAYLAND_DISPLAY")
+                                                                  ? std::getenv("WAYLAND_DISPLAY")
+                                                                  : std::getenv("DISPLAY")));
     }
     // A game controller is welcome but never needed: without the subsystem the game plays on.
     const bool pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -308,7 +308,8 @@ Window::~Window() {
     renderer_.reset();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
-    for (auto& [id, pad] : pads_open_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    for (auto& [id, pad] : pads_open_)
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
     if (virtual_pad_) SDL_JoystickClose(static_cast<SDL_Joystick*>(virtual_pad_));
     if (virtual_pad_index_ >= 0) SDL_JoystickDetachVirtual(virtual_pad_index_);
     if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -353,158 +354,193 @@ WindowEvents Window::poll(World& world) {
                 out.focus_gained = true;
                 break;
             case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        out.focus_lost = true;
-                        focused_ = false;
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        out.focus_gained = true;
-                        focused_ = true;
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        // Minimised is in the background, as on a phone: the focus-lost hooks
-                        // run even where the desktop leaves the keyboard with the window.
-                        minimized_ = true;
-                        if (focused_) {
-                            focused_ = false;
-                            out.focus_lost = true;
-                        }
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                        minimized_ = false;
-                        out.exposed = true;
-                        renderer_->redraw();
-                        remember_windowed();
-                        break;
-                    case SDL_WINDOWEVENT_MOVED:
-                        remember_windowed();
-                        break;
-                    case SDL_WINDOWEVENT_CLOSE:
-                        out.close_requested = true;
-                        break;
-                    // Uncovered or resized: what was on screen may be gone.
-                    case SDL_WINDOWEVENT_EXPOSED:
-                        out.exposed = true;
-                        renderer_->redraw();
-                        break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        keep_min_size();
-                        remember_windowed();
-                        renderer_->redraw();
-                        break;
-                    default:
-                        break;
-                }
+                on_window_event(e, out);
                 break;
-            case SDL_KEYDOWN: {
-                if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
-                    if (!e.key.repeat) input.press_back();
-                    break;
-                }
-                const auto key = key_of(e.key.keysym.sym, e.key.keysym.mod);
-                if (!key) break;
-                KeyPress press;
-                press.key = *key;
-                press.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
-                press.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
-                press.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-                press.repeat = e.key.repeat != 0;
-                // F11 and Alt+Enter belong to the window, as in every desktop game, and so
-                // does F12, the screenshot.
-                if (press.key == Key::F11 || (press.key == Key::Return && press.alt)) {
-                    if (!press.repeat) out.toggle_fullscreen = true;
-                    break;
-                }
-                if (press.key == Key::F12) {
-                    if (!press.repeat) out.screenshot = true;
-                    break;
-                }
-                input.push_key(press);
+            case SDL_KEYDOWN:
+                on_key(e, input, out);
                 break;
-            }
             case SDL_CONTROLLERDEVICEADDED:
-                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-                    const SDL_JoystickID id =
-                        SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-                    if (pads_open_.count(id))
-                        SDL_GameControllerClose(pad);
-                    else
-                        pads_open_[id] = pad;
-                }
-                break;
             case SDL_CONTROLLERDEVICEREMOVED:
-                if (auto it = pads_open_.find(e.cdevice.which); it != pads_open_.end()) {
-                    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
-                    pads_open_.erase(it);
-                }
-                break;
             case SDL_CONTROLLERBUTTONDOWN:
-                if (auto button = pad_of(e.cbutton.button))
-                    if (auto press = pad_key(*button)) input.push_key(*press);
+            case SDL_CONTROLLERAXISMOTION:
+                on_pad(e, input);
                 break;
-            case SDL_CONTROLLERAXISMOTION: {
-                // The left stick steps like the direction pad: one step each time it is pushed
-                // past the middle of its way.
-                const int axis = e.caxis.axis;
-                if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) break;
-                const int v = e.caxis.value;
-                const int dir = v > kStickPush ? 1 : v < -kStickPush ? -1 : 0;
-                int& was = axis == SDL_CONTROLLER_AXIS_LEFTX ? stick_.x : stick_.y;
-                if (dir != 0 && dir != was) {
-                    const PadButton b = axis == SDL_CONTROLLER_AXIS_LEFTX
-                                            ? (dir > 0 ? PadButton::Right : PadButton::Left)
-                                            : (dir > 0 ? PadButton::Down : PadButton::Up);
-                    if (auto press = pad_key(b)) input.push_key(*press);
-                }
-                was = dir;
-                break;
-            }
-            // Touches also arrive as mouse events marked SDL_TOUCH_MOUSEID; those are skipped
-            // so one finger is not two pointers.
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
-                    !finger_active_) {
-                    mouse_down_ = true;
-                    input.push_pointer(PointerAction::Down, to_pixels({e.button.x, e.button.y}));
-                }
-                break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
-                    mouse_down_) {
-                    mouse_down_ = false;
-                    input.push_pointer(PointerAction::Up, to_pixels({e.button.x, e.button.y}));
-                }
-                break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID && !finger_active_)
-                    input.push_pointer(PointerAction::Move, to_pixels({e.motion.x, e.motion.y}));
-                break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                const glm::vec2 p =
-                    glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(drawable_size());
-                if (e.type == SDL_FINGERDOWN && !finger_active_ && !mouse_down_) {
-                    finger_active_ = true;
-                    finger_id_ = e.tfinger.fingerId;
-                    input.push_pointer(PointerAction::Down, p);
-                } else if (finger_active_ && e.tfinger.fingerId == finger_id_) {
-                    if (e.type == SDL_FINGERUP) {
-                        finger_active_ = false;
-                        input.push_pointer(PointerAction::Up, p);
-                    } else {
-                        input.push_pointer(PointerAction::Move, p);
-                    }
-                }
+            case SDL_FINGERUP:
+                on_pointer(e, input);
                 break;
-            }
             default:
                 if (e.type == back_event_type()) input.press_back();
                 break;
         }
     }
+    follow_drawable(world, out);
+    return out;
+}
+
+void Window::on_window_event(const SDL_Event& e, WindowEvents& out) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            out.focus_lost = true;
+            focused_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            out.focus_gained = true;
+            focused_ = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            // Minimised is in the background, as on a phone: the focus-lost hooks run even
+            // where the desktop leaves the keyboard with the window.
+            minimized_ = true;
+            if (focused_) {
+                focused_ = false;
+                out.focus_lost = true;
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimized_ = false;
+            out.exposed = true;
+            renderer_->redraw();
+            remember_windowed();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            remember_windowed();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            out.close_requested = true;
+            break;
+        // Uncovered or resized: what was on screen may be gone.
+        case SDL_WINDOWEVENT_EXPOSED:
+            out.exposed = true;
+            renderer_->redraw();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            keep_min_size();
+            remember_windowed();
+            renderer_->redraw();
+            break;
+        default:
+            break;
+    }
+}
+
+void Window::on_key(const SDL_Event& e, Input& input, WindowEvents& out) {
+    if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+        if (!e.key.repeat) input.press_back();
+        return;
+    }
+    const auto key = key_of(e.key.keysym.sym, e.key.keysym.mod);
+    if (!key) return;
+    KeyPress press;
+    press.key = *key;
+    press.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+    press.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+    press.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+    press.repeat = e.key.repeat != 0;
+    // F11 and Alt+Enter belong to the window, as in every desktop game, and so does F12, the
+    // screenshot.
+    if (press.key == Key::F11 || (press.key == Key::Return && press.alt)) {
+        if (!press.repeat) out.toggle_fullscreen = true;
+        return;
+    }
+    if (press.key == Key::F12) {
+        if (!press.repeat) out.screenshot = true;
+        return;
+    }
+    input.push_key(press);
+}
+
+void Window::on_pad(const SDL_Event& e, Input& input) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                const SDL_JoystickID id =
+                    SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                if (pads_open_.count(id))
+                    SDL_GameControllerClose(pad);
+                else
+                    pads_open_[id] = pad;
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = pads_open_.find(e.cdevice.which); it != pads_open_.end()) {
+                SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+                pads_open_.erase(it);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (auto button = pad_of(e.cbutton.button))
+                if (auto press = pad_key(*button)) input.push_key(*press);
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            // The left stick steps like the direction pad: one step each time it is pushed past
+            // the middle of its way.
+            const int axis = e.caxis.axis;
+            if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) break;
+            const int v = e.caxis.value;
+            const int dir = v > kStickPush ? 1 : v < -kStickPush ? -1 : 0;
+            int& was = axis == SDL_CONTROLLER_AXIS_LEFTX ? stick_.x : stick_.y;
+            if (dir != 0 && dir != was) {
+                const PadButton b = axis == SDL_CONTROLLER_AXIS_LEFTX
+                                        ? (dir > 0 ? PadButton::Right : PadButton::Left)
+                                        : (dir > 0 ? PadButton::Down : PadButton::Up);
+                if (auto press = pad_key(b)) input.push_key(*press);
+            }
+            was = dir;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Window::on_pointer(const SDL_Event& e, Input& input) {
+    switch (e.type) {
+        // Touches also arrive as mouse events marked SDL_TOUCH_MOUSEID; those are skipped so
+        // one finger is not two pointers.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+                !finger_active_) {
+                mouse_down_ = true;
+                input.push_pointer(PointerAction::Down, to_pixels({e.button.x, e.button.y}));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+                mouse_down_) {
+                mouse_down_ = false;
+                input.push_pointer(PointerAction::Up, to_pixels({e.button.x, e.button.y}));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && !finger_active_)
+                input.push_pointer(PointerAction::Move, to_pixels({e.motion.x, e.motion.y}));
+            break;
+        default: {  // a finger
+            const glm::vec2 p = glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(drawable_size());
+            if (e.type == SDL_FINGERDOWN && !finger_active_ && !mouse_down_) {
+                finger_active_ = true;
+                finger_id_ = e.tfinger.fingerId;
+                input.push_pointer(PointerAction::Down, p);
+            } else if (finger_active_ && e.tfinger.fingerId == finger_id_) {
+                if (e.type == SDL_FINGERUP) {
+                    finger_active_ = false;
+                    input.push_pointer(PointerAction::Up, p);
+                } else {
+                    input.push_pointer(PointerAction::Move, p);
+                }
+            }
+            break;
+        }
+    }
+}
+
+void Window::follow_drawable(World& world, WindowEvents& out) {
     const glm::ivec2 size = drawable_size();
     // Whatever told of it (an event, or none: leaving full screen without a window manager),
     // a new size is drawn afresh at once.
@@ -516,7 +552,6 @@ WindowEvents Window::poll(World& world) {
     }
     world.device().screen_size = size;
     if (world.device().gpu_name.empty()) world.device().gpu_name = gpu_name();
-    return out;
 }
 
 void Window::inject_pointer(PointerAction action, glm::vec2 pixel) {

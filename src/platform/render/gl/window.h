@@ -42,6 +42,7 @@
 #include "platform/render/window_state.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace plat {
 
@@ -132,6 +133,13 @@ class Window {
   private:
     Window() = default;
     glm::vec2 to_pixels(glm::vec2 window_point) const;
+    // poll()'s answers, by the kind of event.
+    void on_window_event(const SDL_Event& e, WindowEvents& out);
+    void on_key(const SDL_Event& e, Input& input, WindowEvents& out);
+    void on_pad(const SDL_Event& e, Input& input);
+    void on_pointer(const SDL_Event& e, Input& input);
+    // After the events: the drawable's size as it is now, and what it tells the world.
+    void follow_drawable(World& world, WindowEvents& out);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
