@@ -2,6 +2,7 @@
 
 #include "platform/ads/adverts.h"
 
+#include "monetization/store_grants.h"
 #include "platform/loop/world.h"
 #include "shell/ui_controller.h"
 #include "table/balance.h"
@@ -33,7 +34,7 @@ void UIController::HandleShowResult(plat::ShowResult result) {
         case AdType::LUCKY_SPIN:
             w.analytics().send(kAdLuckySpinEvent);
             // The prize screen queues it, so a wheel that turns is never started twice.
-            StartSpinningAfterAd();
+            StoreGrants::Of(w).StartSpinningAfterAd();
             break;
         case AdType::COINS: {
             Table().Coins().Credit(CoinSource::Advert, kAdCoins);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "monetization/store_grants.h"
 #include "platform/loop/world.h"
 #include "platform/ui/graphic.h"
 #include "shell/ui_controller.h"
@@ -97,7 +98,8 @@ void Purchaser::Buy5FreeSpins() {
 
 void Purchaser::BuyWelcomeOffer() {
     // The offer is sold once, within its first day.
-    if (UIController* ui = UIController::Instance(); ui && !ui->WelcomeOfferOn()) {
+    if (const StoreGrants* grants = world().service<StoreGrants>();
+        grants && !grants->WelcomeOfferOn()) {
         world().log().write("the welcome offer is over: it is not sold");
         return;
     }
@@ -195,6 +197,7 @@ plat::PurchaseProcessingResult Purchaser::ProcessPurchase(const plat::PurchaseEv
         return plat::PurchaseProcessingResult::Complete;
     }
     UIController* ui = UIController::Instance();
+    StoreGrants& grants = StoreGrants::Of(w);
     // The receipt is finished first, so the save that keeps the grant ends it in the same
     // commit: a game stopped at any moment has either neither or both.
     FinishTransaction(e.transaction_id);
@@ -210,24 +213,17 @@ plat::PurchaseProcessingResult Purchaser::ProcessPurchase(const plat::PurchaseEv
     } else if (id == kProductIDWelcomeOffer) {
         w.log().write(Quoted("ProcessPurchase: PASS. Product: ", id));
         coins = kWelcomeOfferCoins;
-        if (ui) {
-            ui->ShowThankYou(2);
-            ui->TurnOnGentlemanWheelAfterInApp();
-        }
+        if (ui) ui->ShowThankYou(2);
+        grants.TurnOnGentlemanWheelAfterInApp();
     } else if (id == kProductIDLuckySpin || id == kProductIDLuckyGoldenSpin ||
                id == kProductIDLuckySilverSpin) {
         w.log().write(Quoted("ProcessPurchase: PASS. Product: ", id));
         const int wheel = id == kProductIDLuckySpin ? 0 : id == kProductIDLuckyGoldenSpin ? 2 : 1;
-        if (ui)
-            ui->StartSpinningAfterInApp(wheel);
-        else
-            w.log().write("paid spin of wheel " + std::to_string(wheel) + ": no prize screen");
+        grants.StartSpinningAfterInApp(wheel);
     } else if (id == kProductID5GoldenSpins) {
         w.log().write(Quoted("ProcessPurchase: PASS. Product: ", id));
-        if (ui) {
-            ui->AddFreeGoldenSpins(kGoldenSpinsPack);
-            ui->ShowThankYouGoldeSpins();
-        }
+        grants.AddFreeGoldenSpins(kGoldenSpinsPack);
+        if (ui) ui->ShowThankYouGoldeSpins();
     } else {
         w.log().write(Quoted("ProcessPurchase: FAIL. Unrecognized product: ", id));
     }

@@ -5,6 +5,7 @@
 #include "platform/loop/world.h"
 #include "platform/scene/object.h"
 #include "platform/ui/graphic.h"
+#include "rewards/prize_wheels.h"
 #include "shell/ui_controller.h"
 
 void UIController::OpenInApp() {
@@ -17,7 +18,7 @@ void UIController::OpenInApp() {
     } else {
         switch (Screen().get()) {
             case CurrentState::LUCKY_SPIN:
-                CloseLuckySpin();
+                if (prizeWheels) prizeWheels->CloseLuckySpin();
                 break;
             case CurrentState::IN_APP:
                 CloseInApp();
@@ -30,9 +31,13 @@ void UIController::OpenInApp() {
         }
     }
     if (!Screen().EnterOver(ScreenOp::OpenInApp, CurrentState::IN_APP, oldInApp)) return;
-    if (welcomeOfferIconAnnounce) welcomeOfferIconAnnounce->set_active(false);
-    // The offer is sold within its first day only, and once.
-    if (welcomeOfferProduct) welcomeOfferProduct->set_active(WelcomeOfferOn());
+    if (prizeWheels) {
+        if (prizeWheels->welcomeOfferIconAnnounce)
+            prizeWheels->welcomeOfferIconAnnounce->set_active(false);
+        // The offer is sold within its first day only, and once.
+        if (prizeWheels->welcomeOfferProduct)
+            prizeWheels->welcomeOfferProduct->set_active(prizeWheels->WelcomeOfferOn());
+    }
     world().analytics().send(kOpenInAppEvent);
     if (inAppAnimator) {
         inAppAnimator->set_trigger(kIn);
@@ -49,6 +54,12 @@ void UIController::ShowThankYou(int index) {
             world().log().write("thank-you picture " + std::to_string(index) + " does not exist");
     }
     if (thankYouGoldenSpinText) thankYouGoldenSpinText->object().set_active(false);
+    if (inAppAnimator) inAppAnimator->set_trigger(kThankYouIn);
+}
+
+void UIController::ShowThankYouGoldeSpins() {
+    if (thankYouAmount) thankYouAmount->object().set_active(false);
+    if (thankYouGoldenSpinText) thankYouGoldenSpinText->object().set_active(true);
     if (inAppAnimator) inAppAnimator->set_trigger(kThankYouIn);
 }
 

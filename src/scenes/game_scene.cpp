@@ -5,6 +5,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/graphic.h"
+#include "rewards/prize_wheels.h"
 #include "scenes/scene_parts.h"
 #include "scenes/screen_fit.h"
 #include "shell/audio_controller.h"
@@ -16,14 +17,16 @@ namespace scenes {
 
 void BuildGameScene(plat::World& world, const GameSceneOptions& options) {
     plat::Scene& scene = world.scene();
-    // The three controllers first: the parts wire their fields.
+    // The controllers first: the parts wire their fields.
     auto& game = scene.create("GameController").add<GameController>();
     plat::Object& uiObject = scene.create("_uiAnimator");
     auto& ui = uiObject.add<UIController>();
     ui._uiAnimator = &uiObject.add<plat::Animator>();
+    auto& prizes = uiObject.add<PrizeWheels>();
+    ui.prizeWheels = &prizes;
     auto& audio = scene.create("AudioController").add<AudioController>();
 
-    SceneContext ctx{world, scene, game, ui, audio, nullptr, glm::vec3(0.0f), 0.4f, {}};
+    SceneContext ctx{world, scene, game, ui, audio, prizes, nullptr, glm::vec3(0.0f), 0.4f, {}};
     ctx.quitGame = options.quitGame ? options.quitGame : [&world] { world.quit(); };
     ctx.screenFit = &scene.create("ScreenFit").add<ScreenFit>();
     ctx.screenFit->fitted = world.screen_size();

@@ -14,6 +14,7 @@ class Object;
 class GameController;
 class UIController;
 class AudioController;
+class PrizeWheels;
 
 namespace scenes {
 
@@ -25,6 +26,7 @@ struct SceneContext {
     GameController& game;
     UIController& ui;
     AudioController& audio;
+    PrizeWheels& prizes;  // the prize wheels and the countdowns, on the navigator's object
     // The canvas root of the interface (1920 x 1080 reference).
     plat::Object* canvas = nullptr;
     // Where the wheel stands (world position of its base centre), for the camera views.

@@ -9,7 +9,7 @@
 #include "platform/scene/object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
-#include "rewards/countdowns.h"
+#include "rewards/prize_wheels.h"
 #include "shell/audio_controller.h"
 #include "shell/progress_format.h"
 #include "shell/round_watchers.h"
@@ -28,9 +28,7 @@ constexpr const char* kLastWinKey = "lastWin";
 constexpr const char* kPrivacyPolicyKey = "privacyPolicy";
 constexpr const char* kLastNumbersKey = "LastNumbers";
 constexpr const char* kTurretsKey = "Turrets";
-constexpr const char* kNumberOfSpinsKey = "NumberOfSpins";
 constexpr const char* kWasRatedKey = "WasRated";
-constexpr const char* kFreeGoldenSpinsKey = "FreeGoldenSpins";
 
 constexpr const char* kLastNumbersDefault = "5 6 2 7 15 0";
 constexpr const char* kOwnershipDefault = "2";
@@ -85,6 +83,7 @@ UIController::~UIController() {
     if (plat::World* w = plat::World::current()) {
         w->unregister_service<UIController>(this);
         w->unregister_service<TableShell>(this);
+        w->unregister_service<PrizeHost>(this);
     }
 }
 
@@ -131,6 +130,7 @@ int UIController::ColorIndexOf(int32_t number) const {
 void UIController::awake() {
     world().register_service<UIController>(this);
     world().register_service<TableShell>(this);
+    world().register_service<PrizeHost>(this);
     if (auto* own = object().get<plat::Animator>()) _uiAnimator = own;
     LoadProgress();
 
@@ -149,12 +149,12 @@ void UIController::start() {
     // The strip shows the stored numbers from the first frame, not the scene's placeholders
     // until the first result.
     RefreshLastNumbers(false, 0);
-    StartPendingSpin();
+    if (prizeWheels) prizeWheels->StartPendingSpin();
 }
 
 void UIController::on_focus(bool focus) {
     if (focus) {
-        LoadTimer();
+        if (prizeWheels) prizeWheels->LoadTimer();
         world().analytics().send(kSessionResumed);
     } else {
         SaveProgress();
@@ -193,7 +193,7 @@ void UIController::BackKey() {
             AreYousureOut();
             break;
         case CurrentState::LUCKY_SPIN:
-            CloseLuckySpin();
+            if (prizeWheels) prizeWheels->CloseLuckySpin();
             break;
         case CurrentState::IN_APP:
             CloseInApp();
@@ -323,7 +323,6 @@ void UIController::LoadProgress() {
     averageWin = ReadAmount(w, kAverageWinKey);
     highestWin = ReadAmount(w, kHighestWinKey, 0);
     lastWin = ReadAmount(w, kLastWinKey);
-    freeGoldenSpins = ReadCount(w, kFreeGoldenSpinsKey);
 
     showPrivacyPolicy = prefs.get_int(kPrivacyPolicyKey, 1) == 1;
     if (privacyPolicyObject) privacyPolicyObject->set_active(showPrivacyPolicy);
@@ -332,22 +331,12 @@ void UIController::LoadProgress() {
     ReadOwnership(w, kTurretsKey, turretCosts, _iCurrentTurret);
     ReadOwnership(w, kTablesKey, tableCosts, _iCurrentTable);
 
-    numberOfSpins = ReadCount(w, kNumberOfSpinsKey);
     wasRated = prefs.get_int(kWasRatedKey, 0) != 0;
-
-    // Spins owed or interrupted by a quit start once the screen can show them (start, or the
-    // privacy notice answered).
-    bool spinValid = true;
-    _spinInPlay =
-        rewards::ParseSpinInPlay(prefs.get_string(rewards::kSpinInPlayKey, ""), spinValid);
-    if (!spinValid) LogMalformed(w, rewards::kSpinInPlayKey);
-    if (auto owed = rewards::ParseOwedSpins(prefs.get_string(rewards::kOwedSpinsKey, "")))
-        _pendingSpins = std::move(*owed);
-    else
-        LogMalformed(w, rewards::kOwedSpinsKey);
+    if (prizeWheels) prizeWheels->LoadProgress();
 
     RefreshMaterials();
-    LoadTimer();
+    // The welcome offer of a new player asks the statistics just read.
+    if (prizeWheels) prizeWheels->LoadTimer();
 }
 
 void UIController::SaveProgress() {
@@ -363,12 +352,8 @@ void UIController::SaveProgress() {
     prefs.set_string(kRoulettesKey, progress::BuildOwnershipList(rouletteCosts, _iCurrentWheel));
     prefs.set_string(kTurretsKey, progress::BuildOwnershipList(turretCosts, _iCurrentTurret));
     prefs.set_string(kTablesKey, progress::BuildOwnershipList(tableCosts, _iCurrentTable));
-    SaveTimers();
-    prefs.set_int(kNumberOfSpinsKey, numberOfSpins);
     prefs.set_int(kWasRatedKey, wasRated ? 1 : 0);
-    prefs.set_int(kFreeGoldenSpinsKey, freeGoldenSpins);
-    prefs.set_string(rewards::kSpinInPlayKey, rewards::SpinInPlayText(_spinInPlay));
-    prefs.set_string(rewards::kOwedSpinsKey, rewards::OwedSpinsText(_pendingSpins));
+    if (prizeWheels) prizeWheels->SaveProgress();
     RoundWatchers::Of(world()).SaveAll(prefs);
     prefs.flush();
 }
@@ -535,7 +520,12 @@ void UIController::CloseRateUs() {
 void UIController::AgreePrivacyPolicy() {
     showPrivacyPolicy = false;
     if (privacyPolicyObject) privacyPolicyObject->set_active(false);
-    StartPendingSpin();
+    if (prizeWheels) prizeWheels->StartPendingSpin();
+}
+
+void UIController::OwnWheelLook(int wheel) {
+    if (wheel >= 0 && static_cast<size_t>(wheel) < rouletteCosts.size())
+        rouletteCosts[static_cast<size_t>(wheel)] = 0;
 }
 
 // ---------------------------------------------------------------- ResultSkip

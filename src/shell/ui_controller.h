@@ -23,7 +23,7 @@
 
 #include "platform/routines/routine.h"
 #include "platform/scene/behaviour.h"
-#include "rewards/lucky_spin.h"
+#include "rewards/prize_host.h"
 #include "table/current_state.h"
 #include "table/screen_state.h"
 #include "table/table_shell.h"
@@ -41,14 +41,14 @@ class RectTransform;
 class ScrollView;
 struct Sprite;
 }  // namespace plat
-class Purchaser;
-class ScrollRectSnap;
-class SelectorScript;
-
+class PrizeWheels;
 class Purchaser;
 class PurchaseConfirmationDialog;
+class SelectorScript;
 
-class UIController : public plat::Cloneable<UIController, plat::Behaviour>, public TableShell {
+class UIController : public plat::Cloneable<UIController, plat::Behaviour>,
+                     public TableShell,
+                     public PrizeHost {
   public:
     // The purpose of a rewarded advert.
     enum class AdType : int32_t { LUCKY_SPIN = 0, COINS = 1, DOUBLE_DAILY = 2 };
@@ -114,7 +114,6 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     plat::Animator* lastNumberAnimator = nullptr;
     bool isLastNumberIn = false;  // from bringing the strip in until 1 s after sending it out
     plat::Label* coinCountCasino = nullptr;       // the shop's balance label
-    CurrentState oldState = CurrentState::TABLE;  // where the prize screen returns to
     CurrentState oldInApp = CurrentState::TABLE;  // where the store dialog returns to
 
     // --- statistics and last numbers (persisted) ---
@@ -176,70 +175,13 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     plat::Object* selectButton = nullptr;
     SelectorScript* selectorScript = nullptr;  // the highlight bar under the kind tabs
 
-    // --- prize wheels and countdowns (persisted) ---
-    int32_t freeGoldenSpins = 0;      // golden-wheel spins held
-    int32_t numberOfSpins = 0;        // prize-wheel spins started so far
-    int32_t _iTimer = 0;              // seconds until the free prize spin; 0 when ready
-    int32_t _iWelcomeOfferTimer = 0;  // seconds left of the welcome offer; 0 when over
-    // The clock seconds (64-bit) at which each ends while it runs; kept as stored, never
-    // derived again from a clock that may have been set back.
-    int64_t _freeSpinEnd = 0;
-    int64_t _welcomeOfferEnd = 0;
-    plat::RoutineHandle FreeSpinLoadingRoutine;  // the running free-spin countdown, or none
-    plat::RoutineHandle WelcomeOfferRoutine;     // the running welcome-offer countdown, or none
-    // The countdowns' screen parts; the prize screen and the store dialog set them.
-    plat::Label* freeLuckySpinCountDownText = nullptr;
-    plat::Object* freeLuckySpinAnnouncement = nullptr;
-    plat::Label* spinText = nullptr;
-    plat::Object* spinAd = nullptr;
-    plat::Object* welcomeOfferScreen = nullptr;
-    plat::Label* welcomeOferrCountDownText = nullptr;
-    plat::Object* welcomeOfferIconAnnounce = nullptr;
-    plat::Object* welcomeOfferProduct = nullptr;  // the offer's card in the store dialog
-    bool _bIsSpinning = false;  // a prize wheel is turning
-    plat::Animator* luckySpinAnimator = nullptr;
-    plat::Object* fireWorkPS = nullptr;
-    AdType adType = AdType::LUCKY_SPIN;
+    // --- the rooms this navigator shows (scene references) ---
+    // The prize wheels and the countdowns: the prize screen opens and closes through them, and
+    // their keys are saved with the rest.
+    PrizeWheels* prizeWheels = nullptr;
 
-    // --- prize screen: the three wheels (rewards/lucky_spin.cpp) ---
-    std::vector<plat::RectTransform*> spinWheel;  // free, silver, golden; angle about the view axis
-    plat::Label* luckyWinText = nullptr;          // the prize as text
-    plat::Image* bigWinImage = nullptr;           // the prize picture, one of winSprites
-    std::vector<std::shared_ptr<plat::Sprite>> winSprites;  // small, middle, top prize
-    plat::Label* freeGoldenSpinsText = nullptr;             // "N free spins"
-    plat::Label* spinForGoldenWheelText = nullptr;          // shown while no golden spin is held
-    plat::ScrollView* luckySpinScrollRect = nullptr;        // the list; off while a wheel turns
-    ScrollRectSnap* luckySpinSnap = nullptr;                // its snapping, to bring a wheel in
-    Purchaser* purchaseScript = nullptr;                    // the store listener, when there is one
-    int32_t currentLuckySpin = 0;                           // wheel of the current or last spin
-    // Spins bought or earned by an advert and not yet turned, oldest first (saved): each runs
-    // after the one before it, once the prize screen can show it.
-    std::deque<rewards::OwedSpin> _pendingSpins;
-    // The spin that has started and not paid yet (saved from its start to its prize).
-    std::optional<rewards::SpinInPlay> _spinInPlay;
-
-    // Opens the prize screen over the table (or over the store dialog, closing it first).
-    void OpenLuckySpin();
-    // Closes it, back to the state it was opened from; nothing while a wheel turns.
-    void CloseLuckySpin();
-    // A wheel's spin button (0 free, 1 silver, 2 golden).
-    void LuckySpin(int32_t currentWheel);
-    // A confirmed store purchase of one spin of `wheel`.
-    void StartSpinningAfterInApp(int32_t wheel);
-    // A finished rewarded advert of the free wheel: one spin of it, paid by the advert.
-    void StartSpinningAfterAd();
-    // A store pack of golden spins: `count` more held.
-    void AddFreeGoldenSpins(int32_t count);
-    // Turns the spin in play (_spinInPlay) to its prize, pays it and saves.
-    plat::Routine SpinWheelRoutine();
-    // The store bought the welcome offer: the offer ends and the wheel "GENTLEMAN" is owned.
-    void TurnOnGentlemanWheelAfterInApp();
-    // Whether the welcome offer is still on sale (its day runs and it was not bought).
-    bool WelcomeOfferOn() const;
     // The thank-you popup for a pack of golden spins.
     void ShowThankYouGoldeSpins();
-    // Whether the prize screen may open from the current state.
-    bool CanOpenLuckySpin() const;
 
     // --- store dialog, rate-us prompt, privacy consent ---
     plat::Animator* inAppAnimator = nullptr;
@@ -262,7 +204,8 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     static constexpr const char* kRewardedVideo = "rewardedVideo";
     static constexpr int64_t kAdCoins = 10000;
     PurchaseConfirmationDialog* purchaseConfirmation = nullptr;  // the sandbox store's dialog
-    std::vector<std::shared_ptr<plat::Sprite>> thankYouValues;   // picture n at n-1 (1..4)
+    AdType adType = AdType::LUCKY_SPIN;                         // the purpose of the advert on show
+    std::vector<std::shared_ptr<plat::Sprite>> thankYouValues;  // picture n at n-1 (1..4)
 
     // --- settings: the outside pages (settings of the game; empty: no address set) ---
     static constexpr const char* kPrivacyPolicyEvent = "PrivacyPolicy";
@@ -322,11 +265,6 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     // --- saved progress ---
     void LoadProgress();
     void SaveProgress() override;
-    // Derives both countdowns from their stored end moments and the clock, and runs them.
-    void LoadTimer();
-    // The countdowns, one tick per real second (time: seconds to count down).
-    plat::Routine FreeSpinCountDownRoutine(int32_t time);
-    plat::Routine WelcomeOfferCountDownRoutine(int32_t time);
 
     // --- results and statistics ---
     void WinningNumberIn(int32_t number);
@@ -375,27 +313,15 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     void ButtonClick() override;
     void ChipClick() override;
 
+    // --- PrizeHost ---
+    CurrentState StoreReturnState() const override { return oldInApp; }
+    void CloseStore() override { CloseInApp(); }
+    bool PrivacyConsentPending() const override { return showPrivacyPolicy; }
+    void ShowSpinAdvert() override { ShowRewardedAd(static_cast<int>(AdType::LUCKY_SPIN)); }
+    bool HasWonBefore() const override { return winCount > 0; }
+    void OwnWheelLook(int wheel) override;
+
   private:
-    // Starts the oldest waiting advert or paid spin, opening the screen for it if need be.
-    void StartPendingSpin();
-    // Asks the store for one spin of `wheel`; the spin arrives through StartSpinningAfterInApp.
-    void BuyLuckySpin(int32_t wheel);
-    void ShowGoldenSpinsCount();
-    // Seconds from now until the clock-seconds moment `end`, between 0 and `period`.
-    int32_t SecondsUntil(int64_t end, int32_t period) const;
-    // The timed free spin is spent: 23 hours from now, and the notification for then.
-    void RestartFreeSpinCountdown();
-    // Draws a spin of `wheel`, saves it with what paid for it, and starts it turning.
-    void BeginSpin(rewards::SpinKind kind, int32_t wheel);
-    // Starts the spin in play turning from its start angle.
-    void TurnSpinInPlay();
-    plat::RectTransform* WheelPicture(int32_t wheel) const;
-    // The free wheel's button: SPIN when the timed spin is ready, the advert's mark when not.
-    void ShowFreeWheelButton();
-    // Writes both countdowns' end moments; ends the offer for good.
-    void SaveTimers();
-    void EndWelcomeOffer();
-    plat::RoutineHandle _spinRoutine;  // the running spin, prize pause included
     void OpenCasinoKind(int32_t kind);
     void StepCasinoItem(int32_t step);
     void ShowWheel(int32_t index);

@@ -15,6 +15,7 @@
 #include "platform/store/sandbox_store.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
+#include "rewards/prize_wheels.h"
 #include "scenes/game_scene.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
@@ -71,7 +72,8 @@ struct StoreTest : ::testing::Test {
 
     GameController& Game() { return *GameController::Instance(); }
     UIController& Ui() { return *UIController::Instance(); }
-    Purchaser& Buyer() { return *Ui().purchaseScript; }
+    PrizeWheels& Wheels() { return *PrizeWheels::Of(*world); }
+    Purchaser& Buyer() { return *Wheels().purchaseScript; }
     plat::SandboxStore& Store() { return dynamic_cast<plat::SandboxStore&>(world->store()); }
     plat::SandboxAdverts& Adverts() {
         return dynamic_cast<plat::SandboxAdverts&>(world->adverts());
@@ -211,12 +213,12 @@ TEST_F(StoreTest, ProcessPurchase_GrantsEachProductItsReward) {
     for (const Grant& g : grants) {
         SCOPED_TRACE(g.id);
         const int64_t before = Game().totalCoins;
-        const int32_t spins = Ui().freeGoldenSpins;
+        const int32_t spins = Wheels().freeGoldenSpins;
         const int buys = Events().count(Purchaser::kBuyInAppEvent);
         Ui().thankYouAmount->set_sprite(nullptr);
         EXPECT_EQ(Deliver(g.id), plat::PurchaseProcessingResult::Complete);
         EXPECT_EQ(Game().totalCoins - before, g.coins);
-        EXPECT_EQ(Ui().freeGoldenSpins - spins, g.goldenSpins);
+        EXPECT_EQ(Wheels().freeGoldenSpins - spins, g.goldenSpins);
         EXPECT_EQ(Events().count(Purchaser::kBuyInAppEvent) - buys, g.value ? 1 : 0);
         if (g.value) {
             EXPECT_EQ(Events().events().back().params,
@@ -388,19 +390,19 @@ TEST_F(StoreTest, Receipt_OfAPaidSpinEndsWhenTheSpinIsSaved) {
     Ready();
     BuyAndConfirm("silverspin");
     EXPECT_EQ(State(), S::LUCKY_SPIN);
-    EXPECT_TRUE(Ui()._bIsSpinning);
+    EXPECT_TRUE(Wheels()._bIsSpinning);
     EXPECT_FALSE(StoredReceipt());
     const int64_t before = Game().totalCoins;
     world.reset();  // killed while the wheel turns
 
     world = Make();
     Ready();
-    ASSERT_TRUE(world->run_until([&] { return !Ui()._spinInPlay; }, 60.0));
+    ASSERT_TRUE(world->run_until([&] { return !Wheels()._spinInPlay; }, 60.0));
     Frames(10);
     EXPECT_GT(Game().totalCoins, before);
-    EXPECT_EQ(Ui().numberOfSpins, 1);
+    EXPECT_EQ(Wheels().numberOfSpins, 1);
     EXPECT_FALSE(StoredReceipt());
-    EXPECT_TRUE(Ui()._pendingSpins.empty());
+    EXPECT_TRUE(Wheels()._pendingSpins.empty());
 }
 
 TEST_F(StoreTest, OpenInApp_OpensOnlyWhereTheStateTableTakesItAndTogglesBack) {
@@ -409,7 +411,7 @@ TEST_F(StoreTest, OpenInApp_OpensOnlyWhereTheStateTableTakesItAndTogglesBack) {
                    S::PURCHASE_CONFIRM, S::ADVERT}) {
         SCOPED_TRACE(CurrentStateName(from));
         Ui().oldInApp = S::TABLE;
-        Ui().oldState = S::TABLE;
+        Wheels().oldState = S::TABLE;
         Game().currentState.ForceForTest(from);
         const int opened = Events().count(UIController::kOpenInAppEvent);
         Ui().OpenInApp();
@@ -445,7 +447,7 @@ TEST_F(StoreTest, OpenInApp_OverTheStatisticsAndOverATurningPrizeWheel) {
     // A wheel that turns keeps the prize screen open under the store.
     BuyAndConfirm("goldenspin");
     ASSERT_EQ(State(), S::LUCKY_SPIN);
-    ASSERT_TRUE(Ui()._bIsSpinning);
+    ASSERT_TRUE(Wheels()._bIsSpinning);
     Ui().OpenInApp();
     EXPECT_EQ(State(), S::IN_APP);
     EXPECT_EQ(Ui().oldInApp, S::LUCKY_SPIN);
@@ -522,8 +524,8 @@ TEST_F(StoreTest, Advert_AFinishedLuckySpinAdvertSpinsTheFreeWheel) {
     ASSERT_TRUE(Adverts().close(plat::ShowResult::Finished));
     Frames(2);
     EXPECT_EQ(Events().count(UIController::kAdLuckySpinEvent), 1);
-    EXPECT_TRUE(Ui()._bIsSpinning);
-    EXPECT_EQ(Ui().currentLuckySpin, 0);
+    EXPECT_TRUE(Wheels()._bIsSpinning);
+    EXPECT_EQ(Wheels().currentLuckySpin, 0);
     EXPECT_EQ(State(), S::LUCKY_SPIN);
 }
 
@@ -564,7 +566,7 @@ TEST_F(StoreTest, Advert_AFinishedDoubleDailyAdvertOnlySaysSo) {
     EXPECT_TRUE(Log().contains("The ad was successfully shown."));
     EXPECT_EQ(Game().totalCoins, before);
     EXPECT_EQ(Events().events().size(), events);
-    EXPECT_FALSE(Ui()._bIsSpinning);
+    EXPECT_FALSE(Wheels()._bIsSpinning);
 }
 
 // Over the prize screen the confirmation and the advert take the back key themselves: the
@@ -572,7 +574,7 @@ TEST_F(StoreTest, Advert_AFinishedDoubleDailyAdvertOnlySaysSo) {
 TEST_F(StoreTest, BackKey_OverThePrizeScreenReachesOnlyTheDialogInFront) {
     Ready();
     world->run_for(plat::SandboxAdverts::kReadySeconds);
-    Ui().OpenLuckySpin();
+    Wheels().OpenLuckySpin();
     ASSERT_EQ(State(), S::LUCKY_SPIN);
     Buyer().BuyLuckySpin(1);
     ASSERT_EQ(State(), S::PURCHASE_CONFIRM);
@@ -589,7 +591,7 @@ TEST_F(StoreTest, BackKey_OverThePrizeScreenReachesOnlyTheDialogInFront) {
     ASSERT_TRUE(Adverts().close(plat::ShowResult::Skipped));
     EXPECT_EQ(State(), S::LUCKY_SPIN);
     Frames(2);
-    EXPECT_FALSE(Ui()._bIsSpinning);
+    EXPECT_FALSE(Wheels()._bIsSpinning);
 }
 
 }  // namespace

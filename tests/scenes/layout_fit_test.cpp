@@ -17,6 +17,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "rewards/prize_wheels.h"
 #include "shell/keyboard_controller.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
@@ -79,6 +80,9 @@ struct Screen {
 UIController& Ui() {
     return *UIController::Instance();
 }
+PrizeWheels& Wheels() {
+    return *PrizeWheels::Of(*plat::World::current());
+}
 GameController& Game() {
     return *GameController::Instance();
 }
@@ -135,14 +139,14 @@ const Screen kScreens[] = {
     {"prize screen",
      [](plat::World& w) {
          support::AnswerPrivacy(w);
-         Ui().OpenLuckySpin();
+         Wheels().OpenLuckySpin();
      }},
     {"prize screen, countdown",
      [](plat::World& w) {
          support::AnswerPrivacy(w);
-         Ui().OpenLuckySpin();
+         Wheels().OpenLuckySpin();
          w.run_for(0.5);
-         Ui().LuckySpin(0);
+         Wheels().LuckySpin(0);
          w.run_for(8.0);
      }},
     {"store",
@@ -195,7 +199,7 @@ TEST(LayoutFit, EveryScreenFitsEveryWindowShape) {
 // second as well as one built for it.
 TEST(LayoutFit, AResizedWindowIsRefittedAtOnce) {
     auto w = support::StartedGame();
-    Ui().OpenLuckySpin();
+    Wheels().OpenLuckySpin();
     Settle(*w);
     w->device().screen_size = {960, 600};
     w->frame(support::kFrame);

@@ -14,6 +14,7 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/event_system.h"
+#include "rewards/prize_wheels.h"
 #include "shell/keyboard_controller.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
@@ -46,7 +47,9 @@ const Screen kScreens[] = {
      [](plat::World& w) { Open(w, [] { UIController::Instance()->ToSettings(); }); }},
     {"shop", true, [](plat::World& w) { Open(w, [] { UIController::Instance()->ToCasino(); }); }},
     {"prize screen", true,
-     [](plat::World& w) { Open(w, [] { UIController::Instance()->OpenLuckySpin(); }); }},
+     [](plat::World& w) {
+         Open(w, [] { PrizeWheels::Of(*plat::World::current())->OpenLuckySpin(); });
+     }},
     {"store", true, [](plat::World& w) { Open(w, [] { UIController::Instance()->OpenInApp(); }); }},
     {"rate-us prompt", true,
      [](plat::World& w) { Open(w, [] { UIController::Instance()->OpenRateUs(); }); }},

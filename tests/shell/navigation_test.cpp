@@ -88,13 +88,13 @@ TEST_F(GameTableTest, ToSettings_OpensTheSettingsScreen) {
 }
 
 TEST_F(GameTableTest, CloseLuckySpin_WaitsForTheWheelToStop) {
-    t.ui->oldState = CurrentState::TABLE;
+    t.wheels->oldState = CurrentState::TABLE;
     t.game->currentState.ForceForTest(CurrentState::LUCKY_SPIN);
-    t.ui->_bIsSpinning = true;
+    t.wheels->_bIsSpinning = true;
     t.world.input().press_back();
     t.world.frame(support::kFrame);
     EXPECT_EQ(t.game->currentState, CurrentState::LUCKY_SPIN);
-    t.ui->_bIsSpinning = false;
+    t.wheels->_bIsSpinning = false;
     t.world.input().press_back();
     t.world.frame(support::kFrame);
     EXPECT_EQ(t.game->currentState, CurrentState::TABLE);

@@ -60,7 +60,7 @@ TEST_F(ProgressTest, FirstStart_GivesTheNewPlayerDefaults) {
     EXPECT_TRUE(t.ui->showPrivacyPolicy);
     EXPECT_TRUE(t.privacyNotice->active_self());
     EXPECT_FALSE(t.ui->wasRated);
-    EXPECT_EQ(t.ui->_iTimer, 0);
+    EXPECT_EQ(t.wheels->_iTimer, 0);
     for (const auto& line : t.log().lines()) EXPECT_EQ(line.find("malformed"), std::string::npos);
 }
 
@@ -79,10 +79,10 @@ TEST_F(ProgressTest, Save_WritesEveryKeyInItsKindAndFormat) {
         t.ui->rouletteCosts[5] = 0;
         t.ui->_iCurrentWheel = 2;
         t.ui->_iCurrentTable = 3;
-        t.ui->_iTimer = 100;
-        t.ui->_iWelcomeOfferTimer = 86400;
-        t.ui->numberOfSpins = 12;
-        t.ui->freeGoldenSpins = 5;
+        t.wheels->_iTimer = 100;
+        t.wheels->_iWelcomeOfferTimer = 86400;
+        t.wheels->numberOfSpins = 12;
+        t.wheels->freeGoldenSpins = 5;
         t.ui->wasRated = true;
         t.ui->AgreePrivacyPolicy();
         t.ui->SaveProgress();
@@ -237,8 +237,8 @@ TEST_F(ProgressTest, Load_TreatsANegativeCountOfSpinsAsMalformed) {
         Store([&](plat::Prefs& p) { p.set_int(key, -3); });
         plat::World world(Config());
         GameTable t(world);
-        EXPECT_EQ(t.ui->numberOfSpins, 0);
-        EXPECT_EQ(t.ui->freeGoldenSpins, 0);
+        EXPECT_EQ(t.wheels->numberOfSpins, 0);
+        EXPECT_EQ(t.wheels->freeGoldenSpins, 0);
         EXPECT_TRUE(
             t.log().contains(std::string("stored ") + key + " is malformed; keeping its default"));
     }
@@ -371,7 +371,7 @@ TEST_F(ProgressTest, Save_AddsTheTimersToTheClockAndStaysWithinItsRange) {
         config.clock = std::make_unique<plat::VirtualClock>(c.clock);
         plat::World world(std::move(config));
         GameTable t(world);
-        t.ui->_iTimer = c.timer;
+        t.wheels->_iTimer = c.timer;
         t.ui->SaveProgress();
         EXPECT_EQ(Rows().at("DailyTimer").value, std::to_string(c.savedDaily));
     }
@@ -388,15 +388,15 @@ TEST_F(ProgressTest, LoadTimer_ReadsAClockBeyondTheRangeAsItsEnd) {
     config.clock = std::make_unique<plat::VirtualClock>(3000000000.0);
     plat::World world(std::move(config));
     GameTable t(world);
-    EXPECT_EQ(t.ui->_iTimer, 0);
-    EXPECT_EQ(t.ui->_iWelcomeOfferTimer, 0);
+    EXPECT_EQ(t.wheels->_iTimer, 0);
+    EXPECT_EQ(t.wheels->_iWelcomeOfferTimer, 0);
     Store([](plat::Prefs& p) { p.set_int("DailyTimer", INT32_MAX); });
     plat::WorldConfig early = Config();
     early.clock = std::make_unique<plat::VirtualClock>(-3000000000.0);
     plat::World before1902(std::move(early));
     GameTable b(before1902);
     // Neither the wrapped difference nor more than a whole countdown (one tick run).
-    EXPECT_EQ(b.ui->_iTimer, 82800 - 1);
+    EXPECT_EQ(b.wheels->_iTimer, 82800 - 1);
 }
 
 }  // namespace

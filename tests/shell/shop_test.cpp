@@ -18,6 +18,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "rewards/prize_wheels.h"
 #include "scenes/game_scene.h"
 #include "shell/selector_script.h"
 #include "shell/ui_controller.h"
@@ -35,6 +36,7 @@ struct ShopTest : ::testing::Test {
     std::unique_ptr<plat::World> world;
     GameController* game = nullptr;
     UIController* ui = nullptr;
+    PrizeWheels* wheels = nullptr;
 
     void SetUp() override {
         temp = std::make_unique<support::TempDir>("shop");
@@ -53,6 +55,7 @@ struct ShopTest : ::testing::Test {
         world = support::StartedGame(options);
         game = GameController::Instance();
         ui = UIController::Instance();
+        wheels = PrizeWheels::Of(*world);
     }
     void Open() {
         ui->ToCasino();
@@ -321,10 +324,10 @@ TEST_F(ShopTest, CoinsFromTheStoreOrAnAdvertShowOnTheShopsBalance) {
     EXPECT_GT(game->totalCoins, 5000);
     EXPECT_EQ(ui->coinCountCasino->text,
               GameController::RebuildStringToShorterForm(game->totalCoins));
-    ASSERT_NE(ui->purchaseScript, nullptr);
+    ASSERT_NE(wheels->purchaseScript, nullptr);
     const int64_t before = game->totalCoins;
     plat::Product product{{"coins1", "coins1", plat::ProductType::Consumable}, {}, true};
-    ui->purchaseScript->ProcessPurchase({&product, ""});
+    wheels->purchaseScript->ProcessPurchase({&product, ""});
     EXPECT_GT(game->totalCoins, before);
     EXPECT_EQ(ui->coinCountCasino->text,
               GameController::RebuildStringToShorterForm(game->totalCoins));

@@ -43,6 +43,7 @@ void GameTable::TakeASeat() {
 void GameTable::Bind() {
     game = GameController::Instance();
     ui = UIController::Instance();
+    wheels = PrizeWheels::Of(world);
     audio = AudioController::Instance();
     camera = game->gameCamera;
     statsWindow = ui->statsWindow;

@@ -21,6 +21,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "rewards/prize_wheels.h"
 #include "scenes/game_scene.h"
 #include "shell/audio_controller.h"
 #include "shell/ui_controller.h"
@@ -36,6 +37,7 @@ struct GameTable {
     bool answerPrivacy = true;
     GameController* game = nullptr;
     UIController* ui = nullptr;
+    PrizeWheels* wheels = nullptr;
     AudioController* audio = nullptr;
     plat::Camera* camera = nullptr;
     plat::Object* statsWindow = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/picture_cache.h"
+#include "rewards/prize_wheels.h"
 #include "scenes/screens/screens.h"
 #include "shell/ui_controller.h"
 
@@ -186,7 +187,7 @@ void BuildStoreDialog(SceneContext& ctx, Purchaser& purchaser) {
         s, Call("BuyWelcomeOffer"), &panel, {xs[0], -235}, "coin", palette::kGold, "50,000,000",
         "+ GENTLEMAN WHEEL", [buyer] { buyer->BuyWelcomeOffer(); }, "welcomeOfferText");
     // The card's object: the price label sits on its pill, the pill on the card.
-    ctx.ui.welcomeOfferProduct = purchaser.welcomeOfferText->object().parent()->parent();
+    ctx.prizes.welcomeOfferProduct = purchaser.welcomeOfferText->object().parent()->parent();
     purchaser.golden5Spins = &ProductCard(
         s, Call("Buy5FreeSpins"), &panel, {xs[1], -235}, "star", palette::kGold, "5 SPINS",
         "OF THE GOLDEN WHEEL", [buyer] { buyer->Buy5FreeSpins(); }, "golden5Spins");
@@ -285,7 +286,7 @@ void BuildStoreButton(SceneContext& ctx, Overlay& overlay) {
 
 void BuildStore(SceneContext& ctx) {
     auto& purchaser = ctx.scene.create("Purchaser").add<Purchaser>();
-    ctx.ui.purchaseScript = &purchaser;
+    ctx.prizes.purchaseScript = &purchaser;
     BuildStoreDialog(ctx, purchaser);
     BuildPurchaseConfirmation(ctx);
     BuildAdvert(ctx);
