@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "monetization/store_dialog.h"
 #include "monetization/store_grants.h"
 #include "platform/loop/world.h"
 #include "platform/ui/graphic.h"
-#include "shell/ui_controller.h"
 #include "table/balance.h"
+#include "table/table_shell.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ plat::PurchaseProcessingResult Purchaser::ProcessPurchase(const plat::PurchaseEv
         w.prefs().flush();
         return plat::PurchaseProcessingResult::Complete;
     }
-    UIController* ui = UIController::Instance();
+    StoreDialog* dialog = StoreDialog::Of(w);
     StoreGrants& grants = StoreGrants::Of(w);
     // The receipt is finished first, so the save that keeps the grant ends it in the same
     // commit: a game stopped at any moment has either neither or both.
@@ -208,12 +209,12 @@ plat::PurchaseProcessingResult Purchaser::ProcessPurchase(const plat::PurchaseEv
     if (pack != kCoinPacks.end()) {
         w.log().write(Quoted("ProcessPurchase: PASS. Product: ", id));
         coins = pack->coins;
-        if (ui) ui->ShowThankYou(pack->thankYou);
+        if (dialog) dialog->ShowThankYou(pack->thankYou);
         w.analytics().send(kBuyInAppEvent, {{kValueParam, pack->value}});
     } else if (id == kProductIDWelcomeOffer) {
         w.log().write(Quoted("ProcessPurchase: PASS. Product: ", id));
         coins = kWelcomeOfferCoins;
-        if (ui) ui->ShowThankYou(2);
+        if (dialog) dialog->ShowThankYou(2);
         grants.TurnOnGentlemanWheelAfterInApp();
     } else if (id == kProductIDLuckySpin || id == kProductIDLuckyGoldenSpin ||
                id == kProductIDLuckySilverSpin) {
@@ -223,14 +224,14 @@ plat::PurchaseProcessingResult Purchaser::ProcessPurchase(const plat::PurchaseEv
     } else if (id == kProductID5GoldenSpins) {
         w.log().write(Quoted("ProcessPurchase: PASS. Product: ", id));
         grants.AddFreeGoldenSpins(kGoldenSpinsPack);
-        if (ui) ui->ShowThankYouGoldeSpins();
+        if (dialog) dialog->ShowThankYouGoldeSpins();
     } else {
         w.log().write(Quoted("ProcessPurchase: FAIL. Unrecognized product: ", id));
     }
 
     // Every processed purchase, coins or none: the bet display, the chips and the shop's label
     // refreshed, and everything saved.
-    UIController::Table().Coins().Credit(CoinSource::Purchase, coins);
+    RoundTable::Current().Coins().Credit(CoinSource::Purchase, coins);
     return plat::PurchaseProcessingResult::Complete;
 }
 

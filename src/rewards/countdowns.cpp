@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "monetization/store_dialog.h"
 #include "platform/device/clock.h"
 #include "platform/device/log.h"
 #include "platform/loop/world.h"
@@ -120,7 +121,7 @@ void PrizeWheels::EndWelcomeOffer() {
     _iWelcomeOfferTimer = 0;
     _welcomeOfferEnd = 0;
     Show(welcomeOfferScreen, false);
-    Show(welcomeOfferProduct, false);
+    if (StoreDialog* store = StoreDialog::Of(world())) store->HideWelcomeOffer();
     world().prefs().set_int(rewards::kWelcomeOfferCountDownKey, 0);
     world().prefs().set_string(rewards::kWelcomeOfferMomentKey, "0");
 }

@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "monetization/adverts.h"
 #include "monetization/purchaser.h"
 #include "monetization/scroll_rect_snap.h"
+#include "monetization/store_dialog.h"
 #include "platform/animation/animator.h"
 #include "platform/loop/world.h"
 #include "platform/prefs/prefs.h"
@@ -185,6 +187,16 @@ void LogMalformed(plat::World& world, const char* key) {
     world.log().write(std::string("stored ") + key + " is malformed; keeping its default");
 }
 
+// The state the store dialog gives back when it closes (meaningful while it is in front).
+CurrentState StoreReturnState(plat::World& world) {
+    const StoreDialog* store = StoreDialog::Of(world);
+    return store ? store->oldInApp : CurrentState::TABLE;
+}
+
+void CloseStore(plat::World& world) {
+    if (StoreDialog* store = StoreDialog::Of(world)) store->CloseInApp();
+}
+
 // A stored count (of spins started, of golden spins held) is never negative.
 int32_t ReadCount(plat::World& world, const char* key) {
     const int32_t value = world.prefs().get_int(key, 0);
@@ -258,7 +270,7 @@ bool PrizeWheels::CanOpenLuckySpin() const {
     const ScreenState& screen = Screen();
     if (!screen.Accepts(ScreenOp::OpenLuckySpin)) return false;
     return screen.get() != CurrentState::IN_APP ||
-           ScreenState::Accepts(Host().StoreReturnState(), ScreenOp::OpenLuckySpin);
+           ScreenState::Accepts(StoreReturnState(world()), ScreenOp::OpenLuckySpin);
 }
 
 void PrizeWheels::OpenLuckySpin() {
@@ -267,7 +279,7 @@ void PrizeWheels::OpenLuckySpin() {
                             CurrentStateName(Screen().get()));
         return;
     }
-    if (Screen().get() == CurrentState::IN_APP) Host().CloseStore();
+    if (Screen().get() == CurrentState::IN_APP) CloseStore(world());
     if (!Screen().EnterOver(ScreenOp::OpenLuckySpin, CurrentState::LUCKY_SPIN, oldState)) return;
     FireTrigger(luckySpinAnimator, kIn, kOut);
     // The strip of last numbers would stand between the wheels.
@@ -320,7 +332,8 @@ void PrizeWheels::LuckySpin(int32_t currentWheel) {
         case 0:
             if (_iTimer > 0) {
                 // A finished advert spins the free wheel through StartSpinningAfterAd.
-                Host().ShowSpinAdvert();
+                if (RewardedAdverts* adverts = RewardedAdverts::Of(world()))
+                    adverts->ShowRewardedAd(static_cast<int>(RewardedAdverts::AdType::LUCKY_SPIN));
                 return;
             }
             Show(freeLuckySpinAnnouncement, false);
@@ -373,8 +386,8 @@ void PrizeWheels::StartPendingSpin() {
     // The store stands over the prize screen (opened while a wheel turned): the spin bought
     // there plays on the screen under it.
     if (Screen().get() == CurrentState::IN_APP &&
-        Host().StoreReturnState() == CurrentState::LUCKY_SPIN)
-        Host().CloseStore();
+        StoreReturnState(world()) == CurrentState::LUCKY_SPIN)
+        CloseStore(world());
     if (Screen().get() != CurrentState::LUCKY_SPIN) {
         if (!CanOpenLuckySpin()) {
             world().log().write(

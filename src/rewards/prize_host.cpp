@@ -4,16 +4,13 @@
 
 namespace {
 
-// Wheels without screens around them (a test of the wheels alone): nothing in front, nothing to
-// close, the consent given.
+// Wheels without screens around them (a test of the wheels alone): the consent given, nothing
+// saved.
 class NullPrizeHost final : public PrizeHost {
   public:
-    CurrentState StoreReturnState() const override { return CurrentState::TABLE; }
-    void CloseStore() override {}
     void LastNumbersOut() override {}
     bool PrivacyConsentPending() const override { return false; }
     void SaveProgress() override {}
-    void ShowSpinAdvert() override {}
     bool HasWonBefore() const override { return false; }
     void OwnWheelLook(int) override {}
 };

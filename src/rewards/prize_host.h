@@ -5,8 +5,6 @@
 // of its world at wake. A world without one gets a silent stand-in (`Of`), so no caller checks
 // for null.
 
-#include "table/current_state.h"
-
 namespace plat {
 class World;
 }
@@ -15,18 +13,12 @@ class World;
 class PrizeHost {
   public:
     virtual ~PrizeHost() = default;
-    // The state the store dialog gives back when it closes (meaningful while it is in front).
-    virtual CurrentState StoreReturnState() const = 0;
-    // Closes the store dialog, back to the state it was opened from.
-    virtual void CloseStore() = 0;
     // Sends the strip of last numbers out (it would stand between the wheels).
     virtual void LastNumbersOut() = 0;
     // The privacy notice of a first start is still to be answered: no spin plays behind it.
     virtual bool PrivacyConsentPending() const = 0;
     // Writes and flushes every progress key, the wheels' own among them.
     virtual void SaveProgress() = 0;
-    // Shows the rewarded advert of the free wheel, if one is ready; nothing otherwise.
-    virtual void ShowSpinAdvert() = 0;
     // The player has won a round before: a new player's welcome offer is not offered.
     virtual bool HasWonBefore() const = 0;
     // The wheel look `wheel` of the shop is owned from now on.

@@ -61,7 +61,7 @@ class PrizeWheels : public plat::Cloneable<PrizeWheels, plat::Behaviour>, public
     int64_t _welcomeOfferEnd = 0;
     plat::RoutineHandle FreeSpinLoadingRoutine;  // the running free-spin countdown, or none
     plat::RoutineHandle WelcomeOfferRoutine;     // the running welcome-offer countdown, or none
-    // The countdowns' screen parts; the prize screen and the store dialog set them.
+    // The countdowns' screen parts, set by the prize screen.
     plat::Label* freeLuckySpinCountDownText = nullptr;
     plat::Object* freeLuckySpinAnnouncement = nullptr;
     plat::Label* spinText = nullptr;
@@ -69,8 +69,7 @@ class PrizeWheels : public plat::Cloneable<PrizeWheels, plat::Behaviour>, public
     plat::Object* welcomeOfferScreen = nullptr;
     plat::Label* welcomeOferrCountDownText = nullptr;
     plat::Object* welcomeOfferIconAnnounce = nullptr;
-    plat::Object* welcomeOfferProduct = nullptr;  // the offer's card in the store dialog
-    bool _bIsSpinning = false;                    // a prize wheel is turning
+    bool _bIsSpinning = false;  // a prize wheel is turning
     plat::Animator* luckySpinAnimator = nullptr;
     plat::Object* fireWorkPS = nullptr;
     CurrentState oldState = CurrentState::TABLE;  // where the prize screen returns to

@@ -1,5 +1,8 @@
 #include "scenes/game_scene.h"
 
+#include "monetization/adverts.h"
+#include "monetization/outside_pages.h"
+#include "monetization/store_dialog.h"
 #include "platform/animation/animator.h"
 #include "platform/loop/world.h"
 #include "platform/prefs/prefs.h"
@@ -23,10 +26,16 @@ void BuildGameScene(plat::World& world, const GameSceneOptions& options) {
     auto& ui = uiObject.add<UIController>();
     ui._uiAnimator = &uiObject.add<plat::Animator>();
     auto& prizes = uiObject.add<PrizeWheels>();
+    auto& store = uiObject.add<StoreDialog>();
+    auto& adverts = uiObject.add<RewardedAdverts>();
+    auto& pages = uiObject.add<OutsidePageButtons>();
     ui.prizeWheels = &prizes;
+    ui.storeDialog = &store;
+    ui.outsidePages = &pages;
     auto& audio = scene.create("AudioController").add<AudioController>();
 
-    SceneContext ctx{world, scene, game, ui, audio, prizes, nullptr, glm::vec3(0.0f), 0.4f, {}};
+    SceneContext ctx{world,   scene,           game, ui, audio, prizes, store, adverts, pages,
+                     nullptr, glm::vec3(0.0f), 0.4f, {}};
     ctx.quitGame = options.quitGame ? options.quitGame : [&world] { world.quit(); };
     ctx.screenFit = &scene.create("ScreenFit").add<ScreenFit>();
     ctx.screenFit->fitted = world.screen_size();
@@ -42,11 +51,11 @@ void BuildGameScene(plat::World& world, const GameSceneOptions& options) {
     if (plat::Object* text = scene.find("qualityText"))
         quality.qualityText = text->get<plat::Label>();
 
-    ui.storePageUrl = options.pages.storePage;
-    ui.privacyPolicyUrl = options.pages.privacyPolicy;
-    ui.analyticsOptOutUrl = options.pages.analyticsOptOut;
-    ui.instagramUrl = options.pages.instagram;
-    ui.facebookUrl = options.pages.facebook;
+    pages.storePageUrl = options.pages.storePage;
+    pages.privacyPolicyUrl = options.pages.privacyPolicy;
+    pages.analyticsOptOutUrl = options.pages.analyticsOptOut;
+    pages.instagramUrl = options.pages.instagram;
+    pages.facebookUrl = options.pages.facebook;
 }
 
 std::unique_ptr<plat::World> MakeHeadlessGameWorld(const HeadlessGameOptions& options) {

@@ -14,7 +14,10 @@ class Object;
 class GameController;
 class UIController;
 class AudioController;
+class OutsidePageButtons;
 class PrizeWheels;
+class RewardedAdverts;
+class StoreDialog;
 
 namespace scenes {
 
@@ -26,7 +29,11 @@ struct SceneContext {
     GameController& game;
     UIController& ui;
     AudioController& audio;
-    PrizeWheels& prizes;  // the prize wheels and the countdowns, on the navigator's object
+    // The rooms the navigator shows, on its object.
+    PrizeWheels& prizes;  // the prize wheels and the countdowns
+    StoreDialog& store;   // the store dialog and its thank-you popup
+    RewardedAdverts& adverts;
+    OutsidePageButtons& pages;
     // The canvas root of the interface (1920 x 1080 reference).
     plat::Object* canvas = nullptr;
     // Where the wheel stands (world position of its base centre), for the camera views.

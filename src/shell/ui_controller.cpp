@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 
+#include "monetization/outside_pages.h"
 #include "platform/animation/animator.h"
 #include "platform/loop/world.h"
 #include "platform/scene/object.h"
@@ -84,6 +85,7 @@ UIController::~UIController() {
         w->unregister_service<UIController>(this);
         w->unregister_service<TableShell>(this);
         w->unregister_service<PrizeHost>(this);
+        w->unregister_service<StoreHost>(this);
     }
 }
 
@@ -131,6 +133,7 @@ void UIController::awake() {
     world().register_service<UIController>(this);
     world().register_service<TableShell>(this);
     world().register_service<PrizeHost>(this);
+    world().register_service<StoreHost>(this);
     if (auto* own = object().get<plat::Animator>()) _uiAnimator = own;
     LoadProgress();
 
@@ -196,10 +199,10 @@ void UIController::BackKey() {
             if (prizeWheels) prizeWheels->CloseLuckySpin();
             break;
         case CurrentState::IN_APP:
-            CloseInApp();
+            if (storeDialog) storeDialog->CloseInApp();
             break;
         case CurrentState::PURCHASE_CONFIRM:
-            CancelPurchaseConfirmation();
+            if (storeDialog) storeDialog->CancelPurchaseConfirmation();
             break;
         default:
             break;
@@ -228,7 +231,7 @@ plat::Routine UIController::LastNumbersOutDelay() {
 void UIController::AreYouSureIn() {
     if (!Screen().Accepts(ScreenOp::OpenAreYouSure)) return;
     if (StatsWindowShown()) StatsOff();
-    if (State() == CurrentState::IN_APP) CloseInApp();
+    if (State() == CurrentState::IN_APP && storeDialog) storeDialog->CloseInApp();
     if (!Screen().Enter(ScreenOp::OpenAreYouSure, CurrentState::ARE_YOU_SURE)) return;
     Click();
     FireTrigger(areYouSureAnimator, kIn, kOut);
@@ -242,7 +245,7 @@ void UIController::AreYousureOut() {
 
 void UIController::ToSettings() {
     if (!Screen().Accepts(ScreenOp::OpenSettings)) return;
-    if (State() == CurrentState::IN_APP) CloseInApp();
+    if (State() == CurrentState::IN_APP && storeDialog) storeDialog->CloseInApp();
     if (!Screen().Enter(ScreenOp::OpenSettings, CurrentState::SETTINGS)) return;
     Click();
     FireTrigger(_uiAnimator, kToSettings);
@@ -452,7 +455,7 @@ void UIController::ToStats() {
         AreYousureOut();
     else
         Click();
-    if (State() == CurrentState::IN_APP) CloseInApp();
+    if (State() == CurrentState::IN_APP && storeDialog) storeDialog->CloseInApp();
     // Closing a dialog may have uncovered a screen that keeps the panel shut.
     if (!Screen().Accepts(ScreenOp::OpenStats)) return;
     RefreshLastNumbers(false, 0);
@@ -487,11 +490,6 @@ void UIController::StatsOff() {
 
 // ---------------------------------------------------------------- dialogs
 
-void UIController::CloseInApp() {
-    if (!Screen().Enter(ScreenOp::CloseInApp, oldInApp)) return;
-    FireTrigger(inAppAnimator, kOut, kIn);
-}
-
 void UIController::OpenRateUs() {
     if (!Screen().Enter(ScreenOp::OpenRateUs, CurrentState::RATE_US)) return;
     FireTrigger(rateUsAnimator, kIn);
@@ -502,12 +500,7 @@ void UIController::RateUs() {
     FireTrigger(rateUsAnimator, kOut);
     wasRated = true;
     world().analytics().send(kRateUsEvent);
-    if (storePageUrl.empty()) {
-        world().log().write("store page: no address is set for this page; nothing opened");
-        ShowPageNotice("store page");
-        return;
-    }
-    world().links().open(storePageUrl);
+    if (outsidePages) outsidePages->OpenPage("store page", outsidePages->storePageUrl);
 }
 
 void UIController::CloseRateUs() {
@@ -526,6 +519,28 @@ void UIController::AgreePrivacyPolicy() {
 void UIController::OwnWheelLook(int wheel) {
     if (wheel >= 0 && static_cast<size_t>(wheel) < rouletteCosts.size())
         rouletteCosts[static_cast<size_t>(wheel)] = 0;
+}
+
+void UIController::MakeWayForStore() {
+    if (StatsWindowShown()) {
+        StatsOff();
+        return;
+    }
+    switch (State()) {
+        case CurrentState::LUCKY_SPIN:
+            if (prizeWheels) prizeWheels->CloseLuckySpin();
+            break;
+        case CurrentState::ARE_YOU_SURE:
+            AreYousureOut();
+            break;
+        default:
+            break;
+    }
+}
+
+void UIController::StoreOpened() {
+    if (prizeWheels && prizeWheels->welcomeOfferIconAnnounce)
+        prizeWheels->welcomeOfferIconAnnounce->set_active(false);
 }
 
 // ---------------------------------------------------------------- ResultSkip

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "monetization/store_dialog.h"
 #include "platform/routines/routine.h"
 #include "platform/scene/behaviour.h"
 #include "rewards/prize_host.h"
@@ -29,7 +30,6 @@
 #include "table/table_shell.h"
 
 namespace plat {
-enum class ShowResult;
 class Animator;
 class Canvas;
 class Image;
@@ -41,18 +41,15 @@ class RectTransform;
 class ScrollView;
 struct Sprite;
 }  // namespace plat
+class OutsidePageButtons;
 class PrizeWheels;
-class Purchaser;
-class PurchaseConfirmationDialog;
 class SelectorScript;
 
 class UIController : public plat::Cloneable<UIController, plat::Behaviour>,
                      public TableShell,
-                     public PrizeHost {
+                     public PrizeHost,
+                     public StoreHost {
   public:
-    // The purpose of a rewarded advert.
-    enum class AdType : int32_t { LUCKY_SPIN = 0, COINS = 1, DOUBLE_DAILY = 2 };
-
     // Triggers of the main overlay (_uiAnimator).
     static constexpr const char* kToRoulette = "ToRoulette";
     static constexpr const char* kToGame = "ToGame";
@@ -86,8 +83,6 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>,
     static constexpr int kRateUsWins = 3;
     // Seconds after the strip is sent out before it can be brought in again.
     static constexpr double kLastNumbersOutSeconds = 1.0;
-    // Real seconds the message of a page without an address stays.
-    static constexpr double kPageNoticeSeconds = 2.5;
 
     UIController();
     UIController(const UIController&) = default;
@@ -108,13 +103,10 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>,
     // Shown over every screen when asked for (the keys list): the back key closes it and
     // does nothing else.
     plat::Object* topOverlay = nullptr;
-    // The short message shown when a button's outside page has no address.
-    plat::Label* pageNotice = nullptr;
     plat::Animator* areYouSureAnimator = nullptr;
     plat::Animator* lastNumberAnimator = nullptr;
     bool isLastNumberIn = false;  // from bringing the strip in until 1 s after sending it out
-    plat::Label* coinCountCasino = nullptr;       // the shop's balance label
-    CurrentState oldInApp = CurrentState::TABLE;  // where the store dialog returns to
+    plat::Label* coinCountCasino = nullptr;  // the shop's balance label
 
     // --- statistics and last numbers (persisted) ---
     int32_t winCount = 0;                  // rounds with a payout
@@ -179,48 +171,14 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>,
     // The prize wheels and the countdowns: the prize screen opens and closes through them, and
     // their keys are saved with the rest.
     PrizeWheels* prizeWheels = nullptr;
+    StoreDialog* storeDialog = nullptr;          // closed by the back key and other screens
+    OutsidePageButtons* outsidePages = nullptr;  // the rate button opens the store page
 
-    // The thank-you popup for a pack of golden spins.
-    void ShowThankYouGoldeSpins();
-
-    // --- store dialog, rate-us prompt, privacy consent ---
-    plat::Animator* inAppAnimator = nullptr;
-    // The thank-you popup's amount picture and its golden-spins label, in the same place.
-    plat::Image* thankYouAmount = nullptr;
-    plat::Label* thankYouGoldenSpinText = nullptr;
-    static constexpr const char* kThankYouIn = "ThankYouIn";  // on inAppAnimator
+    // --- rate-us prompt, privacy consent ---
     plat::Animator* rateUsAnimator = nullptr;
     bool wasRated = false;  // the rate-us prompt was answered or closed (persisted)
     plat::Object* privacyPolicyObject = nullptr;
     bool showPrivacyPolicy = true;  // the consent is still to be given (persisted)
-    // The game's page in the app store, opened by the rate button (a setting of the game).
-    std::string storePageUrl;
-
-    // --- store dialog, thank-you popup, adverts (src/monetization) ---
-    static constexpr const char* kOpenInAppEvent = "OpenInApp";
-    static constexpr const char* kAdLuckySpinEvent = "AdLuckySpin";
-    static constexpr const char* kAdCoinsEvent = "AdCoins";
-    // The one advert placement, and the coins of a finished COINS advert.
-    static constexpr const char* kRewardedVideo = "rewardedVideo";
-    static constexpr int64_t kAdCoins = 10000;
-    PurchaseConfirmationDialog* purchaseConfirmation = nullptr;  // the sandbox store's dialog
-    AdType adType = AdType::LUCKY_SPIN;                         // the purpose of the advert on show
-    std::vector<std::shared_ptr<plat::Sprite>> thankYouValues;  // picture n at n-1 (1..4)
-
-    // --- settings: the outside pages (settings of the game; empty: no address set) ---
-    static constexpr const char* kPrivacyPolicyEvent = "PrivacyPolicy";
-    // Named after the analytics service in use: the game's own, which writes analytics.jsonl.
-    static constexpr const char* kAnalyticsOptOutEvent = "FileAnalytics";
-    static constexpr const char* kInstagramEvent = "Instagram";
-    static constexpr const char* kFacebookEvent = "Facebook";
-    std::string privacyPolicyUrl;
-    std::string analyticsOptOutUrl;
-    std::string instagramUrl;
-    std::string facebookUrl;
-    // The opt-out button's caption: it says so once the player has opted out.
-    static constexpr const char* kAnalyticsOnCaption = "DATA OPT-OUT";
-    static constexpr const char* kAnalyticsOffCaption = "ANALYTICS OFF";
-    plat::Label* analyticsOptOutCaption = nullptr;
 
     // --- engine hooks ---
     void awake() override;
@@ -282,28 +240,10 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>,
     void StatsOff() override;
 
     // --- dialogs ---
-    void CloseInApp();
     void OpenRateUs();
     void RateUs();
     void CloseRateUs();
     void AgreePrivacyPolicy();
-    // The store button: opens the store dialog over the screen in front, or closes it.
-    void OpenInApp();
-    // index 1..4: the picture of thankYouValues shown by the thank-you popup.
-    void ShowThankYou(int index);
-    // The back key over the sandbox store's confirmation: the purchase is cancelled.
-    void CancelPurchaseConfirmation();
-    // type: an AdType value. Shows the rewarded advert if it is ready; nothing otherwise.
-    void ShowRewardedAd(int type);
-    // The advert's answer: a finished advert grants the reward of adType.
-    void HandleShowResult(plat::ShowResult result);
-    // Each sends its event, then opens its outside page.
-    void PrivacyPolicyButton();
-    void AnalyticsOptOutButton();
-    void InstagramButton();
-    void FacebookButton();
-    // The opt-out button's stored setting: nothing more is recorded, in this run or later ones.
-    void OptOutOfAnalytics();
 
     // The colour sprite index of a number: 0 green (zero), 1 red, 2 black.
     int ColorIndexOf(int32_t number) const;
@@ -314,12 +254,13 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>,
     void ChipClick() override;
 
     // --- PrizeHost ---
-    CurrentState StoreReturnState() const override { return oldInApp; }
-    void CloseStore() override { CloseInApp(); }
     bool PrivacyConsentPending() const override { return showPrivacyPolicy; }
-    void ShowSpinAdvert() override { ShowRewardedAd(static_cast<int>(AdType::LUCKY_SPIN)); }
     bool HasWonBefore() const override { return winCount > 0; }
     void OwnWheelLook(int wheel) override;
+
+    // --- StoreHost ---
+    void MakeWayForStore() override;
+    void StoreOpened() override;
 
   private:
     void OpenCasinoKind(int32_t kind);
@@ -329,12 +270,6 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>,
     void ShowTable(int32_t index);
     plat::Routine LastNumbersOutDelay();
     void FireTrigger(plat::Animator* animator, const char* fire, const char* reset = nullptr);
-    // Sends the event, then opens the address, or logs that the page has none.
-    void OpenOutsidePage(const char* event, const char* page, const std::string& url);
-    // Tells the player, for a few seconds, that a page has no address to open.
-    void ShowPageNotice(const std::string& page);
-    plat::Routine HidePageNotice();
-    plat::RoutineHandle pageNoticeRoutine;
 };
 
 // ResultSkip: on the result popup; its entry animation calls CanSkipResult through an event.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "monetization/adverts.h"
 #include "monetization/purchaser.h"
+#include "monetization/store_dialog.h"
 #include "platform/ads/sandbox_adverts.h"
 #include "platform/analytics/analytics.h"
 #include "platform/animation/animator.h"
@@ -32,7 +34,7 @@ class SavedBalanceAnalytics : public plat::RecordingAnalytics {
     std::string file;
     std::string savedAtAdCoins;
     void send(std::string_view name, const plat::AnalyticsParams& params = {}) override {
-        if (name == UIController::kAdCoinsEvent) {
+        if (name == RewardedAdverts::kAdCoinsEvent) {
             auto row = support::StoredRowOf(file, GameController::kTotalCoinsKey);
             savedAtAdCoins = row ? row->value : "";
         }
@@ -73,6 +75,8 @@ struct StoreTest : ::testing::Test {
     GameController& Game() { return *GameController::Instance(); }
     UIController& Ui() { return *UIController::Instance(); }
     PrizeWheels& Wheels() { return *PrizeWheels::Of(*world); }
+    StoreDialog& Dialog() { return *StoreDialog::Of(*world); }
+    RewardedAdverts& Ads() { return *RewardedAdverts::Of(*world); }
     Purchaser& Buyer() { return *Wheels().purchaseScript; }
     plat::SandboxStore& Store() { return dynamic_cast<plat::SandboxStore&>(world->store()); }
     plat::SandboxAdverts& Adverts() {
@@ -215,7 +219,7 @@ TEST_F(StoreTest, ProcessPurchase_GrantsEachProductItsReward) {
         const int64_t before = Game().totalCoins;
         const int32_t spins = Wheels().freeGoldenSpins;
         const int buys = Events().count(Purchaser::kBuyInAppEvent);
-        Ui().thankYouAmount->set_sprite(nullptr);
+        Dialog().thankYouAmount->set_sprite(nullptr);
         EXPECT_EQ(Deliver(g.id), plat::PurchaseProcessingResult::Complete);
         EXPECT_EQ(Game().totalCoins - before, g.coins);
         EXPECT_EQ(Wheels().freeGoldenSpins - spins, g.goldenSpins);
@@ -229,13 +233,13 @@ TEST_F(StoreTest, ProcessPurchase_GrantsEachProductItsReward) {
                                  g.id + "'"),
                   !known);
         if (g.picture > 0) {
-            EXPECT_EQ(Ui().thankYouAmount->sprite, Ui().thankYouValues[g.picture - 1]);
-            EXPECT_TRUE(Ui().thankYouAmount->object().active_self());
+            EXPECT_EQ(Dialog().thankYouAmount->sprite, Dialog().thankYouValues[g.picture - 1]);
+            EXPECT_TRUE(Dialog().thankYouAmount->object().active_self());
         } else if (g.picture < 0) {
-            EXPECT_FALSE(Ui().thankYouAmount->object().active_self());
-            EXPECT_TRUE(Ui().thankYouGoldenSpinText->object().active_self());
+            EXPECT_FALSE(Dialog().thankYouAmount->object().active_self());
+            EXPECT_TRUE(Dialog().thankYouGoldenSpinText->object().active_self());
         } else {
-            EXPECT_EQ(Ui().thankYouAmount->sprite, nullptr);
+            EXPECT_EQ(Dialog().thankYouAmount->sprite, nullptr);
         }
         // Every grant is saved at once.
         EXPECT_EQ(StoredBalance(), Game().totalCoins);
@@ -303,7 +307,7 @@ TEST_F(StoreTest, Purchase_ThroughTheDialogsAsAPlayerMakesIt) {
     Ready();
     Tap("OpenInApp");
     ASSERT_EQ(State(), S::IN_APP);
-    EXPECT_EQ(Events().count(UIController::kOpenInAppEvent), 1);
+    EXPECT_EQ(Events().count(StoreDialog::kOpenInAppEvent), 1);
     Frames(30);
     Tap("BuyCoins(2)");
     ASSERT_EQ(State(), S::PURCHASE_CONFIRM);
@@ -410,23 +414,23 @@ TEST_F(StoreTest, OpenInApp_OpensOnlyWhereTheStateTableTakesItAndTogglesBack) {
                    S::LUCKY_SPIN, S::CASINO, S::IN_APP, S::RATE_US, S::DAILY, S::CHIP_SELECT,
                    S::PURCHASE_CONFIRM, S::ADVERT}) {
         SCOPED_TRACE(CurrentStateName(from));
-        Ui().oldInApp = S::TABLE;
+        Dialog().oldInApp = S::TABLE;
         Wheels().oldState = S::TABLE;
         Game().currentState.ForceForTest(from);
-        const int opened = Events().count(UIController::kOpenInAppEvent);
-        Ui().OpenInApp();
+        const int opened = Events().count(StoreDialog::kOpenInAppEvent);
+        Dialog().OpenInApp();
         const bool accepts = ScreenState::Accepts(from, ScreenOp::OpenInApp);
         if (!accepts) {
             EXPECT_EQ(State(), from);
         } else if (from == S::IN_APP) {
             EXPECT_EQ(State(), S::TABLE);  // the toggle: back where it came from
-            EXPECT_EQ(Events().count(UIController::kOpenInAppEvent), opened);
+            EXPECT_EQ(Events().count(StoreDialog::kOpenInAppEvent), opened);
         } else {
             EXPECT_EQ(State(), S::IN_APP);
             // Over the are-you-sure dialog and the prize screen the store closes them first.
             const S remembered = from == S::ARE_YOU_SURE || from == S::LUCKY_SPIN ? S::TABLE : from;
-            EXPECT_EQ(Ui().oldInApp, remembered);
-            Ui().CloseInApp();
+            EXPECT_EQ(Dialog().oldInApp, remembered);
+            Dialog().CloseInApp();
             EXPECT_EQ(State(), remembered);
         }
     }
@@ -440,7 +444,7 @@ TEST_F(StoreTest, OpenInApp_OverTheStatisticsAndOverATurningPrizeWheel) {
     Tap("OpenInApp");
     Frames(20);
     EXPECT_FALSE(Ui().StatsWindowShown());
-    EXPECT_EQ(Ui().oldInApp, S::TABLE);
+    EXPECT_EQ(Dialog().oldInApp, S::TABLE);
     Back();
     EXPECT_EQ(State(), S::TABLE);
 
@@ -448,9 +452,9 @@ TEST_F(StoreTest, OpenInApp_OverTheStatisticsAndOverATurningPrizeWheel) {
     BuyAndConfirm("goldenspin");
     ASSERT_EQ(State(), S::LUCKY_SPIN);
     ASSERT_TRUE(Wheels()._bIsSpinning);
-    Ui().OpenInApp();
+    Dialog().OpenInApp();
     EXPECT_EQ(State(), S::IN_APP);
-    EXPECT_EQ(Ui().oldInApp, S::LUCKY_SPIN);
+    EXPECT_EQ(Dialog().oldInApp, S::LUCKY_SPIN);
     Back();
     EXPECT_EQ(State(), S::LUCKY_SPIN);
 }
@@ -466,7 +470,7 @@ TEST_F(StoreTest, RateUs_TheBackKeyLeavesThePromptOpen) {
 TEST_F(StoreTest, Advert_AFinishedCoinsAdvertPaysSavesThenReports) {
     Ready();
     world->run_for(plat::SandboxAdverts::kReadySeconds);
-    ASSERT_TRUE(Adverts().is_ready(UIController::kRewardedVideo));
+    ASSERT_TRUE(Adverts().is_ready(RewardedAdverts::kRewardedVideo));
     Tap("OpenInApp");
     Frames(20);
     const int64_t before = Game().totalCoins;
@@ -478,11 +482,11 @@ TEST_F(StoreTest, Advert_AFinishedCoinsAdvertPaysSavesThenReports) {
     world->run_for(plat::SandboxAdverts::kAdvertSeconds + 0.2);
     EXPECT_EQ(State(), S::IN_APP);
     EXPECT_FALSE(Shown("advertObject"));
-    EXPECT_EQ(Game().totalCoins, before + UIController::kAdCoins);
+    EXPECT_EQ(Game().totalCoins, before + RewardedAdverts::kAdCoins);
     EXPECT_TRUE(Log().contains("The ad was successfully shown."));
     // Saved before the event was sent.
-    EXPECT_EQ(Events().savedAtAdCoins, std::to_string(before + UIController::kAdCoins));
-    ASSERT_EQ(Events().count(UIController::kAdCoinsEvent), 1);
+    EXPECT_EQ(Events().savedAtAdCoins, std::to_string(before + RewardedAdverts::kAdCoins));
+    ASSERT_EQ(Events().count(RewardedAdverts::kAdCoinsEvent), 1);
     EXPECT_EQ(Events().events().back().params,
               (plat::AnalyticsParams{{"table", Game().currentTable}}));
 }
@@ -501,29 +505,29 @@ TEST_F(StoreTest, Advert_SkippedFailedOrUnreadyGrantNothing) {
     EXPECT_TRUE(Log().contains("The ad was skipped before reaching the end."));
 
     world->run_for(plat::SandboxAdverts::kReadySeconds + 0.1);
-    Ui().ShowRewardedAd(static_cast<int>(UIController::AdType::COINS));
+    Ads().ShowRewardedAd(static_cast<int>(RewardedAdverts::AdType::COINS));
     ASSERT_TRUE(Adverts().close(plat::ShowResult::Failed));
     Frames(2);
     EXPECT_TRUE(Log().contains("ERROR: The ad failed to be shown."));
 
     world->run_for(plat::SandboxAdverts::kReadySeconds + 0.1);
     Adverts().set_ready(false);
-    Ui().adType = UIController::AdType::DOUBLE_DAILY;
-    Ui().ShowRewardedAd(static_cast<int>(UIController::AdType::COINS));
-    EXPECT_EQ(Ui().adType, UIController::AdType::DOUBLE_DAILY);
+    Ads().adType = RewardedAdverts::AdType::DOUBLE_DAILY;
+    Ads().ShowRewardedAd(static_cast<int>(RewardedAdverts::AdType::COINS));
+    EXPECT_EQ(Ads().adType, RewardedAdverts::AdType::DOUBLE_DAILY);
     EXPECT_FALSE(Adverts().showing());
     EXPECT_EQ(State(), S::IN_APP);
     EXPECT_EQ(Game().totalCoins, before);
-    EXPECT_EQ(Events().count(UIController::kAdCoinsEvent), 0);
+    EXPECT_EQ(Events().count(RewardedAdverts::kAdCoinsEvent), 0);
 }
 
 TEST_F(StoreTest, Advert_AFinishedLuckySpinAdvertSpinsTheFreeWheel) {
     Ready();
     world->run_for(plat::SandboxAdverts::kReadySeconds);
-    Ui().ShowRewardedAd(static_cast<int>(UIController::AdType::LUCKY_SPIN));
+    Ads().ShowRewardedAd(static_cast<int>(RewardedAdverts::AdType::LUCKY_SPIN));
     ASSERT_TRUE(Adverts().close(plat::ShowResult::Finished));
     Frames(2);
-    EXPECT_EQ(Events().count(UIController::kAdLuckySpinEvent), 1);
+    EXPECT_EQ(Events().count(RewardedAdverts::kAdLuckySpinEvent), 1);
     EXPECT_TRUE(Wheels()._bIsSpinning);
     EXPECT_EQ(Wheels().currentLuckySpin, 0);
     EXPECT_EQ(State(), S::LUCKY_SPIN);
@@ -550,7 +554,7 @@ TEST_F(StoreTest, StoreButton_DuringTheRoundLeavesItAlone) {
     EXPECT_EQ(State(), S::TABLE);
     world->run_for(0.5);
     EXPECT_FALSE(Shown("InAppDialog"));
-    EXPECT_EQ(Events().count(UIController::kOpenInAppEvent), 0);
+    EXPECT_EQ(Events().count(StoreDialog::kOpenInAppEvent), 0);
     EXPECT_EQ(Game().totalCoins, StoredBalance());
 }
 
@@ -559,8 +563,8 @@ TEST_F(StoreTest, Advert_AFinishedDoubleDailyAdvertOnlySaysSo) {
     world->run_for(plat::SandboxAdverts::kReadySeconds);
     const int64_t before = Game().totalCoins;
     const size_t events = Events().events().size();
-    Ui().ShowRewardedAd(static_cast<int>(UIController::AdType::DOUBLE_DAILY));
-    EXPECT_EQ(Ui().adType, UIController::AdType::DOUBLE_DAILY);
+    Ads().ShowRewardedAd(static_cast<int>(RewardedAdverts::AdType::DOUBLE_DAILY));
+    EXPECT_EQ(Ads().adType, RewardedAdverts::AdType::DOUBLE_DAILY);
     ASSERT_TRUE(Adverts().close(plat::ShowResult::Finished));
     Frames(2);
     EXPECT_TRUE(Log().contains("The ad was successfully shown."));
@@ -584,7 +588,7 @@ TEST_F(StoreTest, BackKey_OverThePrizeScreenReachesOnlyTheDialogInFront) {
     EXPECT_TRUE(Log().contains(
         "OnPurchaseFailed: FAIL. Product: 'silverspin', PurchaseFailureReason: UserCancelled"));
 
-    Ui().ShowRewardedAd(static_cast<int>(UIController::AdType::LUCKY_SPIN));
+    Ads().ShowRewardedAd(static_cast<int>(RewardedAdverts::AdType::LUCKY_SPIN));
     ASSERT_EQ(State(), S::ADVERT);
     Back();
     EXPECT_EQ(State(), S::ADVERT);

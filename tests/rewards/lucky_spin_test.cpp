@@ -5,6 +5,7 @@
 #include <string>
 
 #include "monetization/scroll_rect_snap.h"
+#include "monetization/store_dialog.h"
 #include "platform/ads/sandbox_adverts.h"
 #include "platform/animation/animator.h"
 #include "platform/device/random.h"
@@ -36,6 +37,7 @@ struct PrizeGame : ::testing::Test {
     GameController* game = nullptr;
     UIController* ui = nullptr;
     PrizeWheels* wheels = nullptr;
+    StoreDialog* store = nullptr;
 
     void SetUp() override { Start(); }
 
@@ -50,6 +52,7 @@ struct PrizeGame : ::testing::Test {
         game = GameController::Instance();
         ui = UIController::Instance();
         wheels = PrizeWheels::Of(*world);
+        store = StoreDialog::Of(*world);
         ASSERT_EQ(wheels->spinWheel.size(), 3u);
     }
 
@@ -266,9 +269,9 @@ TEST_F(PrizeGame, APaidSpinDeliveredWhileClosedOpensTheScreenFirst) {
 TEST_F(PrizeGame, ASpinBoughtInAStoreOpenedOverATurningWheelPlaysWhenThatSpinEnds) {
     wheels->OpenLuckySpin();
     wheels->LuckySpin(0);
-    ui->OpenInApp();  // the wheel turns, so the prize screen stays under the store
+    store->OpenInApp();  // the wheel turns, so the prize screen stays under the store
     ASSERT_EQ(game->currentState.get(), CurrentState::IN_APP);
-    ASSERT_EQ(ui->oldInApp, CurrentState::LUCKY_SPIN);
+    ASSERT_EQ(store->oldInApp, CurrentState::LUCKY_SPIN);
     wheels->StartSpinningAfterInApp(1);
     RunSpin();
     world->run_for(1.1);
@@ -281,14 +284,14 @@ TEST_F(PrizeGame, TheScreenOpensOverRestingScreensAndClosesBackToThem) {
     for (int s = 0; s <= static_cast<int>(CurrentState::CHIP_SELECT); ++s) {
         const auto state = static_cast<CurrentState>(s);
         game->currentState.ForceForTest(state);
-        ui->oldInApp = CurrentState::TABLE;
+        store->oldInApp = CurrentState::TABLE;
         wheels->OpenLuckySpin();
         const bool opens = ScreenState::Accepts(state, ScreenOp::OpenLuckySpin);
         EXPECT_EQ(game->currentState.get(), opens ? CurrentState::LUCKY_SPIN : state)
             << CurrentStateName(state);
         if (opens) {
             wheels->CloseLuckySpin();
-            const CurrentState back = state == CurrentState::IN_APP ? ui->oldInApp : state;
+            const CurrentState back = state == CurrentState::IN_APP ? store->oldInApp : state;
             EXPECT_EQ(game->currentState.get(), back) << CurrentStateName(state);
         }
     }
@@ -352,10 +355,10 @@ TEST_F(PrizeGame, TheGentlemanWheelAndTheGoldenSpinsThankYou) {
     EXPECT_EQ(world->prefs().get_int(rewards::kWelcomeOfferCountDownKey, -1), 0);
 
     // After a pack of golden spins the thank-you shows the golden-spins line, not an amount.
-    ui->ShowThankYouGoldeSpins();
-    EXPECT_FALSE(ui->thankYouAmount->object().active_self());
-    EXPECT_TRUE(ui->thankYouGoldenSpinText->object().active_self());
-    EXPECT_EQ(ui->inAppAnimator->fired().back(), "ThankYouIn");
+    store->ShowThankYouGoldeSpins();
+    EXPECT_FALSE(store->thankYouAmount->object().active_self());
+    EXPECT_TRUE(store->thankYouGoldenSpinText->object().active_self());
+    EXPECT_EQ(store->inAppAnimator->fired().back(), "ThankYouIn");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 
+#include "monetization/store_dialog.h"
 #include "platform/loop/world.h"
 #include "platform/render/text.h"
 #include "platform/scene/scene.h"
@@ -83,6 +84,9 @@ UIController& Ui() {
 PrizeWheels& Wheels() {
     return *PrizeWheels::Of(*plat::World::current());
 }
+StoreDialog& Store() {
+    return *StoreDialog::Of(*plat::World::current());
+}
 GameController& Game() {
     return *GameController::Instance();
 }
@@ -152,12 +156,12 @@ const Screen kScreens[] = {
     {"store",
      [](plat::World& w) {
          support::AnswerPrivacy(w);
-         Ui().OpenInApp();
+         Store().OpenInApp();
      }},
     {"welcome offer's confirmation",
      [](plat::World& w) {
          support::AnswerPrivacy(w);
-         Ui().OpenInApp();
+         Store().OpenInApp();
          w.run_for(0.8);
          support::Tap(w, "BuyWelcomeOffer");
      }},

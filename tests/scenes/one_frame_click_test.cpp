@@ -50,7 +50,10 @@ const Screen kScreens[] = {
      [](plat::World& w) {
          Open(w, [] { PrizeWheels::Of(*plat::World::current())->OpenLuckySpin(); });
      }},
-    {"store", true, [](plat::World& w) { Open(w, [] { UIController::Instance()->OpenInApp(); }); }},
+    {"store", true,
+     [](plat::World& w) {
+         Open(w, [] { StoreDialog::Of(*plat::World::current())->OpenInApp(); });
+     }},
     {"rate-us prompt", true,
      [](plat::World& w) { Open(w, [] { UIController::Instance()->OpenRateUs(); }); }},
     {"keys overlay", true,

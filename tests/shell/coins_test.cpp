@@ -8,7 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "monetization/adverts.h"
 #include "monetization/purchaser.h"
+#include "monetization/store_dialog.h"
 #include "platform/ads/sandbox_adverts.h"
 #include "platform/device/clock.h"
 #include "platform/device/log.h"
@@ -84,6 +86,8 @@ struct CoinsTest : ::testing::Test {
     GameController& Game() { return *GameController::Instance(); }
     UIController& Ui() { return *UIController::Instance(); }
     PrizeWheels& Wheels() { return *PrizeWheels::Of(*world); }
+    StoreDialog& Dialog() { return *StoreDialog::Of(*world); }
+    RewardedAdverts& Ads() { return *RewardedAdverts::Of(*world); }
     plat::SandboxStore& Store() { return dynamic_cast<plat::SandboxStore&>(world->store()); }
     plat::SandboxAdverts& Adverts() {
         return dynamic_cast<plat::SandboxAdverts&>(world->adverts());
@@ -159,7 +163,7 @@ TEST_F(CoinsTest, EverySourceLeavesTheLabelsTheChipsAndTheShopAgreeingWithTheSav
         {"the coins advert",
          [](CoinsTest& t) {
              t.world->run_for(plat::SandboxAdverts::kReadySeconds);
-             t.Ui().ShowRewardedAd(static_cast<int>(UIController::AdType::COINS));
+             t.Ads().ShowRewardedAd(static_cast<int>(RewardedAdverts::AdType::COINS));
              ASSERT_TRUE(t.Adverts().close(plat::ShowResult::Finished));
          }},
         {"the free wheel's prize",
@@ -344,19 +348,19 @@ TEST_F(CoinsTest, TheFreeWheelReadsSpinWhenItsTimedSpinIsReady) {
 TEST_F(CoinsTest, TheWelcomeOfferLeavesTheStoreOnceBoughtOrOver) {
     Start();
     ASSERT_TRUE(Wheels().WelcomeOfferOn());
-    Ui().OpenInApp();
-    EXPECT_TRUE(Wheels().welcomeOfferProduct->active_self());
-    Ui().CloseInApp();
+    Dialog().OpenInApp();
+    EXPECT_TRUE(Dialog().welcomeOfferProduct->active_self());
+    Dialog().CloseInApp();
     BuyAndDeliver("welcomeoffer");
     const int64_t bought = Game().totalCoins;
-    Ui().OpenInApp();
-    EXPECT_FALSE(Wheels().welcomeOfferProduct->active_self());
+    Dialog().OpenInApp();
+    EXPECT_FALSE(Dialog().welcomeOfferProduct->active_self());
     Wheels().purchaseScript->BuyWelcomeOffer();
     EXPECT_FALSE(Store().awaiting_answer()) << "not sold twice";
     Quit();
     Start();
-    Ui().OpenInApp();
-    EXPECT_FALSE(Wheels().welcomeOfferProduct->active_self());
+    Dialog().OpenInApp();
+    EXPECT_FALSE(Dialog().welcomeOfferProduct->active_self());
     EXPECT_EQ(Game().totalCoins, bought);
 
     // A new player's offer that ran out.
@@ -365,8 +369,8 @@ TEST_F(CoinsTest, TheWelcomeOfferLeavesTheStoreOnceBoughtOrOver) {
     Quit();
     Start({}, kStart + rewards::kWelcomeOfferPeriod + 10);
     EXPECT_FALSE(Wheels().WelcomeOfferOn());
-    Ui().OpenInApp();
-    EXPECT_FALSE(Wheels().welcomeOfferProduct->active_self());
+    Dialog().OpenInApp();
+    EXPECT_FALSE(Dialog().welcomeOfferProduct->active_self());
 }
 
 // One start with the clock two days behind, then the right time again: both countdowns are as

@@ -70,8 +70,8 @@ TEST_F(GameTableTest, LastNumbers_ComeInOnceAndStayOutForASecond) {
 
 TEST_F(GameTableTest, AreYouSureIn_ClosesTheStoreDialogFirst) {
     auto& store = t.scene().create("inApp").add<plat::Animator>();
-    t.ui->inAppAnimator = &store;
-    t.ui->oldInApp = CurrentState::TABLE;
+    t.store->inAppAnimator = &store;
+    t.store->oldInApp = CurrentState::TABLE;
     t.game->currentState.ForceForTest(CurrentState::IN_APP);
     t.ui->AreYouSureIn();
     EXPECT_EQ(store.fired().back(), "Out");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "monetization/adverts.h"
 #include "monetization/purchaser.h"
 #include "platform/ads/adverts.h"
 #include "platform/analytics/analytics.h"
@@ -37,6 +38,7 @@ struct ShopTest : ::testing::Test {
     GameController* game = nullptr;
     UIController* ui = nullptr;
     PrizeWheels* wheels = nullptr;
+    RewardedAdverts* adverts = nullptr;
 
     void SetUp() override {
         temp = std::make_unique<support::TempDir>("shop");
@@ -56,6 +58,7 @@ struct ShopTest : ::testing::Test {
         game = GameController::Instance();
         ui = UIController::Instance();
         wheels = PrizeWheels::Of(*world);
+        adverts = RewardedAdverts::Of(*world);
     }
     void Open() {
         ui->ToCasino();
@@ -319,8 +322,8 @@ TEST_F(ShopTest, TheHighlightBarLandsOnItsTabOnTheTwentyFourthStep) {
 // balance at once.
 TEST_F(ShopTest, CoinsFromTheStoreOrAnAdvertShowOnTheShopsBalance) {
     Open();
-    ui->adType = UIController::AdType::COINS;
-    ui->HandleShowResult(plat::ShowResult::Finished);
+    adverts->adType = RewardedAdverts::AdType::COINS;
+    adverts->HandleShowResult(plat::ShowResult::Finished);
     EXPECT_GT(game->totalCoins, 5000);
     EXPECT_EQ(ui->coinCountCasino->text,
               GameController::RebuildStringToShorterForm(game->totalCoins));

@@ -44,6 +44,8 @@ void GameTable::Bind() {
     game = GameController::Instance();
     ui = UIController::Instance();
     wheels = PrizeWheels::Of(world);
+    store = StoreDialog::Of(world);
+    pages = OutsidePageButtons::Of(world);
     audio = AudioController::Instance();
     camera = game->gameCamera;
     statsWindow = ui->statsWindow;

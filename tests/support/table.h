@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "monetization/outside_pages.h"
+#include "monetization/store_dialog.h"
 #include "platform/analytics/analytics.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_backend.h"
@@ -38,6 +40,8 @@ struct GameTable {
     GameController* game = nullptr;
     UIController* ui = nullptr;
     PrizeWheels* wheels = nullptr;
+    StoreDialog* store = nullptr;
+    OutsidePageButtons* pages = nullptr;
     AudioController* audio = nullptr;
     plat::Camera* camera = nullptr;
     plat::Object* statsWindow = nullptr;

@@ -99,7 +99,7 @@ struct OperationCase {
 TEST_F(GameTableTest, ScreenOperations_MoveTheStateOnlyWhereTheTableAcceptsThem) {
     auto& store = t.scene().create("inApp").add<plat::Animator>();
     auto& prize = t.scene().create("luckySpin").add<plat::Animator>();
-    t.ui->inAppAnimator = &store;
+    t.store->inAppAnimator = &store;
     t.wheels->luckySpinAnimator = &prize;
     const OperationCase cases[] = {
         {"Spin", Op::Spin, [](auto& t) { t.ui->Spin(); }, S::ROULETTE},
@@ -121,7 +121,7 @@ TEST_F(GameTableTest, ScreenOperations_MoveTheStateOnlyWhereTheTableAcceptsThem)
          S::LUCKY_SPIN},
         {"CloseLuckySpin", Op::CloseLuckySpin, [](auto& t) { t.wheels->CloseLuckySpin(); },
          S::TABLE},
-        {"CloseInApp", Op::CloseInApp, [](auto& t) { t.ui->CloseInApp(); }, S::TABLE},
+        {"CloseInApp", Op::CloseInApp, [](auto& t) { t.store->CloseInApp(); }, S::TABLE},
         {"OpenRateUs", Op::OpenRateUs, [](auto& t) { t.ui->OpenRateUs(); }, S::RATE_US},
         {"CloseRateUs", Op::CloseRateUs, [](auto& t) { t.ui->CloseRateUs(); }, S::TABLE},
     };
@@ -130,7 +130,7 @@ TEST_F(GameTableTest, ScreenOperations_MoveTheStateOnlyWhereTheTableAcceptsThem)
             // SetChipValue leaves CHIP_SELECT for TABLE; in TABLE it stays.
             const S target = c.op == Op::ChipChoice && from != S::CHIP_SELECT ? from : c.target;
             t.wheels->oldState = S::TABLE;
-            t.ui->oldInApp = S::TABLE;
+            t.store->oldInApp = S::TABLE;
             t.game->currentState.ForceForTest(from);
             c.run(t);
             const S expected = ScreenState::Accepts(from, c.op) ? target : from;
@@ -156,7 +156,7 @@ TEST_F(GameTableTest, BackKey_ActsOnlyWhereTheTableTakesIt) {
     };
     for (const auto& [from, to] : cases) {
         t.wheels->oldState = S::TABLE;
-        t.ui->oldInApp = S::TABLE;
+        t.store->oldInApp = S::TABLE;
         t.game->currentState.ForceForTest(from);
         t.world.input().press_back();
         t.world.frame(support::kFrame);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "monetization/scroll_rect_snap.h"
+#include "monetization/store_dialog.h"
 #include "platform/animation/animator.h"
 #include "platform/loop/world.h"
 #include "platform/scene/scene.h"
@@ -20,7 +21,6 @@
 #include "rewards/prize_wheels.h"
 #include "scenes/screens/prize_art.h"
 #include "scenes/screens/screens.h"
-#include "shell/ui_controller.h"
 
 namespace scenes::screens {
 namespace {
@@ -340,7 +340,7 @@ void FreeWheelCaption::update() {
 void BuildLuckySpinButton(SceneContext& ctx, Overlay& overlay) {
     plat::Scene& s = ctx.scene;
     plat::Object* canvas = ctx.canvas;
-    UIController* ui = &ctx.ui;
+    StoreDialog* store = &ctx.store;
     PrizeWheels* prizes = &ctx.prizes;
 
     // Beside the last numbers' button: the prize screen, with the free spin's countdown under.
@@ -378,7 +378,7 @@ void BuildLuckySpinButton(SceneContext& ctx, Overlay& overlay) {
     const glm::vec2 offerSize{316, 84};
     plat::Button& offer =
         ButtonElement(s, "welcomeOfferScreen", canvas, {offerAt, offerSize, kTopLeft, kTopLeft},
-                      art::BoxSprite(art::Look::Panel, offerSize), [ui] { ui->OpenInApp(); });
+                      art::BoxSprite(art::Look::Panel, offerSize), [store] { store->OpenInApp(); });
     plat::Object& panel = offer.object();
     overlay.topButtons.push_back({&panel, offerAt, offerAt + glm::vec2(0, 300)});
     plat::Image& gift =
