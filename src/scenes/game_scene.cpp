@@ -12,6 +12,7 @@
 #include "scenes/scene_parts.h"
 #include "scenes/screen_fit.h"
 #include "shell/audio_controller.h"
+#include "shell/casino_shop.h"
 #include "shell/quality_setting_controller.h"
 #include "shell/ui_controller.h"
 #include "table/game_controller.h"
@@ -29,13 +30,15 @@ void BuildGameScene(plat::World& world, const GameSceneOptions& options) {
     auto& store = uiObject.add<StoreDialog>();
     auto& adverts = uiObject.add<RewardedAdverts>();
     auto& pages = uiObject.add<OutsidePageButtons>();
+    auto& shop = uiObject.add<CasinoShop>();
     ui.prizeWheels = &prizes;
     ui.storeDialog = &store;
     ui.outsidePages = &pages;
+    ui.casinoShop = &shop;
     auto& audio = scene.create("AudioController").add<AudioController>();
 
-    SceneContext ctx{world,   scene,           game, ui, audio, prizes, store, adverts, pages,
-                     nullptr, glm::vec3(0.0f), 0.4f, {}};
+    SceneContext ctx{world,   scene, game, ui,      audio,           prizes, store,
+                     adverts, pages, shop, nullptr, glm::vec3(0.0f), 0.4f,   {}};
     ctx.quitGame = options.quitGame ? options.quitGame : [&world] { world.quit(); };
     ctx.screenFit = &scene.create("ScreenFit").add<ScreenFit>();
     ctx.screenFit->fitted = world.screen_size();

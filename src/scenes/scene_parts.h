@@ -14,6 +14,7 @@ class Object;
 class GameController;
 class UIController;
 class AudioController;
+class CasinoShop;
 class OutsidePageButtons;
 class PrizeWheels;
 class RewardedAdverts;
@@ -34,6 +35,7 @@ struct SceneContext {
     StoreDialog& store;   // the store dialog and its thank-you popup
     RewardedAdverts& adverts;
     OutsidePageButtons& pages;
+    CasinoShop& shop;
     // The canvas root of the interface (1920 x 1080 reference).
     plat::Object* canvas = nullptr;
     // Where the wheel stands (world position of its base centre), for the camera views.

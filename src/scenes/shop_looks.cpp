@@ -22,6 +22,7 @@
 #include "platform/ui/picture_cache.h"
 #include "scenes/art.h"
 #include "scenes/scene_parts.h"
+#include "shell/casino_shop.h"
 #include "shell/progress_format.h"
 #include "shell/ui_controller.h"
 #include "table/game_controller.h"
@@ -493,7 +494,7 @@ int StoredSelection(plat::World& world, const char* key, int count) {
 // worker thread at once, so showing one only uploads it; a run without a window never paints.
 class LookPictures : public plat::Cloneable<LookPictures, plat::Behaviour> {
   public:
-    UIController* ui = nullptr;
+    CasinoShop* ui = nullptr;
 
     void start() override {
         Give(Kind::Wheel, ui->_iCurrentWheel);
@@ -588,7 +589,7 @@ const std::array<Effect, 3> kEffects{{
 // numbers in view.
 void BuildEffects(SceneContext& ctx, WheelObjects& wheel) {
     plat::Scene& s = ctx.scene;
-    UIController& ui = ctx.ui;
+    CasinoShop& ui = ctx.shop;
     ui.rouletteParticles.clear();
     const float rim = wheel_geometry::kBowlOuterR - 0.02f;
     const float top = wheel_geometry::RimY() + 0.01f;
@@ -645,7 +646,7 @@ std::shared_ptr<plat::Texture> TableLookTexture(int i) {
 }
 
 void BuildShopLooks(SceneContext& ctx, WheelObjects& wheel) {
-    UIController& ui = ctx.ui;
+    CasinoShop& ui = ctx.shop;
 
     // Wheels: one material per look, its picture filled in when painted.
     ui.rouletteMaterials.clear();
@@ -690,9 +691,8 @@ void BuildShopLooks(SceneContext& ctx, WheelObjects& wheel) {
     pictures.ui = &ui;
     // The stored selection's pictures join the scene's, which a window paints before its
     // first frame.
-    pictures.Give(Kind::Wheel,
-                  StoredSelection(ctx.world, UIController::kRoulettesKey, kWheelLooks));
-    pictures.Give(Kind::Table, StoredSelection(ctx.world, UIController::kTablesKey, kTableLooks));
+    pictures.Give(Kind::Wheel, StoredSelection(ctx.world, CasinoShop::kRoulettesKey, kWheelLooks));
+    pictures.Give(Kind::Table, StoredSelection(ctx.world, CasinoShop::kTablesKey, kTableLooks));
 }
 
 }  // namespace scenes

@@ -11,12 +11,15 @@ void UIController::ToGame() {
     FireTrigger(_uiAnimator, kToGame);
     if (GameController* game = GameController::Instance(); game && game->cameraAnimator) {
         plat::Animator& camera = *game->cameraAnimator;
-        for (const char* view : {kCameraToTable, kCameraToTurret, kCameraToWheel, kCameraToBall})
+        for (const char* view : {CasinoShop::kCameraToTable, CasinoShop::kCameraToTurret,
+                                 CasinoShop::kCameraToWheel, CasinoShop::kCameraToBall})
             camera.reset_trigger(view);
         camera.set_trigger(GameController::kToGame);
     }
-    ChangeTextInCasino();
-    RefreshMaterials();
+    if (casinoShop) {
+        casinoShop->ChangeTextInCasino();
+        casinoShop->RefreshMaterials();
+    }
     // Volumes moved on the settings screen reach the file when it closes, whatever a drag did.
     if (AudioController* audio = AudioController::Instance()) audio->FlushVolumes();
 }

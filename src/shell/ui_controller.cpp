@@ -28,11 +28,9 @@ constexpr const char* kHighestWinKey = "highestWin";
 constexpr const char* kLastWinKey = "lastWin";
 constexpr const char* kPrivacyPolicyKey = "privacyPolicy";
 constexpr const char* kLastNumbersKey = "LastNumbers";
-constexpr const char* kTurretsKey = "Turrets";
 constexpr const char* kWasRatedKey = "WasRated";
 
 constexpr const char* kLastNumbersDefault = "5 6 2 7 15 0";
-constexpr const char* kOwnershipDefault = "2";
 constexpr const char* kAmountDefault = "0";
 
 // Shortest text that reads back as the same float, "." as separator.
@@ -70,15 +68,7 @@ int32_t CountUp(int32_t count) {
 }  // namespace
 
 UIController::UIController()
-    : redNumbersPool(table::RedNumbers().begin(), table::RedNumbers().end()),
-      rouletteNames{"CLASSIC",   "NEW YORK", "NOIRE",       "GOLDEN WHEEL",    "HELL",
-                    "GENTLEMAN", "ARMY",     "LOS ANGELES", "STRIPES & STARS", "UNION JACK"},
-      turretNames{"DIAMOND", "FOUNTAIN", "PAWN", "CLASSIC"},
-      tableNames{"CLASSIC", "MONTE CARLO", "NEVADA", "TALVERIN", "MIDNIGHT", "ARMY", "HELL"},
-      rouletteCosts{0,         100000,    500000,     25000000,   50000000,
-                    100000000, 500000000, 1000000000, 1000000000, 1000000000},
-      turretCosts{0, 5000, 50000, 500000},
-      tableCosts{0, 150000, 2500000, 0, 10000000, 5000000, 50000000} {}
+    : redNumbersPool(table::RedNumbers().begin(), table::RedNumbers().end()) {}
 
 UIController::~UIController() {
     if (plat::World* w = plat::World::current()) {
@@ -86,6 +76,7 @@ UIController::~UIController() {
         w->unregister_service<TableShell>(this);
         w->unregister_service<PrizeHost>(this);
         w->unregister_service<StoreHost>(this);
+        w->unregister_service<ShopHost>(this);
     }
 }
 
@@ -134,6 +125,7 @@ void UIController::awake() {
     world().register_service<TableShell>(this);
     world().register_service<PrizeHost>(this);
     world().register_service<StoreHost>(this);
+    world().register_service<ShopHost>(this);
     if (auto* own = object().get<plat::Animator>()) _uiAnimator = own;
     LoadProgress();
 
@@ -288,24 +280,6 @@ int32_t ReadCount(plat::World& world, const char* key) {
     return 0;
 }
 
-void ReadOwnership(plat::World& world, const char* key, std::vector<int32_t>& costs,
-                   int32_t& selected) {
-    const auto list =
-        progress::ReadOwnershipList(world.prefs().get_string(key, kOwnershipDefault), costs.size());
-    if (list.strays > 0)
-        world.log().write(std::string("stored ") + key +
-                          " has tokens that name no item's state; they change nothing");
-    for (size_t i = 0; i < list.marks.size(); ++i) {
-        const char mark = list.marks[i];
-        if (mark == '2') {
-            costs[i] = 0;
-            selected = static_cast<int32_t>(i);
-        } else if (mark == '0') {
-            costs[i] = 0;
-        }
-    }
-}
-
 }  // namespace
 
 void UIController::LoadProgress() {
@@ -330,14 +304,12 @@ void UIController::LoadProgress() {
     showPrivacyPolicy = prefs.get_int(kPrivacyPolicyKey, 1) == 1;
     if (privacyPolicyObject) privacyPolicyObject->set_active(showPrivacyPolicy);
 
-    ReadOwnership(w, kRoulettesKey, rouletteCosts, _iCurrentWheel);
-    ReadOwnership(w, kTurretsKey, turretCosts, _iCurrentTurret);
-    ReadOwnership(w, kTablesKey, tableCosts, _iCurrentTable);
+    if (casinoShop) casinoShop->LoadProgress();
 
     wasRated = prefs.get_int(kWasRatedKey, 0) != 0;
     if (prizeWheels) prizeWheels->LoadProgress();
 
-    RefreshMaterials();
+    if (casinoShop) casinoShop->RefreshMaterials();
     // The welcome offer of a new player asks the statistics just read.
     if (prizeWheels) prizeWheels->LoadTimer();
 }
@@ -352,9 +324,7 @@ void UIController::SaveProgress() {
     prefs.set_string(kLastWinKey, table::DecimalText(lastWin));
     prefs.set_int(kPrivacyPolicyKey, showPrivacyPolicy ? 1 : 0);
     prefs.set_string(kLastNumbersKey, progress::JoinNumbers(lastNumbers));
-    prefs.set_string(kRoulettesKey, progress::BuildOwnershipList(rouletteCosts, _iCurrentWheel));
-    prefs.set_string(kTurretsKey, progress::BuildOwnershipList(turretCosts, _iCurrentTurret));
-    prefs.set_string(kTablesKey, progress::BuildOwnershipList(tableCosts, _iCurrentTable));
+    if (casinoShop) casinoShop->SaveProgress();
     prefs.set_int(kWasRatedKey, wasRated ? 1 : 0);
     if (prizeWheels) prizeWheels->SaveProgress();
     RoundWatchers::Of(world()).SaveAll(prefs);
@@ -517,8 +487,15 @@ void UIController::AgreePrivacyPolicy() {
 }
 
 void UIController::OwnWheelLook(int wheel) {
-    if (wheel >= 0 && static_cast<size_t>(wheel) < rouletteCosts.size())
-        rouletteCosts[static_cast<size_t>(wheel)] = 0;
+    if (casinoShop) casinoShop->OwnWheel(wheel);
+}
+
+void UIController::RefreshCasinoCoins() {
+    if (casinoShop) casinoShop->RefreshCasinoCoins();
+}
+
+void UIController::ShowShopOverlay() {
+    FireTrigger(_uiAnimator, kToCasino);
 }
 
 void UIController::MakeWayForStore() {

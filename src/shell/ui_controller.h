@@ -25,6 +25,7 @@
 #include "platform/routines/routine.h"
 #include "platform/scene/behaviour.h"
 #include "rewards/prize_host.h"
+#include "shell/casino_shop.h"
 #include "table/current_state.h"
 #include "table/screen_state.h"
 #include "table/table_shell.h"
@@ -34,8 +35,6 @@ class Animator;
 class Canvas;
 class Image;
 class Label;
-class Material;
-class MeshRenderer;
 class Object;
 class RectTransform;
 class ScrollView;
@@ -43,11 +42,11 @@ struct Sprite;
 }  // namespace plat
 class OutsidePageButtons;
 class PrizeWheels;
-class SelectorScript;
 
 class UIController : public plat::Cloneable<UIController, plat::Behaviour>,
                      public TableShell,
                      public PrizeHost,
+                     public ShopHost,
                      public StoreHost {
   public:
     // Triggers of the main overlay (_uiAnimator).
@@ -55,15 +54,7 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>,
     static constexpr const char* kToGame = "ToGame";
     static constexpr const char* kToSettings = "ToSettings";
     static constexpr const char* kToStats = "ToStats";
-    // Camera views of the shop, reset when the table view comes back.
-    static constexpr const char* kCameraToWheel = "ToWheel";
-    static constexpr const char* kCameraToTurret = "ToTurret";
-    static constexpr const char* kCameraToTable = "ToTable";
-    static constexpr const char* kCameraToBall = "ToBall";
     static constexpr const char* kToCasino = "ToCasino";
-    // Keys of the wheels' and the tables' ownership lists in the saved progress.
-    static constexpr const char* kRoulettesKey = "Roulletes";
-    static constexpr const char* kTablesKey = "Tables";
     // Triggers of the dialogs, the strip, the badge and the result popup.
     static constexpr const char* kIn = "In";
     static constexpr const char* kOut = "Out";
@@ -136,41 +127,11 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>,
     plat::Label* lastSpinText = nullptr;
     plat::Label* totalSpinsText = nullptr;
 
-    // --- shop: items, ownership (cost 0 = owned) and selection (persisted) ---
-    std::vector<std::string> rouletteNames, turretNames, tableNames;
-    std::vector<int32_t> rouletteCosts, turretCosts, tableCosts;
-    int32_t _iCurrentWheel = 0;
-    int32_t _iCurrentTurret = 0;
-    int32_t _iCurrentTable = 0;
-    // The item of each kind being looked at in the shop (not persisted).
-    int32_t _iRouletteIndex = 0;
-    int32_t _iTurretIndex = 0;
-    int32_t _iTableIndex = 0;
-    int32_t myCasinoIndex = 0;  // the kind being looked at: 0 wheels, 1 turrets, 2 tables
-
-    // --- shop (scene references) ---
-    // One material per wheel, in wheel order; the two wheel renderers always share one.
-    std::vector<std::shared_ptr<plat::Material>> rouletteMaterials;
-    plat::MeshRenderer* rouletteRenderer = nullptr;        // the bowl
-    plat::MeshRenderer* rouletteInsideRenderer = nullptr;  // the turning rotor
-    // One material per table for its felt, and one for its rim, in table order.
-    std::vector<std::shared_ptr<plat::Material>> tableMaterials;
-    std::vector<std::shared_ptr<plat::Material>> tableRimMaterials;
-    plat::MeshRenderer* tableRenderer = nullptr;     // the felt
-    plat::MeshRenderer* tableRimRenderer = nullptr;  // the padded rail around it
-    std::vector<plat::Object*> turrets;              // one per turret; exactly one shown
-    // Effects of particular wheels: 0 of wheel 6, 1 of wheel 7, 2 of wheel 4.
-    std::vector<plat::Object*> rouletteParticles;
-    plat::Label* itemText = nullptr;  // the looked-at item's name
-    plat::Label* itemCost = nullptr;  // its price; its object's animator plays "In" when short
-    plat::Object* buyButton = nullptr;
-    plat::Object* selectButton = nullptr;
-    SelectorScript* selectorScript = nullptr;  // the highlight bar under the kind tabs
-
     // --- the rooms this navigator shows (scene references) ---
     // The prize wheels and the countdowns: the prize screen opens and closes through them, and
     // their keys are saved with the rest.
     PrizeWheels* prizeWheels = nullptr;
+    CasinoShop* casinoShop = nullptr;            // its items are restored with the table view
     StoreDialog* storeDialog = nullptr;          // closed by the back key and other screens
     OutsidePageButtons* outsidePages = nullptr;  // the rate button opens the store page
 
@@ -203,21 +164,7 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>,
     void ToRouletteView() override;
     bool PrivacyNoticeShown() const override;
 
-    // --- shop ---
-    void ToCasino();
-    void ToWheel();
-    void ToTurret();
-    void ToTable();
-    void NextItemCasino();
-    void PreviousItemCasino();
-    void BuyItem();
-    void SelectItem();
-    // (ToGame, the shop's back button, puts back what was only previewed.)
-    void ChangeTextInCasino();
-    // Applies the selected items to the scene (materials, effects, turret).
-    void RefreshMaterials();
-    // The shop's balance label <- the balance left to spend, short form. For whatever changes
-    // the balance while the shop is open (store purchases, advert rewards).
+    // The shop's balance label shows the balance left to spend.
     void RefreshCasinoCoins() override;
 
     // --- saved progress ---
@@ -258,16 +205,14 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>,
     bool HasWonBefore() const override { return winCount > 0; }
     void OwnWheelLook(int wheel) override;
 
+    // --- ShopHost ---
+    void ShowShopOverlay() override;
+
     // --- StoreHost ---
     void MakeWayForStore() override;
     void StoreOpened() override;
 
   private:
-    void OpenCasinoKind(int32_t kind);
-    void StepCasinoItem(int32_t step);
-    void ShowWheel(int32_t index);
-    void ShowTurret(int32_t index);
-    void ShowTable(int32_t index);
     plat::Routine LastNumbersOutDelay();
     void FireTrigger(plat::Animator* animator, const char* fire, const char* reset = nullptr);
 };

@@ -19,6 +19,7 @@
 #include "platform/ui/graphic.h"
 #include "rewards/prize_wheels.h"
 #include "scenes/game_scene.h"
+#include "shell/casino_shop.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
 #include "support/stored_file.h"
@@ -75,6 +76,7 @@ struct StoreTest : ::testing::Test {
     GameController& Game() { return *GameController::Instance(); }
     UIController& Ui() { return *UIController::Instance(); }
     PrizeWheels& Wheels() { return *PrizeWheels::Of(*world); }
+    CasinoShop& Shop() { return *CasinoShop::Of(*world); }
     StoreDialog& Dialog() { return *StoreDialog::Of(*world); }
     RewardedAdverts& Ads() { return *RewardedAdverts::Of(*world); }
     Purchaser& Buyer() { return *Wheels().purchaseScript; }
@@ -244,7 +246,7 @@ TEST_F(StoreTest, ProcessPurchase_GrantsEachProductItsReward) {
         // Every grant is saved at once.
         EXPECT_EQ(StoredBalance(), Game().totalCoins);
     }
-    EXPECT_EQ(Ui().rouletteCosts[5], 0);  // GENTLEMAN, with the welcome offer
+    EXPECT_EQ(Shop().rouletteCosts[5], 0);  // GENTLEMAN, with the welcome offer
 }
 
 TEST_F(StoreTest, BuyRequests_AskForTheirProductAndACancelGrantsNothing) {

@@ -19,6 +19,7 @@
 #include "rewards/countdowns.h"
 #include "rewards/prize_wheels.h"
 #include "scenes/game_scene.h"
+#include "shell/casino_shop.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
 #include "table/game_controller.h"
@@ -37,6 +38,7 @@ struct PrizeGame : ::testing::Test {
     GameController* game = nullptr;
     UIController* ui = nullptr;
     PrizeWheels* wheels = nullptr;
+    CasinoShop* shop = nullptr;
     StoreDialog* store = nullptr;
 
     void SetUp() override { Start(); }
@@ -52,6 +54,7 @@ struct PrizeGame : ::testing::Test {
         game = GameController::Instance();
         ui = UIController::Instance();
         wheels = PrizeWheels::Of(*world);
+        shop = CasinoShop::Of(*world);
         store = StoreDialog::Of(*world);
         ASSERT_EQ(wheels->spinWheel.size(), 3u);
     }
@@ -342,7 +345,7 @@ TEST_F(PrizeGame, TheRoundIsUndisturbedByThePrizeControlsAndAPurchaseThatArrives
 TEST_F(PrizeGame, TheGentlemanWheelAndTheGoldenSpinsThankYou) {
     wheels->TurnOnGentlemanWheelAfterInApp();
     EXPECT_EQ(wheels->_iWelcomeOfferTimer, 0);
-    EXPECT_EQ(ui->rouletteCosts[5], 0);
+    EXPECT_EQ(shop->rouletteCosts[5], 0);
     EXPECT_EQ(world->prefs().get_int(rewards::kWelcomeOfferCountDownKey, -1), 0);
     EXPECT_FALSE(wheels->welcomeOfferScreen->active_self());
     // The offer's countdown still running finds 0 at its next tick; every later load keeps

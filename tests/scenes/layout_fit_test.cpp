@@ -19,6 +19,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "rewards/prize_wheels.h"
+#include "shell/casino_shop.h"
 #include "shell/keyboard_controller.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
@@ -84,6 +85,9 @@ UIController& Ui() {
 PrizeWheels& Wheels() {
     return *PrizeWheels::Of(*plat::World::current());
 }
+CasinoShop& Shop() {
+    return *CasinoShop::Of(*plat::World::current());
+}
 StoreDialog& Store() {
     return *StoreDialog::Of(*plat::World::current());
 }
@@ -130,15 +134,15 @@ const Screen kScreens[] = {
          Game().totalCoins.Load(120'520'000);
          Ui().LastNumbersIN();
          w.run_for(0.5);
-         Ui().ToCasino();
-         Ui().NextItemCasino();
+         Shop().ToCasino();
+         Shop().NextItemCasino();
      }},
     {"shop, tables",
      [](plat::World& w) {
          support::AnswerPrivacy(w);
-         Ui().ToCasino();
-         Ui().ToTable();
-         Ui().PreviousItemCasino();
+         Shop().ToCasino();
+         Shop().ToTable();
+         Shop().PreviousItemCasino();
      }},
     {"prize screen",
      [](plat::World& w) {

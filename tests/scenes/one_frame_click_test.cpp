@@ -15,6 +15,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/event_system.h"
 #include "rewards/prize_wheels.h"
+#include "shell/casino_shop.h"
 #include "shell/keyboard_controller.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
@@ -45,7 +46,8 @@ const Screen kScreens[] = {
      [](plat::World& w) { Open(w, [] { UIController::Instance()->ToStats(); }); }},
     {"settings", true,
      [](plat::World& w) { Open(w, [] { UIController::Instance()->ToSettings(); }); }},
-    {"shop", true, [](plat::World& w) { Open(w, [] { UIController::Instance()->ToCasino(); }); }},
+    {"shop", true,
+     [](plat::World& w) { Open(w, [] { CasinoShop::Of(*plat::World::current())->ToCasino(); }); }},
     {"prize screen", true,
      [](plat::World& w) {
          Open(w, [] { PrizeWheels::Of(*plat::World::current())->OpenLuckySpin(); });

@@ -25,6 +25,7 @@
 #include "rewards/lucky_spin.h"
 #include "rewards/prize_wheels.h"
 #include "scenes/game_scene.h"
+#include "shell/casino_shop.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
 #include "support/stored_file.h"
@@ -86,6 +87,7 @@ struct CoinsTest : ::testing::Test {
     GameController& Game() { return *GameController::Instance(); }
     UIController& Ui() { return *UIController::Instance(); }
     PrizeWheels& Wheels() { return *PrizeWheels::Of(*world); }
+    CasinoShop& Shop() { return *CasinoShop::Of(*world); }
     StoreDialog& Dialog() { return *StoreDialog::Of(*world); }
     RewardedAdverts& Ads() { return *RewardedAdverts::Of(*world); }
     plat::SandboxStore& Store() { return dynamic_cast<plat::SandboxStore&>(world->store()); }
@@ -131,13 +133,13 @@ struct CoinsTest : ::testing::Test {
         EXPECT_EQ(g.totalCountText->text, table::ShortCoinText(g.totalCoins - g.actualBet));
         std::vector<glm::vec4> chips;
         for (plat::Image* chip : g.chipButtons) chips.push_back(chip->color);
-        const std::string shop = u.coinCountCasino->text;
+        const std::string shop = Shop().coinCountCasino->text;
         g.CheckForChipValuesAvailability();
         u.RefreshCasinoCoins();
         for (size_t i = 0; i < chips.size(); ++i)
             EXPECT_EQ(chips[i], g.chipButtons[i]->color) << "chip " << g.chipValues[i];
         if (inShop) {
-            EXPECT_EQ(shop, u.coinCountCasino->text);
+            EXPECT_EQ(shop, Shop().coinCountCasino->text);
         }
     }
 };
@@ -179,18 +181,18 @@ TEST_F(CoinsTest, EverySourceLeavesTheLabelsTheChipsAndTheShopAgreeingWithTheSav
          }},
         {"a shop purchase",
          [](CoinsTest& t) {
-             const int32_t cost = t.Ui().rouletteCosts[1];
+             const int32_t cost = t.Shop().rouletteCosts[1];
              t.Game().totalCoins.Load(cost + 20);
              t.Game().RefreshTotalCoins();
-             t.Ui().NextItemCasino();
-             t.Ui().BuyItem();
-             ASSERT_EQ(t.Ui().rouletteCosts[1], 0);
+             t.Shop().NextItemCasino();
+             t.Shop().BuyItem();
+             ASSERT_EQ(t.Shop().rouletteCosts[1], 0);
          }},
     };
     for (const Case& c : cases) {
         FreshFolder();
         Start([](plat::Prefs& p) { p.set_string("TotalCoins", "10"); });
-        Ui().ToCasino();
+        Shop().ToCasino();
         c.act(*this);
         LandSpins();
         if (c.name != "5goldenspins") {
@@ -420,14 +422,14 @@ TEST_F(CoinsTest, ARepeatedTransactionGrantsOnce) {
 // The shop refuses an item the balance cannot pay, and the player sees it: the price turns red.
 TEST_F(CoinsTest, TheShopsRefusalIsSeen) {
     Start();
-    Ui().ToCasino();
-    Ui().NextItemCasino();
-    const glm::vec4 normal = Ui().itemCost->color;
-    Ui().BuyItem();
+    Shop().ToCasino();
+    Shop().NextItemCasino();
+    const glm::vec4 normal = Shop().itemCost->color;
+    Shop().BuyItem();
     Frames(3);
-    EXPECT_NE(Ui().itemCost->color, normal);
+    EXPECT_NE(Shop().itemCost->color, normal);
     world->run_for(1.0);
-    EXPECT_EQ(Ui().itemCost->color, normal);
+    EXPECT_EQ(Shop().itemCost->color, normal);
     EXPECT_EQ(Game().totalCoins, 5000);
 }
 

@@ -44,6 +44,7 @@ void GameTable::Bind() {
     game = GameController::Instance();
     ui = UIController::Instance();
     wheels = PrizeWheels::Of(world);
+    shop = CasinoShop::Of(world);
     store = StoreDialog::Of(world);
     pages = OutsidePageButtons::Of(world);
     audio = AudioController::Instance();

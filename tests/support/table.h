@@ -26,6 +26,7 @@
 #include "rewards/prize_wheels.h"
 #include "scenes/game_scene.h"
 #include "shell/audio_controller.h"
+#include "shell/casino_shop.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
 #include "table/game_controller.h"
@@ -40,6 +41,7 @@ struct GameTable {
     GameController* game = nullptr;
     UIController* ui = nullptr;
     PrizeWheels* wheels = nullptr;
+    CasinoShop* shop = nullptr;
     StoreDialog* store = nullptr;
     OutsidePageButtons* pages = nullptr;
     AudioController* audio = nullptr;
