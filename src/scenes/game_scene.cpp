@@ -14,6 +14,7 @@
 #include "shell/audio_controller.h"
 #include "shell/casino_shop.h"
 #include "shell/quality_setting_controller.h"
+#include "shell/settings_screen.h"
 #include "shell/ui_controller.h"
 #include "table/game_controller.h"
 
@@ -31,14 +32,15 @@ void BuildGameScene(plat::World& world, const GameSceneOptions& options) {
     auto& adverts = uiObject.add<RewardedAdverts>();
     auto& pages = uiObject.add<OutsidePageButtons>();
     auto& shop = uiObject.add<CasinoShop>();
+    auto& settings = uiObject.add<SettingsScreen>();
     ui.prizeWheels = &prizes;
     ui.storeDialog = &store;
     ui.outsidePages = &pages;
     ui.casinoShop = &shop;
     auto& audio = scene.create("AudioController").add<AudioController>();
 
-    SceneContext ctx{world,   scene, game, ui,      audio,           prizes, store,
-                     adverts, pages, shop, nullptr, glm::vec3(0.0f), 0.4f,   {}};
+    SceneContext ctx{world, scene, game,     ui,      audio,           prizes, store, adverts,
+                     pages, shop,  settings, nullptr, glm::vec3(0.0f), 0.4f,   {}};
     ctx.quitGame = options.quitGame ? options.quitGame : [&world] { world.quit(); };
     ctx.screenFit = &scene.create("ScreenFit").add<ScreenFit>();
     ctx.screenFit->fitted = world.screen_size();

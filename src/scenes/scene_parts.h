@@ -15,6 +15,7 @@ class GameController;
 class UIController;
 class AudioController;
 class CasinoShop;
+class SettingsScreen;
 class OutsidePageButtons;
 class PrizeWheels;
 class RewardedAdverts;
@@ -36,6 +37,7 @@ struct SceneContext {
     RewardedAdverts& adverts;
     OutsidePageButtons& pages;
     CasinoShop& shop;
+    SettingsScreen& settings;
     // The canvas root of the interface (1920 x 1080 reference).
     plat::Object* canvas = nullptr;
     // Where the wheel stands (world position of its base centre), for the camera views.

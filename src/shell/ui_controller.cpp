@@ -16,6 +16,7 @@
 #include "shell/round_watchers.h"
 #include "table/coin_math.h"
 #include "table/coin_text.h"
+#include "table/game_controller.h"
 #include "table/layout.h"
 
 namespace {
@@ -77,6 +78,7 @@ UIController::~UIController() {
         w->unregister_service<PrizeHost>(this);
         w->unregister_service<StoreHost>(this);
         w->unregister_service<ShopHost>(this);
+        w->unregister_service<SettingsHost>(this);
     }
 }
 
@@ -126,6 +128,7 @@ void UIController::awake() {
     world().register_service<PrizeHost>(this);
     world().register_service<StoreHost>(this);
     world().register_service<ShopHost>(this);
+    world().register_service<SettingsHost>(this);
     if (auto* own = object().get<plat::Animator>()) _uiAnimator = own;
     LoadProgress();
 
@@ -235,11 +238,22 @@ void UIController::AreYousureOut() {
     FireTrigger(areYouSureAnimator, kOut, kIn);
 }
 
-void UIController::ToSettings() {
-    if (!Screen().Accepts(ScreenOp::OpenSettings)) return;
-    if (State() == CurrentState::IN_APP && storeDialog) storeDialog->CloseInApp();
-    if (!Screen().Enter(ScreenOp::OpenSettings, CurrentState::SETTINGS)) return;
-    Click();
+void UIController::ToGame() {
+    if (!Screen().Enter(ScreenOp::CloseToTable, CurrentState::TABLE)) return;
+    FireTrigger(_uiAnimator, kToGame);
+    if (plat::Animator* camera = Table().CameraAnimator()) {
+        for (const char* view : {CasinoShop::kCameraToTable, CasinoShop::kCameraToTurret,
+                                 CasinoShop::kCameraToWheel, CasinoShop::kCameraToBall})
+            camera->reset_trigger(view);
+        camera->set_trigger(GameController::kToGame);
+    }
+    if (casinoShop) {
+        casinoShop->ChangeTextInCasino();
+        casinoShop->RefreshMaterials();
+    }
+}
+
+void UIController::ShowSettingsOverlay() {
     FireTrigger(_uiAnimator, kToSettings);
 }
 

@@ -26,6 +26,7 @@
 #include "platform/scene/behaviour.h"
 #include "rewards/prize_host.h"
 #include "shell/casino_shop.h"
+#include "shell/settings_screen.h"
 #include "table/current_state.h"
 #include "table/screen_state.h"
 #include "table/table_shell.h"
@@ -46,6 +47,7 @@ class PrizeWheels;
 class UIController : public plat::Cloneable<UIController, plat::Behaviour>,
                      public TableShell,
                      public PrizeHost,
+                     public SettingsHost,
                      public ShopHost,
                      public StoreHost {
   public:
@@ -156,9 +158,8 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>,
     void LastNumbersOut() override;
     void AreYouSureIn();
     void AreYousureOut();
-    void ToSettings();
-    // The back button of the settings and of the shop: the table view, the camera on the
-    // table, state TABLE; anything only previewed in the shop returns to the selection.
+    // The way back from the settings and the shop's back button: the table view, the camera on
+    // the table, state TABLE; anything only previewed in the shop returns to the selection.
     void ToGame();
     void ToGameFromRoulette() override;
     void ToRouletteView() override;
@@ -207,6 +208,10 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>,
 
     // --- ShopHost ---
     void ShowShopOverlay() override;
+
+    // --- SettingsHost ---
+    void ShowSettingsOverlay() override;
+    void BackToTable() override { ToGame(); }
 
     // --- StoreHost ---
     void MakeWayForStore() override;

@@ -21,6 +21,7 @@
 #include "rewards/prize_wheels.h"
 #include "shell/casino_shop.h"
 #include "shell/keyboard_controller.h"
+#include "shell/settings_screen.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
 #include "table/game_controller.h"
@@ -85,6 +86,9 @@ UIController& Ui() {
 PrizeWheels& Wheels() {
     return *PrizeWheels::Of(*plat::World::current());
 }
+SettingsScreen& Settings() {
+    return *SettingsScreen::Of(*plat::World::current());
+}
 CasinoShop& Shop() {
     return *CasinoShop::Of(*plat::World::current());
 }
@@ -126,7 +130,7 @@ const Screen kScreens[] = {
     {"settings",
      [](plat::World& w) {
          support::AnswerPrivacy(w);
-         Ui().ToSettings();
+         Settings().ToSettings();
      }},
     {"shop, priced wheel",
      [](plat::World& w) {

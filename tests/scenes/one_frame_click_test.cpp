@@ -17,6 +17,7 @@
 #include "rewards/prize_wheels.h"
 #include "shell/casino_shop.h"
 #include "shell/keyboard_controller.h"
+#include "shell/settings_screen.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
 #include "table/bet_areas.h"
@@ -45,7 +46,9 @@ const Screen kScreens[] = {
     {"statistics", true,
      [](plat::World& w) { Open(w, [] { UIController::Instance()->ToStats(); }); }},
     {"settings", true,
-     [](plat::World& w) { Open(w, [] { UIController::Instance()->ToSettings(); }); }},
+     [](plat::World& w) {
+         Open(w, [] { SettingsScreen::Of(*plat::World::current())->ToSettings(); });
+     }},
     {"shop", true,
      [](plat::World& w) { Open(w, [] { CasinoShop::Of(*plat::World::current())->ToCasino(); }); }},
     {"prize screen", true,

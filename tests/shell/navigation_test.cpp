@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/canvas.h"
+#include "shell/settings_screen.h"
 #include "support/table.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST_F(GameTableTest, AreYouSureIn_ClosesTheStoreDialogFirst) {
 }
 
 TEST_F(GameTableTest, ToSettings_OpensTheSettingsScreen) {
-    t.ui->ToSettings();
+    t.settings->ToSettings();
     EXPECT_EQ(t.overlay->fired().back(), "ToSettings");
     EXPECT_EQ(t.game->currentState, CurrentState::SETTINGS);
 }

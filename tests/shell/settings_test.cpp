@@ -23,6 +23,7 @@
 #include "platform/ui/rect_transform.h"
 #include "scenes/game_scene.h"
 #include "shell/audio_controller.h"
+#include "shell/settings_screen.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
 #include "support/stored_file.h"
@@ -39,6 +40,7 @@ struct SettingsTest : ::testing::Test {
     UIController& ui = *UIController::Instance();
     StoreDialog& store = *StoreDialog::Of(*world);
     OutsidePageButtons& outside = *OutsidePageButtons::Of(*world);
+    SettingsScreen& settingsScreen = *SettingsScreen::Of(*world);
     AudioController& audio = *AudioController::Instance();
 
     static fs::path Dir() {
@@ -143,7 +145,7 @@ TEST_F(SettingsTest, ToSettings_OverTheStoreOpensOnlyWhereTheStoreReturnsToTheTa
         game.currentState.ForceForTest(S::IN_APP);
         store.oldInApp = under;
         const size_t fired = ui._uiAnimator->fired().size();
-        ui.ToSettings();
+        settingsScreen.ToSettings();
         EXPECT_EQ(game.currentState.get(), after) << CurrentStateName(under);
         EXPECT_EQ(ui._uiAnimator->fired().size(), fired + (after == S::SETTINGS ? 1 : 0));
     }

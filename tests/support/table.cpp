@@ -45,6 +45,7 @@ void GameTable::Bind() {
     ui = UIController::Instance();
     wheels = PrizeWheels::Of(world);
     shop = CasinoShop::Of(world);
+    settings = SettingsScreen::Of(world);
     store = StoreDialog::Of(world);
     pages = OutsidePageButtons::Of(world);
     audio = AudioController::Instance();

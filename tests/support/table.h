@@ -27,6 +27,7 @@
 #include "scenes/game_scene.h"
 #include "shell/audio_controller.h"
 #include "shell/casino_shop.h"
+#include "shell/settings_screen.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
 #include "table/game_controller.h"
@@ -42,6 +43,7 @@ struct GameTable {
     UIController* ui = nullptr;
     PrizeWheels* wheels = nullptr;
     CasinoShop* shop = nullptr;
+    SettingsScreen* settings = nullptr;
     StoreDialog* store = nullptr;
     OutsidePageButtons* pages = nullptr;
     AudioController* audio = nullptr;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "shell/settings_screen.h"
 #include "support/table.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST_F(GameTableTest, ScreenOperations_MoveTheStateOnlyWhereTheTableAcceptsThem)
          S::ARE_YOU_SURE},
         {"AreYousureOut", Op::CloseAreYouSure, [](auto& t) { t.ui->AreYousureOut(); }, S::TABLE},
         {"ToStats", Op::OpenStats, [](auto& t) { t.ui->ToStats(); }, S::TABLE},
-        {"ToSettings", Op::OpenSettings, [](auto& t) { t.ui->ToSettings(); }, S::SETTINGS},
+        {"ToSettings", Op::OpenSettings, [](auto& t) { t.settings->ToSettings(); }, S::SETTINGS},
         {"ToGame", Op::CloseToTable, [](auto& t) { t.ui->ToGame(); }, S::TABLE},
         {"CanSkipResult", Op::SkipResult, [](auto& t) { t.ui->CanSkipResult(); }, S::RESULT_FINAL},
         {"ResetTableAfterWinning", Op::DismissResult,

@@ -8,6 +8,7 @@
 #include "platform/ui/rect_transform.h"
 #include "scenes/screens/screens.h"
 #include "shell/audio_controller.h"
+#include "shell/settings_screen.h"
 #include "shell/ui_controller.h"
 
 namespace scenes::screens {
@@ -61,7 +62,7 @@ plat::Slider& VolumeSlider(plat::Scene& s, plat::Object& row, const std::string&
 
 void BuildSettings(SceneContext& ctx, Overlay& overlay) {
     plat::Scene& s = ctx.scene;
-    UIController* ui = &ctx.ui;
+    SettingsScreen* settings = &ctx.settings;
     OutsidePageButtons* links = &ctx.pages;
     AudioController* audio = &ctx.audio;
 
@@ -80,7 +81,7 @@ void BuildSettings(SceneContext& ctx, Overlay& overlay) {
     LabelElement(s, "Title", &panel, {{0, 335}, {600, 64}}, "SETTINGS",
                  {50.0f, palette::kGold, true});
     RoundButton(s, Call("ToGame"), &panel, {{-54, -54}, {88, 88}, kTopRight, kCentre}, "close",
-                [ui] { ui->ToGame(); });
+                [settings] { settings->ToGame(); });
 
     plat::Slider& music =
         VolumeSlider(s, Row(s, &panel, "MusicRow", 205, "music", "MUSIC"), "musicSlider");

@@ -6,6 +6,7 @@
 #include "scenes/screens/screens.h"
 #include "shell/casino_shop.h"
 #include "shell/save_notice.h"
+#include "shell/settings_screen.h"
 #include "shell/ui_controller.h"
 #include "table/game_controller.h"
 
@@ -24,6 +25,7 @@ void BuildTableView(SceneContext& ctx, Overlay& overlay) {
     GameController* game = &ctx.game;
     UIController* ui = &ctx.ui;
     CasinoShop* shop = &ctx.shop;
+    SettingsScreen* settingsScreen = &ctx.settings;
 
     // Balance left and bet, top left; they stay while the ball runs.
     const Place barAt{{24, -20}, {780, 104}, kTopLeft, kTopLeft};
@@ -65,7 +67,7 @@ void BuildTableView(SceneContext& ctx, Overlay& overlay) {
     const glm::vec2 settingsAt{-144, -20};
     plat::Button& settings =
         RoundButton(s, Call("ToSettings"), canvas, {settingsAt, {104, 104}, kTopRight, kTopRight},
-                    "settings", [ui] { ui->ToSettings(); });
+                    "settings", [settingsScreen] { settingsScreen->ToSettings(); });
     overlay.topButtons.push_back(
         {&settings.object(), settingsAt, settingsAt + glm::vec2(0, kAwayUp)});
     ActsIn(ctx, settings, ScreenOp::OpenSettings);
