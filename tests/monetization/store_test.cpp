@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "monetization/adverts.h"
 #include "monetization/purchaser.h"
 #include "monetization/store_dialog.h"
@@ -598,6 +600,40 @@ TEST_F(StoreTest, BackKey_OverThePrizeScreenReachesOnlyTheDialogInFront) {
     EXPECT_EQ(State(), S::LUCKY_SPIN);
     Frames(2);
     EXPECT_FALSE(Wheels()._bIsSpinning);
+}
+
+// A store standing alone, with no prize wheels to take what it sells: every purchase still
+// completes (the receipt ends), and each grant that has nowhere to go says so in the log.
+TEST(StoreAlone, GrantsWithNowhereToGoAreLoggedAndThePurchaseCompletes) {
+    plat::WorldConfig config;
+    config.log = std::make_unique<plat::RecordingLog>();
+    config.store = std::make_unique<plat::SandboxStore>(
+        plat::ParseCatalogue(plat::BuiltInCatalogueJson(), nullptr), nullptr, config.log.get(),
+        /*offline=*/false, /*apple=*/false);
+    plat::World world(std::move(config));
+    auto& buyer = world.scene().create("Purchaser").add<Purchaser>();
+    world.wake();
+    auto& store = dynamic_cast<plat::SandboxStore&>(world.store());
+    auto& log = dynamic_cast<plat::RecordingLog&>(world.log());
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) world.frame(1.0 / 60);
+    };
+    frames(plat::SandboxStore::kAnswerFrames + 1);
+    ASSERT_TRUE(buyer.IsInitialized());
+    const std::pair<std::function<void()>, const char*> buys[] = {
+        {[&] { buyer.BuyLuckySpin(1); }, "a spin of wheel 1 is not granted"},
+        {[&] { buyer.Buy5FreeSpins(); }, "5 golden spins is not granted"},
+        {[&] { buyer.BuyWelcomeOffer(); }, "the welcome offer's wheel is not granted"},
+    };
+    for (const auto& [buy, lost] : buys) {
+        SCOPED_TRACE(lost);
+        buy();
+        ASSERT_TRUE(store.awaiting_answer());
+        ASSERT_TRUE(store.answer(true));
+        frames(plat::SandboxStore::kAnswerFrames + 1);
+        EXPECT_TRUE(log.contains(std::string("no prize wheels in this game: ") + lost));
+        EXPECT_FALSE(store.awaiting_answer());
+    }
 }
 
 }  // namespace

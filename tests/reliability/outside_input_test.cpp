@@ -15,7 +15,6 @@
 #include "monetization/outside_pages.h"
 #include "monetization/purchaser.h"
 #include "platform/prefs/prefs.h"
-#include "shell/ui_controller.h"
 #include "table/game_controller.h"
 
 namespace {
