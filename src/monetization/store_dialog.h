@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "monetization/store_host.h"
 #include "platform/scene/behaviour.h"
 #include "table/current_state.h"
 
@@ -23,22 +24,6 @@ class World;
 struct Sprite;
 }  // namespace plat
 class PurchaseConfirmationDialog;
-
-// What the store dialog asks of the navigator.
-class StoreHost {
-  public:
-    virtual ~StoreHost() = default;
-    // The statistics panel is shown (the store button then closes it before opening).
-    virtual bool StatsWindowShown() const = 0;
-    // The statistics panel closes, or else the prize screen or the are-you-sure dialog in
-    // front does, so the store can open over what is under them.
-    virtual void MakeWayForStore() = 0;
-    // The store has opened: the welcome offer's badge on the table view has been seen.
-    virtual void StoreOpened() = 0;
-
-    // The host of `world`; a stand-in with nothing in front when none is registered.
-    static StoreHost& Of(plat::World& world);
-};
 
 class StoreDialog : public plat::Cloneable<StoreDialog, plat::Behaviour> {
   public:

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/scene/behaviour.h"
+#include "shell/shop_host.h"
 
 namespace plat {
 class Label;
@@ -26,22 +27,6 @@ class Object;
 class World;
 }  // namespace plat
 class SelectorScript;
-
-// What the shop asks of the navigator.
-class ShopHost {
-  public:
-    virtual ~ShopHost() = default;
-    // The overlay gives way to the shop's panel.
-    virtual void ShowShopOverlay() = 0;
-    // Sends the strip of last numbers out (it would stand over the shop's tabs).
-    virtual void LastNumbersOut() = 0;
-    // Writes and flushes every progress key, the shop's own among them.
-    virtual void SaveProgress() = 0;
-    virtual void ButtonClick() = 0;
-
-    // The host of `world`; a stand-in that does nothing when none is registered.
-    static ShopHost& Of(plat::World& world);
-};
 
 class CasinoShop : public plat::Cloneable<CasinoShop, plat::Behaviour> {
   public:

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "monetization/outside_pages.h"
+#include "monetization/store_dialog.h"
 #include "platform/animation/animator.h"
 #include "platform/loop/world.h"
 #include "platform/scene/object.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/graphic.h"
 #include "rewards/prize_wheels.h"
 #include "shell/audio_controller.h"
+#include "shell/casino_shop.h"
 #include "shell/progress_format.h"
 #include "shell/round_watchers.h"
 #include "table/coin_math.h"

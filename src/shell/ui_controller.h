@@ -1,32 +1,36 @@
 #pragma once
-// UIController: the shell around the table: screens, saved progress, results and statistics,
-// and the small dialogs (rate-us prompt, privacy consent).
+// UIController: the screen navigator around the table: the overlay's screens, results and
+// statistics, the small dialogs (are-you-sure, rate-us prompt, privacy consent) and the saved
+// progress.
+//
+// The rooms it shows are behaviours of their own on the same object: the prize wheels and the
+// countdowns (PrizeWheels), the store dialog (StoreDialog), the adverts (RewardedAdverts), the
+// outside pages (OutsidePageButtons), the shop (CasinoShop) and the settings (SettingsScreen).
+// Each reaches the navigator only through the narrow host it declares (PrizeHost, StoreHost,
+// ShopHost, SettingsHost), which this class implements.
 //
 // Screens switch only by triggers on the scene's animators; every switch keeps
-// GameController::currentState in step, since the table's input step acts by it. The shell
-// reads all progress but the balance when the scene wakes it, and writes all of it (the
-// balance first, through the round controller) and flushes at every save point: the end of
-// each result, a shop purchase or selection, focus lost and quit (later: advert rewards, prize
-// spins).
+// GameController::currentState in step, since the table's input step acts by it. The navigator
+// reads all progress but the balance when the scene wakes it (each room's keys through the
+// room), and writes all of it in one commit (the balance first, through the round controller)
+// and flushes at every save point: the end of each result, a shop purchase or selection, a
+// prize spin and what paid for it, focus lost and quit.
 //
 // One per game scene; `Instance()` answers for the world of the calling thread. Fields are set
 // by the scene (references) or take the constructor defaults below.
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "monetization/store_dialog.h"
+#include "monetization/store_host.h"
 #include "platform/routines/routine.h"
 #include "platform/scene/behaviour.h"
 #include "rewards/prize_host.h"
-#include "shell/casino_shop.h"
-#include "shell/settings_screen.h"
+#include "shell/settings_host.h"
+#include "shell/shop_host.h"
 #include "table/current_state.h"
 #include "table/screen_state.h"
 #include "table/table_shell.h"
@@ -37,12 +41,12 @@ class Canvas;
 class Image;
 class Label;
 class Object;
-class RectTransform;
-class ScrollView;
 struct Sprite;
 }  // namespace plat
+class CasinoShop;
 class OutsidePageButtons;
 class PrizeWheels;
+class StoreDialog;
 
 class UIController : public plat::Cloneable<UIController, plat::Behaviour>,
                      public TableShell,

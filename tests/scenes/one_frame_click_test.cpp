@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/script_runner.h"
+#include "monetization/store_dialog.h"
 #include "platform/loop/world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
