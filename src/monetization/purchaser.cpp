@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "monetization/store_dialog.h"
+#include "monetization/store_grants.h"
 #include "platform/loop/world.h"
 #include "platform/ui/graphic.h"
-#include "shell/ui_controller.h"
 #include "table/balance.h"
+#include "table/table_shell.h"
 
 namespace {
 
@@ -97,7 +99,8 @@ void Purchaser::Buy5FreeSpins() {
 
 void Purchaser::BuyWelcomeOffer() {
     // The offer is sold once, within its first day.
-    if (UIController* ui = UIController::Instance(); ui && !ui->WelcomeOfferOn()) {
+    if (const StoreGrants* grants = world().service<StoreGrants>();
+        grants && !grants->WelcomeOfferOn()) {
         world().log().write("the welcome offer is over: it is not sold");
         return;
     }
@@ -194,7 +197,8 @@ plat::PurchaseProcessingResult Purchaser::ProcessPurchase(const plat::PurchaseEv
         w.prefs().flush();
         return plat::PurchaseProcessingResult::Complete;
     }
-    UIController* ui = UIController::Instance();
+    StoreDialog* dialog = StoreDialog::Of(w);
+    StoreGrants& grants = StoreGrants::Of(w);
     // The receipt is finished first, so the save that keeps the grant ends it in the same
     // commit: a game stopped at any moment has either neither or both.
     FinishTransaction(e.transaction_id);
@@ -205,36 +209,29 @@ plat::PurchaseProcessingResult Purchaser::ProcessPurchase(const plat::PurchaseEv
     if (pack != kCoinPacks.end()) {
         w.log().write(Quoted("ProcessPurchase: PASS. Product: ", id));
         coins = pack->coins;
-        if (ui) ui->ShowThankYou(pack->thankYou);
+        if (dialog) dialog->ShowThankYou(pack->thankYou);
         w.analytics().send(kBuyInAppEvent, {{kValueParam, pack->value}});
     } else if (id == kProductIDWelcomeOffer) {
         w.log().write(Quoted("ProcessPurchase: PASS. Product: ", id));
         coins = kWelcomeOfferCoins;
-        if (ui) {
-            ui->ShowThankYou(2);
-            ui->TurnOnGentlemanWheelAfterInApp();
-        }
+        if (dialog) dialog->ShowThankYou(2);
+        grants.TurnOnGentlemanWheelAfterInApp();
     } else if (id == kProductIDLuckySpin || id == kProductIDLuckyGoldenSpin ||
                id == kProductIDLuckySilverSpin) {
         w.log().write(Quoted("ProcessPurchase: PASS. Product: ", id));
         const int wheel = id == kProductIDLuckySpin ? 0 : id == kProductIDLuckyGoldenSpin ? 2 : 1;
-        if (ui)
-            ui->StartSpinningAfterInApp(wheel);
-        else
-            w.log().write("paid spin of wheel " + std::to_string(wheel) + ": no prize screen");
+        grants.StartSpinningAfterInApp(wheel);
     } else if (id == kProductID5GoldenSpins) {
         w.log().write(Quoted("ProcessPurchase: PASS. Product: ", id));
-        if (ui) {
-            ui->AddFreeGoldenSpins(kGoldenSpinsPack);
-            ui->ShowThankYouGoldeSpins();
-        }
+        grants.AddFreeGoldenSpins(kGoldenSpinsPack);
+        if (dialog) dialog->ShowThankYouGoldeSpins();
     } else {
         w.log().write(Quoted("ProcessPurchase: FAIL. Unrecognized product: ", id));
     }
 
     // Every processed purchase, coins or none: the bet display, the chips and the shop's label
     // refreshed, and everything saved.
-    UIController::Table().Coins().Credit(CoinSource::Purchase, coins);
+    RoundTable::Current().Coins().Credit(CoinSource::Purchase, coins);
     return plat::PurchaseProcessingResult::Complete;
 }
 

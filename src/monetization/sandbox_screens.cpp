@@ -2,11 +2,12 @@
 
 #include <cmath>
 
+#include "monetization/store_dialog.h"
 #include "platform/animation/animator.h"
 #include "platform/loop/world.h"
 #include "platform/scene/object.h"
 #include "platform/ui/graphic.h"
-#include "shell/ui_controller.h"
+#include "table/table_shell.h"
 
 // ---------------------------------------------------------------- purchase confirmation
 
@@ -32,8 +33,9 @@ void PurchaseConfirmationDialog::show_confirmation(const plat::Product& product)
     if (productPriceText)
         productPriceText->set_text(product.metadata.localized_price + " " +
                                    product.metadata.iso_currency_code);
-    if (!open_ && !UIController::Screen().EnterOver(ScreenOp::OpenPurchaseConfirm,
-                                                    CurrentState::PURCHASE_CONFIRM, returnState_)) {
+    if (!open_ &&
+        !RoundTable::Current().Screen().EnterOver(ScreenOp::OpenPurchaseConfirm,
+                                                  CurrentState::PURCHASE_CONFIRM, returnState_)) {
         // Nothing may stand over the screen in front now (a running round): no purchase.
         world().log().write("sandbox store: no confirmation over this screen; cancelled");
         if (store_) store_->answer(false);
@@ -41,18 +43,18 @@ void PurchaseConfirmationDialog::show_confirmation(const plat::Product& product)
     }
     open_ = true;
     if (confirmAnimator) {
-        confirmAnimator->set_trigger(UIController::kIn);
-        confirmAnimator->reset_trigger(UIController::kOut);
+        confirmAnimator->set_trigger(StoreDialog::kIn);
+        confirmAnimator->reset_trigger(StoreDialog::kOut);
     }
 }
 
 void PurchaseConfirmationDialog::hide_confirmation() {
     if (!open_) return;
     open_ = false;
-    UIController::Screen().Enter(ScreenOp::ClosePurchaseConfirm, returnState_);
+    RoundTable::Current().Screen().Enter(ScreenOp::ClosePurchaseConfirm, returnState_);
     if (confirmAnimator) {
-        confirmAnimator->set_trigger(UIController::kOut);
-        confirmAnimator->reset_trigger(UIController::kIn);
+        confirmAnimator->set_trigger(StoreDialog::kOut);
+        confirmAnimator->reset_trigger(StoreDialog::kIn);
     }
 }
 
@@ -79,8 +81,8 @@ void AdvertScreen::Skip() {
 }
 
 void AdvertScreen::show_advert(double seconds) {
-    if (!UIController::Screen().EnterOver(ScreenOp::OpenAdvert, CurrentState::ADVERT,
-                                          returnState_)) {
+    if (!RoundTable::Current().Screen().EnterOver(ScreenOp::OpenAdvert, CurrentState::ADVERT,
+                                                  returnState_)) {
         world().log().write("sandbox adverts: no advert over this screen");
         if (adverts_) adverts_->close(plat::ShowResult::Failed);
         return;
@@ -95,6 +97,6 @@ void AdvertScreen::show_advert(double seconds) {
 void AdvertScreen::hide_advert() {
     if (!open_) return;
     open_ = false;
-    UIController::Screen().Enter(ScreenOp::CloseAdvert, returnState_);
+    RoundTable::Current().Screen().Enter(ScreenOp::CloseAdvert, returnState_);
     if (advertObject) advertObject->set_active(false);
 }

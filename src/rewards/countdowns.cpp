@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "monetization/store_dialog.h"
 #include "platform/device/clock.h"
 #include "platform/device/log.h"
 #include "platform/loop/world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/object.h"
 #include "platform/ui/graphic.h"
+#include "rewards/prize_host.h"
+#include "rewards/prize_wheels.h"
 #include "rewards/shown.h"
-#include "shell/ui_controller.h"
 #include "table/coin_math.h"
 #include "table/coin_text.h"
 
@@ -47,7 +49,7 @@ int64_t StoredMoment(const plat::Prefs& prefs, const char* key32, const char* ke
 
 }  // namespace
 
-void UIController::LoadTimer() {
+void PrizeWheels::LoadTimer() {
     plat::Prefs& prefs = world().prefs();
     plat::Log& log = world().log();
     const plat::LocalTime now = world().clock().now();
@@ -78,8 +80,9 @@ void UIController::LoadTimer() {
     }
     ShowFreeWheelButton();
 
-    const int64_t offerDefault =
-        winCount > 0 ? 0 : SatAdd(world().clock().clock_seconds64(), rewards::kWelcomeOfferPeriod);
+    const int64_t offerDefault = Host().HasWonBefore() ? 0
+                                                       : SatAdd(world().clock().clock_seconds64(),
+                                                                rewards::kWelcomeOfferPeriod);
     const int64_t e = StoredMoment(prefs, rewards::kWelcomeOfferCountDownKey,
                                    rewards::kWelcomeOfferMomentKey, offerDefault);
     if (e > d) {
@@ -98,7 +101,7 @@ void UIController::LoadTimer() {
     }
 }
 
-void UIController::SaveTimers() {
+void PrizeWheels::SaveTimers() {
     plat::Prefs& prefs = world().prefs();
     // A ready free spin and an ended offer are stored as 0, not as "now": a clock set back
     // later must neither take the spin away nor bring the offer back.
@@ -114,27 +117,27 @@ void UIController::SaveTimers() {
     prefs.set_string(rewards::kWelcomeOfferMomentKey, table::DecimalText(offerEnd));
 }
 
-void UIController::EndWelcomeOffer() {
+void PrizeWheels::EndWelcomeOffer() {
     _iWelcomeOfferTimer = 0;
     _welcomeOfferEnd = 0;
     Show(welcomeOfferScreen, false);
-    Show(welcomeOfferProduct, false);
+    if (StoreDialog* store = StoreDialog::Of(world())) store->HideWelcomeOffer();
     world().prefs().set_int(rewards::kWelcomeOfferCountDownKey, 0);
     world().prefs().set_string(rewards::kWelcomeOfferMomentKey, "0");
 }
 
-bool UIController::WelcomeOfferOn() const {
+bool PrizeWheels::WelcomeOfferOn() const {
     return _iWelcomeOfferTimer > 0;
 }
 
-int32_t UIController::SecondsUntil(int64_t end, int32_t period) const {
+int32_t PrizeWheels::SecondsUntil(int64_t end, int32_t period) const {
     const int64_t left = SatSub(end, world().clock().clock_seconds64());
     return static_cast<int32_t>(std::clamp<int64_t>(left, 0, period));
 }
 
 // Both countdowns measure what is left against their end moment at every tick, so a stalled
 // game or a save in between never pushes the end later.
-plat::Routine UIController::FreeSpinCountDownRoutine(int32_t time) {
+plat::Routine PrizeWheels::FreeSpinCountDownRoutine(int32_t time) {
     _iTimer = time;
     const int64_t end = SatAdd(world().clock().clock_seconds64(), time);
     Show(freeLuckySpinAnnouncement, false);
@@ -157,7 +160,7 @@ plat::Routine UIController::FreeSpinCountDownRoutine(int32_t time) {
     FreeSpinLoadingRoutine = {};
 }
 
-plat::Routine UIController::WelcomeOfferCountDownRoutine(int32_t time) {
+plat::Routine PrizeWheels::WelcomeOfferCountDownRoutine(int32_t time) {
     _iWelcomeOfferTimer = time;
     const int64_t end = SatAdd(world().clock().clock_seconds64(), time);
     ShowLabel(welcomeOferrCountDownText, true);

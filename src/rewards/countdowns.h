@@ -2,7 +2,7 @@
 // The free-spin and welcome-offer countdowns: their stored keys and their text.
 //
 // Both are kept as the clock second at which they end, so time spent outside the game counts;
-// while the game runs they tick once per real second (UIController::LoadTimer and the two
+// while the game runs they tick once per real second (PrizeWheels::LoadTimer and the two
 // countdown routines, in countdowns.cpp).
 
 #include <cstdint>

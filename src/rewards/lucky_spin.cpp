@@ -1,5 +1,5 @@
-// The prize screen's operations: opening and closing it, the three wheels' spin buttons, the
-// paid and advert spins, the spin itself and the two store rewards of the countdowns.
+// The prize wheels: opening and closing their screen, the three wheels' spin buttons, the paid
+// and advert spins, the spin itself, the store's grants and the keys the wheels keep.
 
 #include "rewards/lucky_spin.h"
 
@@ -13,20 +13,24 @@
 #include <utility>
 #include <vector>
 
+#include "monetization/adverts.h"
 #include "monetization/purchaser.h"
 #include "monetization/scroll_rect_snap.h"
+#include "monetization/store_dialog.h"
 #include "platform/animation/animator.h"
 #include "platform/loop/world.h"
+#include "platform/prefs/prefs.h"
 #include "platform/scene/object.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "rewards/countdowns.h"
+#include "rewards/prize_host.h"
+#include "rewards/prize_wheels.h"
 #include "rewards/shown.h"
-#include "shell/audio_controller.h"
-#include "shell/ui_controller.h"
 #include "table/balance.h"
 #include "table/coin_math.h"
+#include "table/table_shell.h"
 
 namespace rewards {
 
@@ -169,34 +173,117 @@ using rewards::ShowLabel;
 
 namespace {
 
-AudioController* Audio() {
-    return AudioController::Instance();
+ScreenState& Screen() {
+    return RoundTable::Current().Screen();
+}
+
+void FireTrigger(plat::Animator* animator, const char* fire, const char* reset) {
+    if (!animator) return;
+    animator->set_trigger(fire);
+    animator->reset_trigger(reset);
+}
+
+void LogMalformed(plat::World& world, const char* key) {
+    world.log().write(std::string("stored ") + key + " is malformed; keeping its default");
+}
+
+// The state the store dialog gives back when it closes (meaningful while it is in front).
+CurrentState StoreReturnState(plat::World& world) {
+    const StoreDialog* store = StoreDialog::Of(world);
+    return store ? store->oldInApp : CurrentState::TABLE;
+}
+
+void CloseStore(plat::World& world) {
+    if (StoreDialog* store = StoreDialog::Of(world)) store->CloseInApp();
+}
+
+// A stored count (of spins started, of golden spins held) is never negative.
+int32_t ReadCount(plat::World& world, const char* key) {
+    const int32_t value = world.prefs().get_int(key, 0);
+    if (value >= 0) return value;
+    LogMalformed(world, key);
+    return 0;
 }
 
 }  // namespace
 
+// ---------------------------------------------------------------- the room
+
+namespace {
+
+constexpr const char* kNumberOfSpinsKey = "NumberOfSpins";
+constexpr const char* kFreeGoldenSpinsKey = "FreeGoldenSpins";
+
+}  // namespace
+
+PrizeWheels::~PrizeWheels() {
+    if (plat::World* w = plat::World::current()) {
+        w->unregister_service<PrizeWheels>(this);
+        w->unregister_service<StoreGrants>(this);
+    }
+}
+
+PrizeWheels* PrizeWheels::Of(plat::World& world) {
+    return world.service<PrizeWheels>();
+}
+
+void PrizeWheels::awake() {
+    world().register_service<PrizeWheels>(this);
+    world().register_service<StoreGrants>(this);
+}
+
+PrizeHost& PrizeWheels::Host() const {
+    return PrizeHost::Of(world());
+}
+
+void PrizeWheels::LoadProgress() {
+    plat::World& w = world();
+    plat::Prefs& prefs = w.prefs();
+    freeGoldenSpins = ReadCount(w, kFreeGoldenSpinsKey);
+    numberOfSpins = ReadCount(w, kNumberOfSpinsKey);
+    // Spins owed or interrupted by a quit start once the screen can show them (start, or the
+    // privacy notice answered).
+    bool spinValid = true;
+    _spinInPlay =
+        rewards::ParseSpinInPlay(prefs.get_string(rewards::kSpinInPlayKey, ""), spinValid);
+    if (!spinValid) LogMalformed(w, rewards::kSpinInPlayKey);
+    if (auto owed = rewards::ParseOwedSpins(prefs.get_string(rewards::kOwedSpinsKey, "")))
+        _pendingSpins = std::move(*owed);
+    else
+        LogMalformed(w, rewards::kOwedSpinsKey);
+}
+
+void PrizeWheels::SaveProgress() {
+    plat::Prefs& prefs = world().prefs();
+    SaveTimers();
+    prefs.set_int(kNumberOfSpinsKey, numberOfSpins);
+    prefs.set_int(kFreeGoldenSpinsKey, freeGoldenSpins);
+    prefs.set_string(rewards::kSpinInPlayKey, rewards::SpinInPlayText(_spinInPlay));
+    prefs.set_string(rewards::kOwedSpinsKey, rewards::OwedSpinsText(_pendingSpins));
+}
+
 // ---------------------------------------------------------------- the screen
 
-bool UIController::CanOpenLuckySpin() const {
+bool PrizeWheels::CanOpenLuckySpin() const {
     // Over the store dialog the screen opens once the dialog has given back the state it was
     // opened from.
     const ScreenState& screen = Screen();
     if (!screen.Accepts(ScreenOp::OpenLuckySpin)) return false;
     return screen.get() != CurrentState::IN_APP ||
-           ScreenState::Accepts(oldInApp, ScreenOp::OpenLuckySpin);
+           ScreenState::Accepts(StoreReturnState(world()), ScreenOp::OpenLuckySpin);
 }
 
-void UIController::OpenLuckySpin() {
+void PrizeWheels::OpenLuckySpin() {
     if (!CanOpenLuckySpin()) {
         world().log().write(std::string("the prize screen does not open in state ") +
                             CurrentStateName(Screen().get()));
         return;
     }
-    if (Screen().get() == CurrentState::IN_APP) CloseInApp();
+    if (Screen().get() == CurrentState::IN_APP) CloseStore(world());
     if (!Screen().EnterOver(ScreenOp::OpenLuckySpin, CurrentState::LUCKY_SPIN, oldState)) return;
     FireTrigger(luckySpinAnimator, kIn, kOut);
     // The strip of last numbers would stand between the wheels.
-    LastNumbersOut();
+    Host().LastNumbersOut();
     if (!_bIsSpinning)
         for (plat::RectTransform* wheel : spinWheel)
             if (wheel) wheel->set_angle(rewards::kRestingAngle);
@@ -205,15 +292,15 @@ void UIController::OpenLuckySpin() {
     StartPendingSpin();
 }
 
-void UIController::CloseLuckySpin() {
+void PrizeWheels::CloseLuckySpin() {
     if (_bIsSpinning) return;
     if (!Screen().Enter(ScreenOp::CloseLuckySpin, oldState)) return;
     FireTrigger(luckySpinAnimator, kOut, kIn);
-    if (AudioController* audio = Audio()) audio->LuckySpinSource(false);
+    PrizeSounds::Of(world()).LuckySpinSource(false);
     Show(fireWorkPS, false);
 }
 
-void UIController::ShowGoldenSpinsCount() {
+void PrizeWheels::ShowGoldenSpinsCount() {
     const bool held = freeGoldenSpins >= 1;
     ShowLabel(freeGoldenSpinsText, held);
     ShowLabel(spinForGoldenWheelText, !held);
@@ -223,7 +310,7 @@ void UIController::ShowGoldenSpinsCount() {
 
 // ---------------------------------------------------------------- asking for a spin
 
-void UIController::LuckySpin(int32_t currentWheel) {
+void PrizeWheels::LuckySpin(int32_t currentWheel) {
     // The wheels' buttons act only while their screen is in front (not while it fades out).
     if (_bIsSpinning || _spinInPlay || Screen().get() != CurrentState::LUCKY_SPIN) return;
     Show(fireWorkPS, false);
@@ -245,7 +332,8 @@ void UIController::LuckySpin(int32_t currentWheel) {
         case 0:
             if (_iTimer > 0) {
                 // A finished advert spins the free wheel through StartSpinningAfterAd.
-                ShowRewardedAd(static_cast<int>(AdType::LUCKY_SPIN));
+                if (RewardedAdverts* adverts = RewardedAdverts::Of(world()))
+                    adverts->ShowRewardedAd(static_cast<int>(RewardedAdverts::AdType::LUCKY_SPIN));
                 return;
             }
             Show(freeLuckySpinAnnouncement, false);
@@ -257,7 +345,7 @@ void UIController::LuckySpin(int32_t currentWheel) {
     }
 }
 
-void UIController::BuyLuckySpin(int32_t wheel) {
+void PrizeWheels::BuyLuckySpin(int32_t wheel) {
     if (purchaseScript)
         purchaseScript->BuyLuckySpin(wheel);
     else
@@ -265,7 +353,7 @@ void UIController::BuyLuckySpin(int32_t wheel) {
                             " cannot be bought");
 }
 
-void UIController::StartSpinningAfterInApp(int32_t wheel) {
+void PrizeWheels::StartSpinningAfterInApp(int32_t wheel) {
     if (wheel < 0 || wheel >= rewards::kWheelCount) {
         world().log().write("a bought spin names no wheel (" + std::to_string(wheel) +
                             "); nothing turns");
@@ -273,32 +361,33 @@ void UIController::StartSpinningAfterInApp(int32_t wheel) {
     }
     // Owed until it turns; the store's receipt is finished in the save that records it.
     _pendingSpins.push_back({wheel, rewards::SpinKind::Bought});
-    SaveProgress();
+    Host().SaveProgress();
     StartPendingSpin();
 }
 
-void UIController::StartSpinningAfterAd() {
+void PrizeWheels::StartSpinningAfterAd() {
     _pendingSpins.push_back({0, rewards::SpinKind::Advert});
-    SaveProgress();
+    Host().SaveProgress();
     StartPendingSpin();
 }
 
-void UIController::AddFreeGoldenSpins(int32_t count) {
+void PrizeWheels::AddFreeGoldenSpins(int32_t count) {
     freeGoldenSpins = SatAdd32(freeGoldenSpins, count);
     ShowGoldenSpinsCount();
 }
 
-void UIController::StartPendingSpin() {
+void PrizeWheels::StartPendingSpin() {
     if (_bIsSpinning || (!_spinInPlay && _pendingSpins.empty())) return;
     // A spin plays in view: not behind the privacy notice of a first start.
-    if (showPrivacyPolicy) {
+    if (Host().PrivacyConsentPending()) {
         world().log().write("a prize spin waits for the privacy notice to be answered");
         return;
     }
     // The store stands over the prize screen (opened while a wheel turned): the spin bought
     // there plays on the screen under it.
-    if (Screen().get() == CurrentState::IN_APP && oldInApp == CurrentState::LUCKY_SPIN)
-        CloseInApp();
+    if (Screen().get() == CurrentState::IN_APP &&
+        StoreReturnState(world()) == CurrentState::LUCKY_SPIN)
+        CloseStore(world());
     if (Screen().get() != CurrentState::LUCKY_SPIN) {
         if (!CanOpenLuckySpin()) {
             world().log().write(
@@ -323,7 +412,7 @@ void UIController::StartPendingSpin() {
     BeginSpin(spin.kind, spin.wheel);
 }
 
-void UIController::BeginSpin(rewards::SpinKind kind, int32_t wheel) {
+void PrizeWheels::BeginSpin(rewards::SpinKind kind, int32_t wheel) {
     plat::RectTransform* picture = WheelPicture(wheel);
     // The timed and the golden spin start from the resting angle; bought and advert spins turn
     // on from the angle the wheel has.
@@ -336,11 +425,11 @@ void UIController::BeginSpin(rewards::SpinKind kind, int32_t wheel) {
         rewards::SpinInPlay{kind, wheel, r, picture ? picture->angle() : rewards::kRestingAngle};
     // What paid for the spin is spent already (in memory): it is saved in one commit with the
     // draw, so a game stopped from here on lands this same spin at its next start.
-    SaveProgress();
+    Host().SaveProgress();
     TurnSpinInPlay();
 }
 
-void UIController::TurnSpinInPlay() {
+void PrizeWheels::TurnSpinInPlay() {
     const rewards::SpinInPlay& spin = *_spinInPlay;
     currentLuckySpin = spin.wheel;
     if (luckySpinSnap) luckySpinSnap->ScrollTo(spin.wheel);
@@ -352,20 +441,20 @@ void UIController::TurnSpinInPlay() {
     ShowFreeWheelButton();
 }
 
-plat::RectTransform* UIController::WheelPicture(int32_t wheel) const {
+plat::RectTransform* PrizeWheels::WheelPicture(int32_t wheel) const {
     return wheel >= 0 && static_cast<size_t>(wheel) < spinWheel.size()
                ? spinWheel[static_cast<size_t>(wheel)]
                : nullptr;
 }
 
-void UIController::ShowFreeWheelButton() {
+void PrizeWheels::ShowFreeWheelButton() {
     // While a wheel turns the button says nothing; else SPIN when the timed spin is ready and
     // the advert's mark when the next spin costs an advert.
     ShowLabel(spinText, !_bIsSpinning && _iTimer <= 0);
     Show(spinAd, !_bIsSpinning && _iTimer > 0);
 }
 
-void UIController::RestartFreeSpinCountdown() {
+void PrizeWheels::RestartFreeSpinCountdown() {
     _freeSpinEnd = SatAdd(world().clock().clock_seconds64(), rewards::kFreeSpinPeriod);
     stop_routine(FreeSpinLoadingRoutine);
     FreeSpinLoadingRoutine = start_routine(FreeSpinCountDownRoutine(rewards::kFreeSpinPeriod));
@@ -379,25 +468,25 @@ void UIController::RestartFreeSpinCountdown() {
 
 // ---------------------------------------------------------------- the spin
 
-plat::Routine UIController::SpinWheelRoutine() {
+plat::Routine PrizeWheels::SpinWheelRoutine() {
     // The spin is fixed for its whole turn, whatever arrives meanwhile.
     const rewards::SpinInPlay spin = *_spinInPlay;
     plat::RectTransform* wheel = WheelPicture(spin.wheel);
     const float angle =
         rewards::kSpinBaseTurn + rewards::kSectorTurn * static_cast<float>(spin.draw);
     float leftAngle = angle;
-    if (AudioController* audio = Audio()) audio->LuckySpinSource(true);
+    // The sound is asked afresh at every step: it may leave while the wheel turns.
+    PrizeSounds::Of(world()).LuckySpinSource(true);
 
     while (leftAngle >= rewards::kSpinStopBelow) {
         const float dt = static_cast<float>(world().time().fixed_delta_time());
         const float turn = rewards::TurnStep(leftAngle, dt);
         if (wheel) wheel->turn(turn);
-        if (AudioController* audio = Audio())
-            audio->SetPitchOfLuckySpin(rewards::SpinPitch(leftAngle, angle));
+        PrizeSounds::Of(world()).SetPitchOfLuckySpin(rewards::SpinPitch(leftAngle, angle));
         co_await plat::NextFixedStep{};
     }
 
-    if (AudioController* audio = Audio()) audio->LuckySpinSource(false);
+    PrizeSounds::Of(world()).LuckySpinSource(false);
     const int k =
         wheel ? rewards::SectorOf(wheel->angle())
               : rewards::LandingSector(spin.startAngle, spin.draw,
@@ -405,7 +494,7 @@ plat::Routine UIController::SpinWheelRoutine() {
     world().log().write("final " + std::to_string(k));
     _bIsSpinning = false;
     if (luckySpinScrollRect) luckySpinScrollRect->set_enabled(true);
-    if (AudioController* audio = Audio()) audio->PlayJackPot();
+    PrizeSounds::Of(world()).PlayJackPot();
 
     const rewards::Prize& prize = rewards::PrizeOf(spin.wheel, k);
     if (luckyWinText) luckyWinText->set_text(prize.text);
@@ -413,7 +502,7 @@ plat::Routine UIController::SpinWheelRoutine() {
         bigWinImage->set_sprite(winSprites[static_cast<size_t>(prize.picture)]);
     // The spin ends with its prize, in one commit: paid once.
     _spinInPlay.reset();
-    Table().Coins().Credit(CoinSource::Prize, prize.coins);
+    RoundTable::Current().Coins().Credit(CoinSource::Prize, prize.coins);
     if (luckySpinAnimator) luckySpinAnimator->set_trigger(kWinIn);
     ShowFreeWheelButton();
     Show(fireWorkPS, true);
@@ -425,14 +514,8 @@ plat::Routine UIController::SpinWheelRoutine() {
 
 // ---------------------------------------------------------------- store rewards
 
-void UIController::TurnOnGentlemanWheelAfterInApp() {
-    constexpr size_t kGentleman = 5;
-    if (rouletteCosts.size() > kGentleman) rouletteCosts[kGentleman] = 0;
+void PrizeWheels::TurnOnGentlemanWheelAfterInApp() {
+    constexpr int kGentleman = 5;
+    Host().OwnWheelLook(kGentleman);
     EndWelcomeOffer();
-}
-
-void UIController::ShowThankYouGoldeSpins() {
-    if (thankYouAmount) thankYouAmount->object().set_active(false);
-    ShowLabel(thankYouGoldenSpinText, true);
-    if (inAppAnimator) inAppAnimator->set_trigger(kThankYouIn);
 }

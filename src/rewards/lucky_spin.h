@@ -1,6 +1,6 @@
 #pragma once
 // The prize wheels: three wheels of eight sectors (0 free, 1 silver, 2 golden), the prize of
-// each sector and the constants of a spin. The operations are UIController's (lucky_spin.cpp).
+// each sector and the constants of a spin. The operations are PrizeWheels' (prize_wheels.h).
 //
 // Sector k covers the wheel angles 45k (included) to 45(k+1) degrees, the angle about the
 // viewing axis normalised to [0, 360); the wheel pictures are drawn so that the sector under
@@ -32,7 +32,8 @@ inline constexpr float kFullPitchShare = 0.15f;
 // Real seconds between the prize and the end of the spin.
 inline constexpr double kPrizePauseSeconds = 1.0;
 
-// The local notification of a ready free spin, 23 hours after a timed free spin. The key names it, so a later one replaces the pending one.
+// The local notification of a ready free spin, 23 hours after a timed free spin. The key names it,
+// so a later one replaces the pending one.
 inline constexpr const char* kNotificationTitle = "Davaravi : Zerudavi";
 inline constexpr const char* kNotificationMessage = "Free spin ready!";
 inline constexpr const char* kNotificationKey = "free-spin";

@@ -14,6 +14,12 @@ class Object;
 class GameController;
 class UIController;
 class AudioController;
+class CasinoShop;
+class SettingsScreen;
+class OutsidePageButtons;
+class PrizeWheels;
+class RewardedAdverts;
+class StoreDialog;
 
 namespace scenes {
 
@@ -25,6 +31,13 @@ struct SceneContext {
     GameController& game;
     UIController& ui;
     AudioController& audio;
+    // The rooms the navigator shows, on its object.
+    PrizeWheels& prizes;  // the prize wheels and the countdowns
+    StoreDialog& store;   // the store dialog and its thank-you popup
+    RewardedAdverts& adverts;
+    OutsidePageButtons& pages;
+    CasinoShop& shop;
+    SettingsScreen& settings;
     // The canvas root of the interface (1920 x 1080 reference).
     plat::Object* canvas = nullptr;
     // Where the wheel stands (world position of its base centre), for the camera views.

@@ -22,8 +22,8 @@
 #include "platform/ui/picture_cache.h"
 #include "scenes/art.h"
 #include "scenes/scene_parts.h"
+#include "shell/casino_shop.h"
 #include "shell/progress_format.h"
-#include "shell/ui_controller.h"
 #include "table/game_controller.h"
 #include "table/layout.h"
 #include "table/pocket_colours.h"
@@ -493,20 +493,20 @@ int StoredSelection(plat::World& world, const char* key, int count) {
 // worker thread at once, so showing one only uploads it; a run without a window never paints.
 class LookPictures : public plat::Cloneable<LookPictures, plat::Behaviour> {
   public:
-    UIController* ui = nullptr;
+    CasinoShop* shop = nullptr;
 
     void start() override {
-        Give(Kind::Wheel, ui->_iCurrentWheel);
-        Give(Kind::Table, ui->_iCurrentTable);
+        Give(Kind::Wheel, shop->_iCurrentWheel);
+        Give(Kind::Table, shop->_iCurrentTable);
     }
 
     void update() override {
         GameController* game = GameController::Instance();
         if (game && game->currentState == CurrentState::CASINO &&
-            (ui->myCasinoIndex == 0 || ui->myCasinoIndex == 2)) {
-            const Kind kind = ui->myCasinoIndex == 0 ? Kind::Wheel : Kind::Table;
+            (shop->myCasinoIndex == 0 || shop->myCasinoIndex == 2)) {
+            const Kind kind = shop->myCasinoIndex == 0 ? Kind::Wheel : Kind::Table;
             const int n = Count(kind);
-            const int at = kind == Kind::Wheel ? ui->_iRouletteIndex : ui->_iTableIndex;
+            const int at = kind == Kind::Wheel ? shop->_iRouletteIndex : shop->_iTableIndex;
             for (int d : {0, 1, -1}) Give(kind, ((at + d) % n + n) % n);
         }
         std::erase_if(painting_, [](const std::shared_future<void>& f) {
@@ -515,7 +515,7 @@ class LookPictures : public plat::Cloneable<LookPictures, plat::Behaviour> {
     }
 
     void Give(Kind kind, int i) {
-        auto& list = kind == Kind::Wheel ? ui->rouletteMaterials : ui->tableMaterials;
+        auto& list = kind == Kind::Wheel ? shop->rouletteMaterials : shop->tableMaterials;
         if (i < 0 || static_cast<size_t>(i) >= list.size()) return;
         plat::Material& m = *list[static_cast<size_t>(i)];
         if (m.texture) return;
@@ -588,8 +588,8 @@ const std::array<Effect, 3> kEffects{{
 // numbers in view.
 void BuildEffects(SceneContext& ctx, WheelObjects& wheel) {
     plat::Scene& s = ctx.scene;
-    UIController& ui = ctx.ui;
-    ui.rouletteParticles.clear();
+    CasinoShop& shop = ctx.shop;
+    shop.rouletteParticles.clear();
     const float rim = wheel_geometry::kBowlOuterR - 0.02f;
     const float top = wheel_geometry::RimY() + 0.01f;
     for (size_t e = 0; e < kEffects.size(); ++e) {
@@ -614,7 +614,7 @@ void BuildEffects(SceneContext& ctx, WheelObjects& wheel) {
             ps.end_size = look.endSize;
         }
         effect.set_active(false);
-        ui.rouletteParticles.push_back(&effect);
+        shop.rouletteParticles.push_back(&effect);
     }
 }
 
@@ -645,54 +645,53 @@ std::shared_ptr<plat::Texture> TableLookTexture(int i) {
 }
 
 void BuildShopLooks(SceneContext& ctx, WheelObjects& wheel) {
-    UIController& ui = ctx.ui;
+    CasinoShop& shop = ctx.shop;
 
     // Wheels: one material per look, its picture filled in when painted.
-    ui.rouletteMaterials.clear();
+    shop.rouletteMaterials.clear();
     for (int i = 0; i < kWheelLooks; ++i) {
         const WheelLook& look = kWheels[static_cast<size_t>(i)];
         // Until its picture is painted a look shows its main colour.
         auto m = plat::Material::make("wheel look " + std::to_string(i), look.bowlA);
         m->specular = look.specular;
         m->shininess = look.shininess;
-        ui.rouletteMaterials.push_back(std::move(m));
+        shop.rouletteMaterials.push_back(std::move(m));
     }
-    ui.rouletteRenderer = wheel.bowlRenderer;
-    ui.rouletteInsideRenderer = wheel.rotorRenderer;
+    shop.rouletteRenderer = wheel.bowlRenderer;
+    shop.rouletteInsideRenderer = wheel.rotorRenderer;
 
     // Tables: the felt, with its layout, and the rail around it.
     plat::Object* felt = ctx.scene.find("Felt");
     plat::Object* rail = ctx.scene.find("Rail");
-    ui.tableRenderer = felt ? felt->get<plat::MeshRenderer>() : nullptr;
-    ui.tableRimRenderer = rail ? rail->get<plat::MeshRenderer>() : nullptr;
-    ui.tableMaterials.clear();
-    ui.tableRimMaterials.clear();
+    shop.tableRenderer = felt ? felt->get<plat::MeshRenderer>() : nullptr;
+    shop.tableRimRenderer = rail ? rail->get<plat::MeshRenderer>() : nullptr;
+    shop.tableMaterials.clear();
+    shop.tableRimMaterials.clear();
     for (int i = 0; i < kTableLooks; ++i) {
         const TableLook& look = kTables[static_cast<size_t>(i)];
         auto m = plat::Material::make("felt look " + std::to_string(i), look.felt.cloth);
-        if (ui.tableRenderer && ui.tableRenderer->material) {
-            m->specular = ui.tableRenderer->material->specular;
-            m->shininess = ui.tableRenderer->material->shininess;
+        if (shop.tableRenderer && shop.tableRenderer->material) {
+            m->specular = shop.tableRenderer->material->specular;
+            m->shininess = shop.tableRenderer->material->shininess;
         }
-        ui.tableMaterials.push_back(std::move(m));
+        shop.tableMaterials.push_back(std::move(m));
         auto rim = plat::Material::make("rim look " + std::to_string(i), look.rim,
                                         look.rimWood ? art::WoodTexture() : LeatherGrain());
         rim->specular = look.rimSpecular;
         rim->shininess = look.rimSpecular > 0.6f ? 96.0f : 40.0f;
-        ui.tableRimMaterials.push_back(std::move(rim));
+        shop.tableRimMaterials.push_back(std::move(rim));
     }
 
-    ui.turrets.clear();
-    for (plat::Object* turret : wheel.turrets->children()) ui.turrets.push_back(turret);
+    shop.turrets.clear();
+    for (plat::Object* turret : wheel.turrets->children()) shop.turrets.push_back(turret);
     BuildEffects(ctx, wheel);
 
     auto& pictures = ctx.scene.create("LookPictures").add<LookPictures>();
-    pictures.ui = &ui;
+    pictures.shop = &shop;
     // The stored selection's pictures join the scene's, which a window paints before its
     // first frame.
-    pictures.Give(Kind::Wheel,
-                  StoredSelection(ctx.world, UIController::kRoulettesKey, kWheelLooks));
-    pictures.Give(Kind::Table, StoredSelection(ctx.world, UIController::kTablesKey, kTableLooks));
+    pictures.Give(Kind::Wheel, StoredSelection(ctx.world, CasinoShop::kRoulettesKey, kWheelLooks));
+    pictures.Give(Kind::Table, StoredSelection(ctx.world, CasinoShop::kTablesKey, kTableLooks));
 }
 
 }  // namespace scenes

@@ -27,7 +27,7 @@ std::shared_ptr<plat::Texture> WheelLookTexture(int i);
 std::shared_ptr<plat::Texture> TableLookTexture(int i);
 
 // Builds the looks' materials, the effects and the painter that prepares the pictures, and
-// wires the shop's scene references of UIController (materials, renderers, turrets, effects).
+// wires the shop's scene references (CasinoShop) (materials, renderers, turrets, effects).
 void BuildShopLooks(SceneContext& ctx, WheelObjects& wheel);
 
 }  // namespace scenes

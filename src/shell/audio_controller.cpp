@@ -33,7 +33,10 @@ void Fill(plat::AudioClipPtr& clip, const plat::AudioClipPtr& fallback) {
 }  // namespace
 
 AudioController::~AudioController() {
-    if (plat::World* w = plat::World::current()) w->unregister_service<AudioController>(this);
+    if (plat::World* w = plat::World::current()) {
+        w->unregister_service<AudioController>(this);
+        w->unregister_service<PrizeSounds>(this);
+    }
 }
 
 AudioController* AudioController::Instance() {
@@ -56,6 +59,7 @@ void AudioController::UseGameClips() {
 
 void AudioController::awake() {
     world().register_service<AudioController>(this);
+    world().register_service<PrizeSounds>(this);
     UseGameClips();
     plat::Prefs& prefs = world().prefs();
     float music = prefs.get_float(kMusicVolumeKey, kDefaultVolume);

@@ -12,6 +12,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/scene/behaviour.h"
+#include "rewards/prize_host.h"
 #include "table/ball_sounds.h"
 
 namespace plat {
@@ -20,7 +21,8 @@ class Slider;
 }  // namespace plat
 
 class AudioController : public plat::Cloneable<AudioController, plat::Behaviour>,
-                        public BallSounds {
+                        public BallSounds,
+                        public PrizeSounds {
   public:
     static constexpr const char* kMusicVolumeKey = "MusicVolume";
     static constexpr const char* kSoundVolumeKey = "SoundVolume";
@@ -64,7 +66,7 @@ class AudioController : public plat::Cloneable<AudioController, plat::Behaviour>
     void PlayApplause();
     void PlayFail();
     void PlayInsufficient();
-    void PlayJackPot();
+    void PlayJackPot() override;
     // ballFallSound once on ballSource.
     void PlayBallFall() override;
     // On: the rolling loop plays on ballSource. Off: it stops, the pitch returns to 1 and the
@@ -73,8 +75,8 @@ class AudioController : public plat::Cloneable<AudioController, plat::Behaviour>
     // The pitch of ballSource (a speed factor, 1 as recorded).
     void SetPitchOfBallSource(float speed) override;
     // On: shows the prize wheel's source object (which sets it sounding) at pitch 1; off: hides it.
-    void LuckySpinSource(bool on);
-    void SetPitchOfLuckySpin(float pitch);
+    void LuckySpinSource(bool on) override;
+    void SetPitchOfLuckySpin(float pitch) override;
     // Volume 0 to 1, applied at once and stored (written to the file at the next flush).
     void SetSoundVolume(float volume);
     void SetMusicVolume(float volume);

@@ -4,17 +4,21 @@
 #include <charconv>
 #include <limits>
 
+#include "monetization/outside_pages.h"
+#include "monetization/store_dialog.h"
 #include "platform/animation/animator.h"
 #include "platform/loop/world.h"
 #include "platform/scene/object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
-#include "rewards/countdowns.h"
+#include "rewards/prize_wheels.h"
 #include "shell/audio_controller.h"
+#include "shell/casino_shop.h"
 #include "shell/progress_format.h"
 #include "shell/round_watchers.h"
 #include "table/coin_math.h"
 #include "table/coin_text.h"
+#include "table/game_controller.h"
 #include "table/layout.h"
 
 namespace {
@@ -27,13 +31,9 @@ constexpr const char* kHighestWinKey = "highestWin";
 constexpr const char* kLastWinKey = "lastWin";
 constexpr const char* kPrivacyPolicyKey = "privacyPolicy";
 constexpr const char* kLastNumbersKey = "LastNumbers";
-constexpr const char* kTurretsKey = "Turrets";
-constexpr const char* kNumberOfSpinsKey = "NumberOfSpins";
 constexpr const char* kWasRatedKey = "WasRated";
-constexpr const char* kFreeGoldenSpinsKey = "FreeGoldenSpins";
 
 constexpr const char* kLastNumbersDefault = "5 6 2 7 15 0";
-constexpr const char* kOwnershipDefault = "2";
 constexpr const char* kAmountDefault = "0";
 
 // Shortest text that reads back as the same float, "." as separator.
@@ -71,20 +71,16 @@ int32_t CountUp(int32_t count) {
 }  // namespace
 
 UIController::UIController()
-    : redNumbersPool(table::RedNumbers().begin(), table::RedNumbers().end()),
-      rouletteNames{"CLASSIC",   "NEW YORK", "NOIRE",       "GOLDEN WHEEL",    "HELL",
-                    "GENTLEMAN", "ARMY",     "LOS ANGELES", "STRIPES & STARS", "UNION JACK"},
-      turretNames{"DIAMOND", "FOUNTAIN", "PAWN", "CLASSIC"},
-      tableNames{"CLASSIC", "MONTE CARLO", "NEVADA", "TALVERIN", "MIDNIGHT", "ARMY", "HELL"},
-      rouletteCosts{0,         100000,    500000,     25000000,   50000000,
-                    100000000, 500000000, 1000000000, 1000000000, 1000000000},
-      turretCosts{0, 5000, 50000, 500000},
-      tableCosts{0, 150000, 2500000, 0, 10000000, 5000000, 50000000} {}
+    : redNumbersPool(table::RedNumbers().begin(), table::RedNumbers().end()) {}
 
 UIController::~UIController() {
     if (plat::World* w = plat::World::current()) {
         w->unregister_service<UIController>(this);
         w->unregister_service<TableShell>(this);
+        w->unregister_service<PrizeHost>(this);
+        w->unregister_service<StoreHost>(this);
+        w->unregister_service<ShopHost>(this);
+        w->unregister_service<SettingsHost>(this);
     }
 }
 
@@ -131,6 +127,10 @@ int UIController::ColorIndexOf(int32_t number) const {
 void UIController::awake() {
     world().register_service<UIController>(this);
     world().register_service<TableShell>(this);
+    world().register_service<PrizeHost>(this);
+    world().register_service<StoreHost>(this);
+    world().register_service<ShopHost>(this);
+    world().register_service<SettingsHost>(this);
     if (auto* own = object().get<plat::Animator>()) _uiAnimator = own;
     LoadProgress();
 
@@ -149,12 +149,12 @@ void UIController::start() {
     // The strip shows the stored numbers from the first frame, not the scene's placeholders
     // until the first result.
     RefreshLastNumbers(false, 0);
-    StartPendingSpin();
+    if (prizeWheels) prizeWheels->StartPendingSpin();
 }
 
 void UIController::on_focus(bool focus) {
     if (focus) {
-        LoadTimer();
+        if (prizeWheels) prizeWheels->LoadTimer();
         world().analytics().send(kSessionResumed);
     } else {
         SaveProgress();
@@ -193,13 +193,13 @@ void UIController::BackKey() {
             AreYousureOut();
             break;
         case CurrentState::LUCKY_SPIN:
-            CloseLuckySpin();
+            if (prizeWheels) prizeWheels->CloseLuckySpin();
             break;
         case CurrentState::IN_APP:
-            CloseInApp();
+            if (storeDialog) storeDialog->CloseInApp();
             break;
         case CurrentState::PURCHASE_CONFIRM:
-            CancelPurchaseConfirmation();
+            if (storeDialog) storeDialog->CancelPurchaseConfirmation();
             break;
         default:
             break;
@@ -228,7 +228,7 @@ plat::Routine UIController::LastNumbersOutDelay() {
 void UIController::AreYouSureIn() {
     if (!Screen().Accepts(ScreenOp::OpenAreYouSure)) return;
     if (StatsWindowShown()) StatsOff();
-    if (State() == CurrentState::IN_APP) CloseInApp();
+    if (State() == CurrentState::IN_APP && storeDialog) storeDialog->CloseInApp();
     if (!Screen().Enter(ScreenOp::OpenAreYouSure, CurrentState::ARE_YOU_SURE)) return;
     Click();
     FireTrigger(areYouSureAnimator, kIn, kOut);
@@ -240,11 +240,22 @@ void UIController::AreYousureOut() {
     FireTrigger(areYouSureAnimator, kOut, kIn);
 }
 
-void UIController::ToSettings() {
-    if (!Screen().Accepts(ScreenOp::OpenSettings)) return;
-    if (State() == CurrentState::IN_APP) CloseInApp();
-    if (!Screen().Enter(ScreenOp::OpenSettings, CurrentState::SETTINGS)) return;
-    Click();
+void UIController::ToGame() {
+    if (!Screen().Enter(ScreenOp::CloseToTable, CurrentState::TABLE)) return;
+    FireTrigger(_uiAnimator, kToGame);
+    if (plat::Animator* camera = Table().CameraAnimator()) {
+        for (const char* view : {CasinoShop::kCameraToTable, CasinoShop::kCameraToTurret,
+                                 CasinoShop::kCameraToWheel, CasinoShop::kCameraToBall})
+            camera->reset_trigger(view);
+        camera->set_trigger(GameController::kToGame);
+    }
+    if (casinoShop) {
+        casinoShop->ChangeTextInCasino();
+        casinoShop->RefreshMaterials();
+    }
+}
+
+void UIController::ShowSettingsOverlay() {
     FireTrigger(_uiAnimator, kToSettings);
 }
 
@@ -285,24 +296,6 @@ int32_t ReadCount(plat::World& world, const char* key) {
     return 0;
 }
 
-void ReadOwnership(plat::World& world, const char* key, std::vector<int32_t>& costs,
-                   int32_t& selected) {
-    const auto list =
-        progress::ReadOwnershipList(world.prefs().get_string(key, kOwnershipDefault), costs.size());
-    if (list.strays > 0)
-        world.log().write(std::string("stored ") + key +
-                          " has tokens that name no item's state; they change nothing");
-    for (size_t i = 0; i < list.marks.size(); ++i) {
-        const char mark = list.marks[i];
-        if (mark == '2') {
-            costs[i] = 0;
-            selected = static_cast<int32_t>(i);
-        } else if (mark == '0') {
-            costs[i] = 0;
-        }
-    }
-}
-
 }  // namespace
 
 void UIController::LoadProgress() {
@@ -323,31 +316,18 @@ void UIController::LoadProgress() {
     averageWin = ReadAmount(w, kAverageWinKey);
     highestWin = ReadAmount(w, kHighestWinKey, 0);
     lastWin = ReadAmount(w, kLastWinKey);
-    freeGoldenSpins = ReadCount(w, kFreeGoldenSpinsKey);
 
     showPrivacyPolicy = prefs.get_int(kPrivacyPolicyKey, 1) == 1;
     if (privacyPolicyObject) privacyPolicyObject->set_active(showPrivacyPolicy);
 
-    ReadOwnership(w, kRoulettesKey, rouletteCosts, _iCurrentWheel);
-    ReadOwnership(w, kTurretsKey, turretCosts, _iCurrentTurret);
-    ReadOwnership(w, kTablesKey, tableCosts, _iCurrentTable);
+    if (casinoShop) casinoShop->LoadProgress();
 
-    numberOfSpins = ReadCount(w, kNumberOfSpinsKey);
     wasRated = prefs.get_int(kWasRatedKey, 0) != 0;
+    if (prizeWheels) prizeWheels->LoadProgress();
 
-    // Spins owed or interrupted by a quit start once the screen can show them (start, or the
-    // privacy notice answered).
-    bool spinValid = true;
-    _spinInPlay =
-        rewards::ParseSpinInPlay(prefs.get_string(rewards::kSpinInPlayKey, ""), spinValid);
-    if (!spinValid) LogMalformed(w, rewards::kSpinInPlayKey);
-    if (auto owed = rewards::ParseOwedSpins(prefs.get_string(rewards::kOwedSpinsKey, "")))
-        _pendingSpins = std::move(*owed);
-    else
-        LogMalformed(w, rewards::kOwedSpinsKey);
-
-    RefreshMaterials();
-    LoadTimer();
+    if (casinoShop) casinoShop->RefreshMaterials();
+    // The welcome offer of a new player asks the statistics just read.
+    if (prizeWheels) prizeWheels->LoadTimer();
 }
 
 void UIController::SaveProgress() {
@@ -360,15 +340,9 @@ void UIController::SaveProgress() {
     prefs.set_string(kLastWinKey, table::DecimalText(lastWin));
     prefs.set_int(kPrivacyPolicyKey, showPrivacyPolicy ? 1 : 0);
     prefs.set_string(kLastNumbersKey, progress::JoinNumbers(lastNumbers));
-    prefs.set_string(kRoulettesKey, progress::BuildOwnershipList(rouletteCosts, _iCurrentWheel));
-    prefs.set_string(kTurretsKey, progress::BuildOwnershipList(turretCosts, _iCurrentTurret));
-    prefs.set_string(kTablesKey, progress::BuildOwnershipList(tableCosts, _iCurrentTable));
-    SaveTimers();
-    prefs.set_int(kNumberOfSpinsKey, numberOfSpins);
+    if (casinoShop) casinoShop->SaveProgress();
     prefs.set_int(kWasRatedKey, wasRated ? 1 : 0);
-    prefs.set_int(kFreeGoldenSpinsKey, freeGoldenSpins);
-    prefs.set_string(rewards::kSpinInPlayKey, rewards::SpinInPlayText(_spinInPlay));
-    prefs.set_string(rewards::kOwedSpinsKey, rewards::OwedSpinsText(_pendingSpins));
+    if (prizeWheels) prizeWheels->SaveProgress();
     RoundWatchers::Of(world()).SaveAll(prefs);
     prefs.flush();
 }
@@ -467,7 +441,7 @@ void UIController::ToStats() {
         AreYousureOut();
     else
         Click();
-    if (State() == CurrentState::IN_APP) CloseInApp();
+    if (State() == CurrentState::IN_APP && storeDialog) storeDialog->CloseInApp();
     // Closing a dialog may have uncovered a screen that keeps the panel shut.
     if (!Screen().Accepts(ScreenOp::OpenStats)) return;
     RefreshLastNumbers(false, 0);
@@ -502,11 +476,6 @@ void UIController::StatsOff() {
 
 // ---------------------------------------------------------------- dialogs
 
-void UIController::CloseInApp() {
-    if (!Screen().Enter(ScreenOp::CloseInApp, oldInApp)) return;
-    FireTrigger(inAppAnimator, kOut, kIn);
-}
-
 void UIController::OpenRateUs() {
     if (!Screen().Enter(ScreenOp::OpenRateUs, CurrentState::RATE_US)) return;
     FireTrigger(rateUsAnimator, kIn);
@@ -517,12 +486,7 @@ void UIController::RateUs() {
     FireTrigger(rateUsAnimator, kOut);
     wasRated = true;
     world().analytics().send(kRateUsEvent);
-    if (storePageUrl.empty()) {
-        world().log().write("store page: no address is set for this page; nothing opened");
-        ShowPageNotice("store page");
-        return;
-    }
-    world().links().open(storePageUrl);
+    if (outsidePages) outsidePages->OpenPage("store page", outsidePages->storePageUrl);
 }
 
 void UIController::CloseRateUs() {
@@ -535,7 +499,41 @@ void UIController::CloseRateUs() {
 void UIController::AgreePrivacyPolicy() {
     showPrivacyPolicy = false;
     if (privacyPolicyObject) privacyPolicyObject->set_active(false);
-    StartPendingSpin();
+    if (prizeWheels) prizeWheels->StartPendingSpin();
+}
+
+void UIController::OwnWheelLook(int wheel) {
+    if (casinoShop) casinoShop->OwnWheel(wheel);
+}
+
+void UIController::RefreshCasinoCoins() {
+    if (casinoShop) casinoShop->RefreshCasinoCoins();
+}
+
+void UIController::ShowShopOverlay() {
+    FireTrigger(_uiAnimator, kToCasino);
+}
+
+void UIController::MakeWayForStore() {
+    if (StatsWindowShown()) {
+        StatsOff();
+        return;
+    }
+    switch (State()) {
+        case CurrentState::LUCKY_SPIN:
+            if (prizeWheels) prizeWheels->CloseLuckySpin();
+            break;
+        case CurrentState::ARE_YOU_SURE:
+            AreYousureOut();
+            break;
+        default:
+            break;
+    }
+}
+
+void UIController::StoreOpened() {
+    if (prizeWheels && prizeWheels->welcomeOfferIconAnnounce)
+        prizeWheels->welcomeOfferIconAnnounce->set_active(false);
 }
 
 // ---------------------------------------------------------------- ResultSkip

@@ -1,72 +1,66 @@
 #pragma once
-// UIController: the shell around the table: screens, saved progress, results and statistics,
-// and the small dialogs (rate-us prompt, privacy consent).
+// UIController: the screen navigator around the table: the overlay's screens, results and
+// statistics, the small dialogs (are-you-sure, rate-us prompt, privacy consent) and the saved
+// progress.
+//
+// The rooms it shows are behaviours of their own on the same object: the prize wheels and the
+// countdowns (PrizeWheels), the store dialog (StoreDialog), the adverts (RewardedAdverts), the
+// outside pages (OutsidePageButtons), the shop (CasinoShop) and the settings (SettingsScreen).
+// Each reaches the navigator only through the narrow host it declares (PrizeHost, StoreHost,
+// ShopHost, SettingsHost), which this class implements.
 //
 // Screens switch only by triggers on the scene's animators; every switch keeps
-// GameController::currentState in step, since the table's input step acts by it. The shell
-// reads all progress but the balance when the scene wakes it, and writes all of it (the
-// balance first, through the round controller) and flushes at every save point: the end of
-// each result, a shop purchase or selection, focus lost and quit (later: advert rewards, prize
-// spins).
+// GameController::currentState in step, since the table's input step acts by it. The navigator
+// reads all progress but the balance when the scene wakes it (each room's keys through the
+// room), and writes all of it in one commit (the balance first, through the round controller)
+// and flushes at every save point: the end of each result, a shop purchase or selection, a
+// prize spin and what paid for it, focus lost and quit.
 //
 // One per game scene; `Instance()` answers for the world of the calling thread. Fields are set
 // by the scene (references) or take the constructor defaults below.
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "monetization/store_host.h"
 #include "platform/routines/routine.h"
 #include "platform/scene/behaviour.h"
-#include "rewards/lucky_spin.h"
+#include "rewards/prize_host.h"
+#include "shell/settings_host.h"
+#include "shell/shop_host.h"
 #include "table/current_state.h"
 #include "table/screen_state.h"
 #include "table/table_shell.h"
 
 namespace plat {
-enum class ShowResult;
 class Animator;
 class Canvas;
 class Image;
 class Label;
-class Material;
-class MeshRenderer;
 class Object;
-class RectTransform;
-class ScrollView;
 struct Sprite;
 }  // namespace plat
-class Purchaser;
-class ScrollRectSnap;
-class SelectorScript;
+class CasinoShop;
+class OutsidePageButtons;
+class PrizeWheels;
+class StoreDialog;
 
-class Purchaser;
-class PurchaseConfirmationDialog;
-
-class UIController : public plat::Cloneable<UIController, plat::Behaviour>, public TableShell {
+class UIController : public plat::Cloneable<UIController, plat::Behaviour>,
+                     public TableShell,
+                     public PrizeHost,
+                     public SettingsHost,
+                     public ShopHost,
+                     public StoreHost {
   public:
-    // The purpose of a rewarded advert.
-    enum class AdType : int32_t { LUCKY_SPIN = 0, COINS = 1, DOUBLE_DAILY = 2 };
-
     // Triggers of the main overlay (_uiAnimator).
     static constexpr const char* kToRoulette = "ToRoulette";
     static constexpr const char* kToGame = "ToGame";
     static constexpr const char* kToSettings = "ToSettings";
     static constexpr const char* kToStats = "ToStats";
-    // Camera views of the shop, reset when the table view comes back.
-    static constexpr const char* kCameraToWheel = "ToWheel";
-    static constexpr const char* kCameraToTurret = "ToTurret";
-    static constexpr const char* kCameraToTable = "ToTable";
-    static constexpr const char* kCameraToBall = "ToBall";
     static constexpr const char* kToCasino = "ToCasino";
-    // Keys of the wheels' and the tables' ownership lists in the saved progress.
-    static constexpr const char* kRoulettesKey = "Roulletes";
-    static constexpr const char* kTablesKey = "Tables";
     // Triggers of the dialogs, the strip, the badge and the result popup.
     static constexpr const char* kIn = "In";
     static constexpr const char* kOut = "Out";
@@ -86,8 +80,6 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     static constexpr int kRateUsWins = 3;
     // Seconds after the strip is sent out before it can be brought in again.
     static constexpr double kLastNumbersOutSeconds = 1.0;
-    // Real seconds the message of a page without an address stays.
-    static constexpr double kPageNoticeSeconds = 2.5;
 
     UIController();
     UIController(const UIController&) = default;
@@ -108,14 +100,10 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     // Shown over every screen when asked for (the keys list): the back key closes it and
     // does nothing else.
     plat::Object* topOverlay = nullptr;
-    // The short message shown when a button's outside page has no address.
-    plat::Label* pageNotice = nullptr;
     plat::Animator* areYouSureAnimator = nullptr;
     plat::Animator* lastNumberAnimator = nullptr;
     bool isLastNumberIn = false;  // from bringing the strip in until 1 s after sending it out
-    plat::Label* coinCountCasino = nullptr;       // the shop's balance label
-    CurrentState oldState = CurrentState::TABLE;  // where the prize screen returns to
-    CurrentState oldInApp = CurrentState::TABLE;  // where the store dialog returns to
+    plat::Label* coinCountCasino = nullptr;  // the shop's balance label
 
     // --- statistics and last numbers (persisted) ---
     int32_t winCount = 0;                  // rounds with a payout
@@ -145,139 +133,19 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     plat::Label* lastSpinText = nullptr;
     plat::Label* totalSpinsText = nullptr;
 
-    // --- shop: items, ownership (cost 0 = owned) and selection (persisted) ---
-    std::vector<std::string> rouletteNames, turretNames, tableNames;
-    std::vector<int32_t> rouletteCosts, turretCosts, tableCosts;
-    int32_t _iCurrentWheel = 0;
-    int32_t _iCurrentTurret = 0;
-    int32_t _iCurrentTable = 0;
-    // The item of each kind being looked at in the shop (not persisted).
-    int32_t _iRouletteIndex = 0;
-    int32_t _iTurretIndex = 0;
-    int32_t _iTableIndex = 0;
-    int32_t myCasinoIndex = 0;  // the kind being looked at: 0 wheels, 1 turrets, 2 tables
+    // --- the rooms this navigator shows (scene references) ---
+    // The prize wheels and the countdowns: the prize screen opens and closes through them, and
+    // their keys are saved with the rest.
+    PrizeWheels* prizeWheels = nullptr;
+    CasinoShop* casinoShop = nullptr;            // its items are restored with the table view
+    StoreDialog* storeDialog = nullptr;          // closed by the back key and other screens
+    OutsidePageButtons* outsidePages = nullptr;  // the rate button opens the store page
 
-    // --- shop (scene references) ---
-    // One material per wheel, in wheel order; the two wheel renderers always share one.
-    std::vector<std::shared_ptr<plat::Material>> rouletteMaterials;
-    plat::MeshRenderer* rouletteRenderer = nullptr;        // the bowl
-    plat::MeshRenderer* rouletteInsideRenderer = nullptr;  // the turning rotor
-    // One material per table for its felt, and one for its rim, in table order.
-    std::vector<std::shared_ptr<plat::Material>> tableMaterials;
-    std::vector<std::shared_ptr<plat::Material>> tableRimMaterials;
-    plat::MeshRenderer* tableRenderer = nullptr;     // the felt
-    plat::MeshRenderer* tableRimRenderer = nullptr;  // the padded rail around it
-    std::vector<plat::Object*> turrets;              // one per turret; exactly one shown
-    // Effects of particular wheels: 0 of wheel 6, 1 of wheel 7, 2 of wheel 4.
-    std::vector<plat::Object*> rouletteParticles;
-    plat::Label* itemText = nullptr;  // the looked-at item's name
-    plat::Label* itemCost = nullptr;  // its price; its object's animator plays "In" when short
-    plat::Object* buyButton = nullptr;
-    plat::Object* selectButton = nullptr;
-    SelectorScript* selectorScript = nullptr;  // the highlight bar under the kind tabs
-
-    // --- prize wheels and countdowns (persisted) ---
-    int32_t freeGoldenSpins = 0;      // golden-wheel spins held
-    int32_t numberOfSpins = 0;        // prize-wheel spins started so far
-    int32_t _iTimer = 0;              // seconds until the free prize spin; 0 when ready
-    int32_t _iWelcomeOfferTimer = 0;  // seconds left of the welcome offer; 0 when over
-    // The clock seconds (64-bit) at which each ends while it runs; kept as stored, never
-    // derived again from a clock that may have been set back.
-    int64_t _freeSpinEnd = 0;
-    int64_t _welcomeOfferEnd = 0;
-    plat::RoutineHandle FreeSpinLoadingRoutine;  // the running free-spin countdown, or none
-    plat::RoutineHandle WelcomeOfferRoutine;     // the running welcome-offer countdown, or none
-    // The countdowns' screen parts; the prize screen and the store dialog set them.
-    plat::Label* freeLuckySpinCountDownText = nullptr;
-    plat::Object* freeLuckySpinAnnouncement = nullptr;
-    plat::Label* spinText = nullptr;
-    plat::Object* spinAd = nullptr;
-    plat::Object* welcomeOfferScreen = nullptr;
-    plat::Label* welcomeOferrCountDownText = nullptr;
-    plat::Object* welcomeOfferIconAnnounce = nullptr;
-    plat::Object* welcomeOfferProduct = nullptr;  // the offer's card in the store dialog
-    bool _bIsSpinning = false;  // a prize wheel is turning
-    plat::Animator* luckySpinAnimator = nullptr;
-    plat::Object* fireWorkPS = nullptr;
-    AdType adType = AdType::LUCKY_SPIN;
-
-    // --- prize screen: the three wheels (rewards/lucky_spin.cpp) ---
-    std::vector<plat::RectTransform*> spinWheel;  // free, silver, golden; angle about the view axis
-    plat::Label* luckyWinText = nullptr;          // the prize as text
-    plat::Image* bigWinImage = nullptr;           // the prize picture, one of winSprites
-    std::vector<std::shared_ptr<plat::Sprite>> winSprites;  // small, middle, top prize
-    plat::Label* freeGoldenSpinsText = nullptr;             // "N free spins"
-    plat::Label* spinForGoldenWheelText = nullptr;          // shown while no golden spin is held
-    plat::ScrollView* luckySpinScrollRect = nullptr;        // the list; off while a wheel turns
-    ScrollRectSnap* luckySpinSnap = nullptr;                // its snapping, to bring a wheel in
-    Purchaser* purchaseScript = nullptr;                    // the store listener, when there is one
-    int32_t currentLuckySpin = 0;                           // wheel of the current or last spin
-    // Spins bought or earned by an advert and not yet turned, oldest first (saved): each runs
-    // after the one before it, once the prize screen can show it.
-    std::deque<rewards::OwedSpin> _pendingSpins;
-    // The spin that has started and not paid yet (saved from its start to its prize).
-    std::optional<rewards::SpinInPlay> _spinInPlay;
-
-    // Opens the prize screen over the table (or over the store dialog, closing it first).
-    void OpenLuckySpin();
-    // Closes it, back to the state it was opened from; nothing while a wheel turns.
-    void CloseLuckySpin();
-    // A wheel's spin button (0 free, 1 silver, 2 golden).
-    void LuckySpin(int32_t currentWheel);
-    // A confirmed store purchase of one spin of `wheel`.
-    void StartSpinningAfterInApp(int32_t wheel);
-    // A finished rewarded advert of the free wheel: one spin of it, paid by the advert.
-    void StartSpinningAfterAd();
-    // A store pack of golden spins: `count` more held.
-    void AddFreeGoldenSpins(int32_t count);
-    // Turns the spin in play (_spinInPlay) to its prize, pays it and saves.
-    plat::Routine SpinWheelRoutine();
-    // The store bought the welcome offer: the offer ends and the wheel "GENTLEMAN" is owned.
-    void TurnOnGentlemanWheelAfterInApp();
-    // Whether the welcome offer is still on sale (its day runs and it was not bought).
-    bool WelcomeOfferOn() const;
-    // The thank-you popup for a pack of golden spins.
-    void ShowThankYouGoldeSpins();
-    // Whether the prize screen may open from the current state.
-    bool CanOpenLuckySpin() const;
-
-    // --- store dialog, rate-us prompt, privacy consent ---
-    plat::Animator* inAppAnimator = nullptr;
-    // The thank-you popup's amount picture and its golden-spins label, in the same place.
-    plat::Image* thankYouAmount = nullptr;
-    plat::Label* thankYouGoldenSpinText = nullptr;
-    static constexpr const char* kThankYouIn = "ThankYouIn";  // on inAppAnimator
+    // --- rate-us prompt, privacy consent ---
     plat::Animator* rateUsAnimator = nullptr;
     bool wasRated = false;  // the rate-us prompt was answered or closed (persisted)
     plat::Object* privacyPolicyObject = nullptr;
     bool showPrivacyPolicy = true;  // the consent is still to be given (persisted)
-    // The game's page in the app store, opened by the rate button (a setting of the game).
-    std::string storePageUrl;
-
-    // --- store dialog, thank-you popup, adverts (src/monetization) ---
-    static constexpr const char* kOpenInAppEvent = "OpenInApp";
-    static constexpr const char* kAdLuckySpinEvent = "AdLuckySpin";
-    static constexpr const char* kAdCoinsEvent = "AdCoins";
-    // The one advert placement, and the coins of a finished COINS advert.
-    static constexpr const char* kRewardedVideo = "rewardedVideo";
-    static constexpr int64_t kAdCoins = 10000;
-    PurchaseConfirmationDialog* purchaseConfirmation = nullptr;  // the sandbox store's dialog
-    std::vector<std::shared_ptr<plat::Sprite>> thankYouValues;   // picture n at n-1 (1..4)
-
-    // --- settings: the outside pages (settings of the game; empty: no address set) ---
-    static constexpr const char* kPrivacyPolicyEvent = "PrivacyPolicy";
-    // Named after the analytics service in use: the game's own, which writes analytics.jsonl.
-    static constexpr const char* kAnalyticsOptOutEvent = "FileAnalytics";
-    static constexpr const char* kInstagramEvent = "Instagram";
-    static constexpr const char* kFacebookEvent = "Facebook";
-    std::string privacyPolicyUrl;
-    std::string analyticsOptOutUrl;
-    std::string instagramUrl;
-    std::string facebookUrl;
-    // The opt-out button's caption: it says so once the player has opted out.
-    static constexpr const char* kAnalyticsOnCaption = "DATA OPT-OUT";
-    static constexpr const char* kAnalyticsOffCaption = "ANALYTICS OFF";
-    plat::Label* analyticsOptOutCaption = nullptr;
 
     // --- engine hooks ---
     void awake() override;
@@ -294,39 +162,19 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     void LastNumbersOut() override;
     void AreYouSureIn();
     void AreYousureOut();
-    void ToSettings();
-    // The back button of the settings and of the shop: the table view, the camera on the
-    // table, state TABLE; anything only previewed in the shop returns to the selection.
+    // The way back from the settings and the shop's back button: the table view, the camera on
+    // the table, state TABLE; anything only previewed in the shop returns to the selection.
     void ToGame();
     void ToGameFromRoulette() override;
     void ToRouletteView() override;
     bool PrivacyNoticeShown() const override;
 
-    // --- shop ---
-    void ToCasino();
-    void ToWheel();
-    void ToTurret();
-    void ToTable();
-    void NextItemCasino();
-    void PreviousItemCasino();
-    void BuyItem();
-    void SelectItem();
-    // (ToGame, the shop's back button, puts back what was only previewed.)
-    void ChangeTextInCasino();
-    // Applies the selected items to the scene (materials, effects, turret).
-    void RefreshMaterials();
-    // The shop's balance label <- the balance left to spend, short form. For whatever changes
-    // the balance while the shop is open (store purchases, advert rewards).
+    // The shop's balance label shows the balance left to spend.
     void RefreshCasinoCoins() override;
 
     // --- saved progress ---
     void LoadProgress();
     void SaveProgress() override;
-    // Derives both countdowns from their stored end moments and the clock, and runs them.
-    void LoadTimer();
-    // The countdowns, one tick per real second (time: seconds to count down).
-    plat::Routine FreeSpinCountDownRoutine(int32_t time);
-    plat::Routine WelcomeOfferCountDownRoutine(int32_t time);
 
     // --- results and statistics ---
     void WinningNumberIn(int32_t number);
@@ -344,28 +192,10 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     void StatsOff() override;
 
     // --- dialogs ---
-    void CloseInApp();
     void OpenRateUs();
     void RateUs();
     void CloseRateUs();
     void AgreePrivacyPolicy();
-    // The store button: opens the store dialog over the screen in front, or closes it.
-    void OpenInApp();
-    // index 1..4: the picture of thankYouValues shown by the thank-you popup.
-    void ShowThankYou(int index);
-    // The back key over the sandbox store's confirmation: the purchase is cancelled.
-    void CancelPurchaseConfirmation();
-    // type: an AdType value. Shows the rewarded advert if it is ready; nothing otherwise.
-    void ShowRewardedAd(int type);
-    // The advert's answer: a finished advert grants the reward of adType.
-    void HandleShowResult(plat::ShowResult result);
-    // Each sends its event, then opens its outside page.
-    void PrivacyPolicyButton();
-    void AnalyticsOptOutButton();
-    void InstagramButton();
-    void FacebookButton();
-    // The opt-out button's stored setting: nothing more is recorded, in this run or later ones.
-    void OptOutOfAnalytics();
 
     // The colour sprite index of a number: 0 green (zero), 1 red, 2 black.
     int ColorIndexOf(int32_t number) const;
@@ -375,40 +205,25 @@ class UIController : public plat::Cloneable<UIController, plat::Behaviour>, publ
     void ButtonClick() override;
     void ChipClick() override;
 
+    // --- PrizeHost ---
+    bool PrivacyConsentPending() const override { return showPrivacyPolicy; }
+    bool HasWonBefore() const override { return winCount > 0; }
+    void OwnWheelLook(int wheel) override;
+
+    // --- ShopHost ---
+    void ShowShopOverlay() override;
+
+    // --- SettingsHost ---
+    void ShowSettingsOverlay() override;
+    void BackToTable() override { ToGame(); }
+
+    // --- StoreHost ---
+    void MakeWayForStore() override;
+    void StoreOpened() override;
+
   private:
-    // Starts the oldest waiting advert or paid spin, opening the screen for it if need be.
-    void StartPendingSpin();
-    // Asks the store for one spin of `wheel`; the spin arrives through StartSpinningAfterInApp.
-    void BuyLuckySpin(int32_t wheel);
-    void ShowGoldenSpinsCount();
-    // Seconds from now until the clock-seconds moment `end`, between 0 and `period`.
-    int32_t SecondsUntil(int64_t end, int32_t period) const;
-    // The timed free spin is spent: 23 hours from now, and the notification for then.
-    void RestartFreeSpinCountdown();
-    // Draws a spin of `wheel`, saves it with what paid for it, and starts it turning.
-    void BeginSpin(rewards::SpinKind kind, int32_t wheel);
-    // Starts the spin in play turning from its start angle.
-    void TurnSpinInPlay();
-    plat::RectTransform* WheelPicture(int32_t wheel) const;
-    // The free wheel's button: SPIN when the timed spin is ready, the advert's mark when not.
-    void ShowFreeWheelButton();
-    // Writes both countdowns' end moments; ends the offer for good.
-    void SaveTimers();
-    void EndWelcomeOffer();
-    plat::RoutineHandle _spinRoutine;  // the running spin, prize pause included
-    void OpenCasinoKind(int32_t kind);
-    void StepCasinoItem(int32_t step);
-    void ShowWheel(int32_t index);
-    void ShowTurret(int32_t index);
-    void ShowTable(int32_t index);
     plat::Routine LastNumbersOutDelay();
     void FireTrigger(plat::Animator* animator, const char* fire, const char* reset = nullptr);
-    // Sends the event, then opens the address, or logs that the page has none.
-    void OpenOutsidePage(const char* event, const char* page, const std::string& url);
-    // Tells the player, for a few seconds, that a page has no address to open.
-    void ShowPageNotice(const std::string& page);
-    plat::Routine HidePageNotice();
-    plat::RoutineHandle pageNoticeRoutine;
 };
 
 // ResultSkip: on the result popup; its entry animation calls CanSkipResult through an event.

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "monetization/adverts.h"
 #include "monetization/purchaser.h"
+#include "monetization/store_dialog.h"
 #include "platform/ads/sandbox_adverts.h"
 #include "platform/analytics/analytics.h"
 #include "platform/animation/animator.h"
@@ -15,7 +19,9 @@
 #include "platform/store/sandbox_store.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
+#include "rewards/prize_wheels.h"
 #include "scenes/game_scene.h"
+#include "shell/casino_shop.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
 #include "support/stored_file.h"
@@ -31,7 +37,7 @@ class SavedBalanceAnalytics : public plat::RecordingAnalytics {
     std::string file;
     std::string savedAtAdCoins;
     void send(std::string_view name, const plat::AnalyticsParams& params = {}) override {
-        if (name == UIController::kAdCoinsEvent) {
+        if (name == RewardedAdverts::kAdCoinsEvent) {
             auto row = support::StoredRowOf(file, GameController::kTotalCoinsKey);
             savedAtAdCoins = row ? row->value : "";
         }
@@ -71,7 +77,11 @@ struct StoreTest : ::testing::Test {
 
     GameController& Game() { return *GameController::Instance(); }
     UIController& Ui() { return *UIController::Instance(); }
-    Purchaser& Buyer() { return *Ui().purchaseScript; }
+    PrizeWheels& Wheels() { return *PrizeWheels::Of(*world); }
+    CasinoShop& Shop() { return *CasinoShop::Of(*world); }
+    StoreDialog& Dialog() { return *StoreDialog::Of(*world); }
+    RewardedAdverts& Ads() { return *RewardedAdverts::Of(*world); }
+    Purchaser& Buyer() { return *Wheels().purchaseScript; }
     plat::SandboxStore& Store() { return dynamic_cast<plat::SandboxStore&>(world->store()); }
     plat::SandboxAdverts& Adverts() {
         return dynamic_cast<plat::SandboxAdverts&>(world->adverts());
@@ -211,12 +221,12 @@ TEST_F(StoreTest, ProcessPurchase_GrantsEachProductItsReward) {
     for (const Grant& g : grants) {
         SCOPED_TRACE(g.id);
         const int64_t before = Game().totalCoins;
-        const int32_t spins = Ui().freeGoldenSpins;
+        const int32_t spins = Wheels().freeGoldenSpins;
         const int buys = Events().count(Purchaser::kBuyInAppEvent);
-        Ui().thankYouAmount->set_sprite(nullptr);
+        Dialog().thankYouAmount->set_sprite(nullptr);
         EXPECT_EQ(Deliver(g.id), plat::PurchaseProcessingResult::Complete);
         EXPECT_EQ(Game().totalCoins - before, g.coins);
-        EXPECT_EQ(Ui().freeGoldenSpins - spins, g.goldenSpins);
+        EXPECT_EQ(Wheels().freeGoldenSpins - spins, g.goldenSpins);
         EXPECT_EQ(Events().count(Purchaser::kBuyInAppEvent) - buys, g.value ? 1 : 0);
         if (g.value) {
             EXPECT_EQ(Events().events().back().params,
@@ -227,18 +237,18 @@ TEST_F(StoreTest, ProcessPurchase_GrantsEachProductItsReward) {
                                  g.id + "'"),
                   !known);
         if (g.picture > 0) {
-            EXPECT_EQ(Ui().thankYouAmount->sprite, Ui().thankYouValues[g.picture - 1]);
-            EXPECT_TRUE(Ui().thankYouAmount->object().active_self());
+            EXPECT_EQ(Dialog().thankYouAmount->sprite, Dialog().thankYouValues[g.picture - 1]);
+            EXPECT_TRUE(Dialog().thankYouAmount->object().active_self());
         } else if (g.picture < 0) {
-            EXPECT_FALSE(Ui().thankYouAmount->object().active_self());
-            EXPECT_TRUE(Ui().thankYouGoldenSpinText->object().active_self());
+            EXPECT_FALSE(Dialog().thankYouAmount->object().active_self());
+            EXPECT_TRUE(Dialog().thankYouGoldenSpinText->object().active_self());
         } else {
-            EXPECT_EQ(Ui().thankYouAmount->sprite, nullptr);
+            EXPECT_EQ(Dialog().thankYouAmount->sprite, nullptr);
         }
         // Every grant is saved at once.
         EXPECT_EQ(StoredBalance(), Game().totalCoins);
     }
-    EXPECT_EQ(Ui().rouletteCosts[5], 0);  // GENTLEMAN, with the welcome offer
+    EXPECT_EQ(Shop().rouletteCosts[5], 0);  // GENTLEMAN, with the welcome offer
 }
 
 TEST_F(StoreTest, BuyRequests_AskForTheirProductAndACancelGrantsNothing) {
@@ -301,7 +311,7 @@ TEST_F(StoreTest, Purchase_ThroughTheDialogsAsAPlayerMakesIt) {
     Ready();
     Tap("OpenInApp");
     ASSERT_EQ(State(), S::IN_APP);
-    EXPECT_EQ(Events().count(UIController::kOpenInAppEvent), 1);
+    EXPECT_EQ(Events().count(StoreDialog::kOpenInAppEvent), 1);
     Frames(30);
     Tap("BuyCoins(2)");
     ASSERT_EQ(State(), S::PURCHASE_CONFIRM);
@@ -388,19 +398,19 @@ TEST_F(StoreTest, Receipt_OfAPaidSpinEndsWhenTheSpinIsSaved) {
     Ready();
     BuyAndConfirm("silverspin");
     EXPECT_EQ(State(), S::LUCKY_SPIN);
-    EXPECT_TRUE(Ui()._bIsSpinning);
+    EXPECT_TRUE(Wheels()._bIsSpinning);
     EXPECT_FALSE(StoredReceipt());
     const int64_t before = Game().totalCoins;
     world.reset();  // killed while the wheel turns
 
     world = Make();
     Ready();
-    ASSERT_TRUE(world->run_until([&] { return !Ui()._spinInPlay; }, 60.0));
+    ASSERT_TRUE(world->run_until([&] { return !Wheels()._spinInPlay; }, 60.0));
     Frames(10);
     EXPECT_GT(Game().totalCoins, before);
-    EXPECT_EQ(Ui().numberOfSpins, 1);
+    EXPECT_EQ(Wheels().numberOfSpins, 1);
     EXPECT_FALSE(StoredReceipt());
-    EXPECT_TRUE(Ui()._pendingSpins.empty());
+    EXPECT_TRUE(Wheels()._pendingSpins.empty());
 }
 
 TEST_F(StoreTest, OpenInApp_OpensOnlyWhereTheStateTableTakesItAndTogglesBack) {
@@ -408,23 +418,23 @@ TEST_F(StoreTest, OpenInApp_OpensOnlyWhereTheStateTableTakesItAndTogglesBack) {
                    S::LUCKY_SPIN, S::CASINO, S::IN_APP, S::RATE_US, S::DAILY, S::CHIP_SELECT,
                    S::PURCHASE_CONFIRM, S::ADVERT}) {
         SCOPED_TRACE(CurrentStateName(from));
-        Ui().oldInApp = S::TABLE;
-        Ui().oldState = S::TABLE;
+        Dialog().oldInApp = S::TABLE;
+        Wheels().oldState = S::TABLE;
         Game().currentState.ForceForTest(from);
-        const int opened = Events().count(UIController::kOpenInAppEvent);
-        Ui().OpenInApp();
+        const int opened = Events().count(StoreDialog::kOpenInAppEvent);
+        Dialog().OpenInApp();
         const bool accepts = ScreenState::Accepts(from, ScreenOp::OpenInApp);
         if (!accepts) {
             EXPECT_EQ(State(), from);
         } else if (from == S::IN_APP) {
             EXPECT_EQ(State(), S::TABLE);  // the toggle: back where it came from
-            EXPECT_EQ(Events().count(UIController::kOpenInAppEvent), opened);
+            EXPECT_EQ(Events().count(StoreDialog::kOpenInAppEvent), opened);
         } else {
             EXPECT_EQ(State(), S::IN_APP);
             // Over the are-you-sure dialog and the prize screen the store closes them first.
             const S remembered = from == S::ARE_YOU_SURE || from == S::LUCKY_SPIN ? S::TABLE : from;
-            EXPECT_EQ(Ui().oldInApp, remembered);
-            Ui().CloseInApp();
+            EXPECT_EQ(Dialog().oldInApp, remembered);
+            Dialog().CloseInApp();
             EXPECT_EQ(State(), remembered);
         }
     }
@@ -438,17 +448,17 @@ TEST_F(StoreTest, OpenInApp_OverTheStatisticsAndOverATurningPrizeWheel) {
     Tap("OpenInApp");
     Frames(20);
     EXPECT_FALSE(Ui().StatsWindowShown());
-    EXPECT_EQ(Ui().oldInApp, S::TABLE);
+    EXPECT_EQ(Dialog().oldInApp, S::TABLE);
     Back();
     EXPECT_EQ(State(), S::TABLE);
 
     // A wheel that turns keeps the prize screen open under the store.
     BuyAndConfirm("goldenspin");
     ASSERT_EQ(State(), S::LUCKY_SPIN);
-    ASSERT_TRUE(Ui()._bIsSpinning);
-    Ui().OpenInApp();
+    ASSERT_TRUE(Wheels()._bIsSpinning);
+    Dialog().OpenInApp();
     EXPECT_EQ(State(), S::IN_APP);
-    EXPECT_EQ(Ui().oldInApp, S::LUCKY_SPIN);
+    EXPECT_EQ(Dialog().oldInApp, S::LUCKY_SPIN);
     Back();
     EXPECT_EQ(State(), S::LUCKY_SPIN);
 }
@@ -464,7 +474,7 @@ TEST_F(StoreTest, RateUs_TheBackKeyLeavesThePromptOpen) {
 TEST_F(StoreTest, Advert_AFinishedCoinsAdvertPaysSavesThenReports) {
     Ready();
     world->run_for(plat::SandboxAdverts::kReadySeconds);
-    ASSERT_TRUE(Adverts().is_ready(UIController::kRewardedVideo));
+    ASSERT_TRUE(Adverts().is_ready(RewardedAdverts::kRewardedVideo));
     Tap("OpenInApp");
     Frames(20);
     const int64_t before = Game().totalCoins;
@@ -476,11 +486,11 @@ TEST_F(StoreTest, Advert_AFinishedCoinsAdvertPaysSavesThenReports) {
     world->run_for(plat::SandboxAdverts::kAdvertSeconds + 0.2);
     EXPECT_EQ(State(), S::IN_APP);
     EXPECT_FALSE(Shown("advertObject"));
-    EXPECT_EQ(Game().totalCoins, before + UIController::kAdCoins);
+    EXPECT_EQ(Game().totalCoins, before + RewardedAdverts::kAdCoins);
     EXPECT_TRUE(Log().contains("The ad was successfully shown."));
     // Saved before the event was sent.
-    EXPECT_EQ(Events().savedAtAdCoins, std::to_string(before + UIController::kAdCoins));
-    ASSERT_EQ(Events().count(UIController::kAdCoinsEvent), 1);
+    EXPECT_EQ(Events().savedAtAdCoins, std::to_string(before + RewardedAdverts::kAdCoins));
+    ASSERT_EQ(Events().count(RewardedAdverts::kAdCoinsEvent), 1);
     EXPECT_EQ(Events().events().back().params,
               (plat::AnalyticsParams{{"table", Game().currentTable}}));
 }
@@ -499,31 +509,31 @@ TEST_F(StoreTest, Advert_SkippedFailedOrUnreadyGrantNothing) {
     EXPECT_TRUE(Log().contains("The ad was skipped before reaching the end."));
 
     world->run_for(plat::SandboxAdverts::kReadySeconds + 0.1);
-    Ui().ShowRewardedAd(static_cast<int>(UIController::AdType::COINS));
+    Ads().ShowRewardedAd(static_cast<int>(RewardedAdverts::AdType::COINS));
     ASSERT_TRUE(Adverts().close(plat::ShowResult::Failed));
     Frames(2);
     EXPECT_TRUE(Log().contains("ERROR: The ad failed to be shown."));
 
     world->run_for(plat::SandboxAdverts::kReadySeconds + 0.1);
     Adverts().set_ready(false);
-    Ui().adType = UIController::AdType::DOUBLE_DAILY;
-    Ui().ShowRewardedAd(static_cast<int>(UIController::AdType::COINS));
-    EXPECT_EQ(Ui().adType, UIController::AdType::DOUBLE_DAILY);
+    Ads().adType = RewardedAdverts::AdType::DOUBLE_DAILY;
+    Ads().ShowRewardedAd(static_cast<int>(RewardedAdverts::AdType::COINS));
+    EXPECT_EQ(Ads().adType, RewardedAdverts::AdType::DOUBLE_DAILY);
     EXPECT_FALSE(Adverts().showing());
     EXPECT_EQ(State(), S::IN_APP);
     EXPECT_EQ(Game().totalCoins, before);
-    EXPECT_EQ(Events().count(UIController::kAdCoinsEvent), 0);
+    EXPECT_EQ(Events().count(RewardedAdverts::kAdCoinsEvent), 0);
 }
 
 TEST_F(StoreTest, Advert_AFinishedLuckySpinAdvertSpinsTheFreeWheel) {
     Ready();
     world->run_for(plat::SandboxAdverts::kReadySeconds);
-    Ui().ShowRewardedAd(static_cast<int>(UIController::AdType::LUCKY_SPIN));
+    Ads().ShowRewardedAd(static_cast<int>(RewardedAdverts::AdType::LUCKY_SPIN));
     ASSERT_TRUE(Adverts().close(plat::ShowResult::Finished));
     Frames(2);
-    EXPECT_EQ(Events().count(UIController::kAdLuckySpinEvent), 1);
-    EXPECT_TRUE(Ui()._bIsSpinning);
-    EXPECT_EQ(Ui().currentLuckySpin, 0);
+    EXPECT_EQ(Events().count(RewardedAdverts::kAdLuckySpinEvent), 1);
+    EXPECT_TRUE(Wheels()._bIsSpinning);
+    EXPECT_EQ(Wheels().currentLuckySpin, 0);
     EXPECT_EQ(State(), S::LUCKY_SPIN);
 }
 
@@ -548,7 +558,7 @@ TEST_F(StoreTest, StoreButton_DuringTheRoundLeavesItAlone) {
     EXPECT_EQ(State(), S::TABLE);
     world->run_for(0.5);
     EXPECT_FALSE(Shown("InAppDialog"));
-    EXPECT_EQ(Events().count(UIController::kOpenInAppEvent), 0);
+    EXPECT_EQ(Events().count(StoreDialog::kOpenInAppEvent), 0);
     EXPECT_EQ(Game().totalCoins, StoredBalance());
 }
 
@@ -557,14 +567,14 @@ TEST_F(StoreTest, Advert_AFinishedDoubleDailyAdvertOnlySaysSo) {
     world->run_for(plat::SandboxAdverts::kReadySeconds);
     const int64_t before = Game().totalCoins;
     const size_t events = Events().events().size();
-    Ui().ShowRewardedAd(static_cast<int>(UIController::AdType::DOUBLE_DAILY));
-    EXPECT_EQ(Ui().adType, UIController::AdType::DOUBLE_DAILY);
+    Ads().ShowRewardedAd(static_cast<int>(RewardedAdverts::AdType::DOUBLE_DAILY));
+    EXPECT_EQ(Ads().adType, RewardedAdverts::AdType::DOUBLE_DAILY);
     ASSERT_TRUE(Adverts().close(plat::ShowResult::Finished));
     Frames(2);
     EXPECT_TRUE(Log().contains("The ad was successfully shown."));
     EXPECT_EQ(Game().totalCoins, before);
     EXPECT_EQ(Events().events().size(), events);
-    EXPECT_FALSE(Ui()._bIsSpinning);
+    EXPECT_FALSE(Wheels()._bIsSpinning);
 }
 
 // Over the prize screen the confirmation and the advert take the back key themselves: the
@@ -572,7 +582,7 @@ TEST_F(StoreTest, Advert_AFinishedDoubleDailyAdvertOnlySaysSo) {
 TEST_F(StoreTest, BackKey_OverThePrizeScreenReachesOnlyTheDialogInFront) {
     Ready();
     world->run_for(plat::SandboxAdverts::kReadySeconds);
-    Ui().OpenLuckySpin();
+    Wheels().OpenLuckySpin();
     ASSERT_EQ(State(), S::LUCKY_SPIN);
     Buyer().BuyLuckySpin(1);
     ASSERT_EQ(State(), S::PURCHASE_CONFIRM);
@@ -582,14 +592,48 @@ TEST_F(StoreTest, BackKey_OverThePrizeScreenReachesOnlyTheDialogInFront) {
     EXPECT_TRUE(Log().contains(
         "OnPurchaseFailed: FAIL. Product: 'silverspin', PurchaseFailureReason: UserCancelled"));
 
-    Ui().ShowRewardedAd(static_cast<int>(UIController::AdType::LUCKY_SPIN));
+    Ads().ShowRewardedAd(static_cast<int>(RewardedAdverts::AdType::LUCKY_SPIN));
     ASSERT_EQ(State(), S::ADVERT);
     Back();
     EXPECT_EQ(State(), S::ADVERT);
     ASSERT_TRUE(Adverts().close(plat::ShowResult::Skipped));
     EXPECT_EQ(State(), S::LUCKY_SPIN);
     Frames(2);
-    EXPECT_FALSE(Ui()._bIsSpinning);
+    EXPECT_FALSE(Wheels()._bIsSpinning);
+}
+
+// A store standing alone, with no prize wheels to take what it sells: every purchase still
+// completes (the receipt ends), and each grant that has nowhere to go says so in the log.
+TEST(StoreAlone, GrantsWithNowhereToGoAreLoggedAndThePurchaseCompletes) {
+    plat::WorldConfig config;
+    config.log = std::make_unique<plat::RecordingLog>();
+    config.store = std::make_unique<plat::SandboxStore>(
+        plat::ParseCatalogue(plat::BuiltInCatalogueJson(), nullptr), nullptr, config.log.get(),
+        /*offline=*/false, /*apple=*/false);
+    plat::World world(std::move(config));
+    auto& buyer = world.scene().create("Purchaser").add<Purchaser>();
+    world.wake();
+    auto& store = dynamic_cast<plat::SandboxStore&>(world.store());
+    auto& log = dynamic_cast<plat::RecordingLog&>(world.log());
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) world.frame(1.0 / 60);
+    };
+    frames(plat::SandboxStore::kAnswerFrames + 1);
+    ASSERT_TRUE(buyer.IsInitialized());
+    const std::pair<std::function<void()>, const char*> buys[] = {
+        {[&] { buyer.BuyLuckySpin(1); }, "a spin of wheel 1 is not granted"},
+        {[&] { buyer.Buy5FreeSpins(); }, "5 golden spins is not granted"},
+        {[&] { buyer.BuyWelcomeOffer(); }, "the welcome offer's wheel is not granted"},
+    };
+    for (const auto& [buy, lost] : buys) {
+        SCOPED_TRACE(lost);
+        buy();
+        ASSERT_TRUE(store.awaiting_answer());
+        ASSERT_TRUE(store.answer(true));
+        frames(plat::SandboxStore::kAnswerFrames + 1);
+        EXPECT_TRUE(log.contains(std::string("no prize wheels in this game: ") + lost));
+        EXPECT_FALSE(store.awaiting_answer());
+    }
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "headless_game.h"
+#include "monetization/outside_pages.h"
 #include "monetization/purchaser.h"
 #include "platform/prefs/prefs.h"
-#include "shell/ui_controller.h"
 #include "table/game_controller.h"
 
 namespace {
@@ -172,11 +172,11 @@ TEST_F(Sandbox, HostileOutsideAddressesAreRefusedWithoutStartingAnything) {
         {
             reliability::HeadlessGame game(data.string(), 4);
             ASSERT_TRUE(game.ok());
-            UIController* ui = UIController::Instance();
-            ASSERT_NE(ui, nullptr);
-            ui->PrivacyPolicyButton();
-            ui->InstagramButton();
-            ui->FacebookButton();
+            OutsidePageButtons* pages = OutsidePageButtons::Of(*plat::World::current());
+            ASSERT_NE(pages, nullptr);
+            pages->PrivacyPolicyButton();
+            pages->InstagramButton();
+            pages->FacebookButton();
             ASSERT_EQ(game.Run("wait 1"), std::nullopt);
         }
         const std::string log = FileText(data / "roulette.log");

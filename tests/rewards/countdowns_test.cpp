@@ -5,6 +5,7 @@
 #include "platform/loop/world.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/graphic.h"
+#include "rewards/prize_wheels.h"
 #include "scenes/game_scene.h"
 #include "shell/ui_controller.h"
 
@@ -22,6 +23,7 @@ TEST(Countdowns, TimeTextHasUnwrappedHoursAndTwoDigitMinutesAndSeconds) {
 struct CountdownGame : ::testing::Test {
     std::unique_ptr<plat::World> world;
     UIController* ui = nullptr;
+    PrizeWheels* wheels = nullptr;
     plat::Label* freeLabel = nullptr;
     plat::Label* offerLabel = nullptr;
 
@@ -36,8 +38,9 @@ struct CountdownGame : ::testing::Test {
         world->wake();
         world->frame(1.0 / 30);
         ui = UIController::Instance();
-        freeLabel = ui->freeLuckySpinCountDownText;
-        offerLabel = ui->welcomeOferrCountDownText;
+        wheels = PrizeWheels::Of(*world);
+        freeLabel = wheels->freeLuckySpinCountDownText;
+        offerLabel = wheels->welcomeOferrCountDownText;
         ASSERT_TRUE(freeLabel && offerLabel);
     }
     plat::VirtualClock& Clock() { return dynamic_cast<plat::VirtualClock&>(world->clock()); }
@@ -48,14 +51,14 @@ struct CountdownGame : ::testing::Test {
 TEST_F(CountdownGame, AStoredFreeSpinMomentAheadCountsDownInRealSecondsToReady) {
     Start(100, std::nullopt, 1);
     EXPECT_EQ(freeLabel->text, "FREE SPIN IN 0:01:39");
-    EXPECT_EQ(ui->_iTimer, 99);
+    EXPECT_EQ(wheels->_iTimer, 99);
     world->time().set_time_scale(0.0);  // the countdown follows real time, not game time
     world->run_for(50.0);
-    EXPECT_NEAR(ui->_iTimer, 49, 1);
+    EXPECT_NEAR(wheels->_iTimer, 49, 1);
     world->run_for(51.0);
-    EXPECT_EQ(ui->_iTimer, 0);
+    EXPECT_EQ(wheels->_iTimer, 0);
     EXPECT_FALSE(freeLabel->object().active_self());
-    EXPECT_FALSE(ui->FreeSpinLoadingRoutine);
+    EXPECT_FALSE(wheels->FreeSpinLoadingRoutine);
 }
 
 TEST_F(CountdownGame, ANewPlayersOfferRunsADayAndEverySaveKeepsItsEndMoment) {
@@ -70,13 +73,13 @@ TEST_F(CountdownGame, ANewPlayersOfferRunsADayAndEverySaveKeepsItsEndMoment) {
 
 TEST_F(CountdownGame, APlayerWhoHasWonGetsNoOfferAndAnEndedOfferWritesZero) {
     Start(std::nullopt, std::nullopt, 3);
-    EXPECT_EQ(ui->_iWelcomeOfferTimer, 0);
-    EXPECT_FALSE(ui->WelcomeOfferRoutine);
+    EXPECT_EQ(wheels->_iWelcomeOfferTimer, 0);
+    EXPECT_FALSE(wheels->WelcomeOfferRoutine);
 
     Start(std::nullopt, 2, 0);
-    EXPECT_TRUE(ui->WelcomeOfferRoutine);
+    EXPECT_TRUE(wheels->WelcomeOfferRoutine);
     world->run_for(3.0);
-    EXPECT_EQ(ui->_iWelcomeOfferTimer, 0);
+    EXPECT_EQ(wheels->_iWelcomeOfferTimer, 0);
     EXPECT_EQ(world->prefs().get_int(rewards::kWelcomeOfferCountDownKey, -1), 0);
 }
 
@@ -91,39 +94,39 @@ TEST_F(CountdownGame, AClockSetBackNeitherRevivesAnEndedOfferNorTakesAReadySpinA
     world->focus(false);
     Clock().advance(-3600.0);
     world->focus(true);
-    EXPECT_EQ(ui->_iWelcomeOfferTimer, 0);
-    EXPECT_FALSE(Shown(ui->welcomeOfferScreen));
-    EXPECT_EQ(ui->_iTimer, 0);
-    EXPECT_TRUE(Shown(ui->freeLuckySpinAnnouncement));
+    EXPECT_EQ(wheels->_iWelcomeOfferTimer, 0);
+    EXPECT_FALSE(Shown(wheels->welcomeOfferScreen));
+    EXPECT_EQ(wheels->_iTimer, 0);
+    EXPECT_TRUE(Shown(wheels->freeLuckySpinAnnouncement));
 }
 
 TEST_F(CountdownGame, AMomentFurtherAheadThanAWholeCountdownIsCappedAtItsPeriod) {
     // Stored by a clock a day ahead of this one.
     Start(200000, 200000, 0);
-    EXPECT_EQ(ui->_iTimer, rewards::kFreeSpinPeriod - 1);
+    EXPECT_EQ(wheels->_iTimer, rewards::kFreeSpinPeriod - 1);
     EXPECT_EQ(freeLabel->text, "FREE SPIN IN 22:59:59");
-    EXPECT_EQ(ui->_iWelcomeOfferTimer, rewards::kWelcomeOfferPeriod - 1);
+    EXPECT_EQ(wheels->_iWelcomeOfferTimer, rewards::kWelcomeOfferPeriod - 1);
     // Set back while running: the countdown never grows past its period either.
     Clock().advance(-50000.0);
     world->run_for(1.1);
-    EXPECT_LE(ui->_iTimer, rewards::kFreeSpinPeriod - 1);
-    EXPECT_LE(ui->_iWelcomeOfferTimer, rewards::kWelcomeOfferPeriod - 1);
+    EXPECT_LE(wheels->_iTimer, rewards::kFreeSpinPeriod - 1);
+    EXPECT_LE(wheels->_iWelcomeOfferTimer, rewards::kWelcomeOfferPeriod - 1);
 }
 
 TEST_F(CountdownGame, FocusRegainedAfterTheClockJumpedMakesTheSpinReadyAndEndsTheOffer) {
     Start(600, std::nullopt, 0);
-    EXPECT_TRUE(ui->FreeSpinLoadingRoutine);
-    EXPECT_TRUE(Shown(ui->welcomeOfferScreen));
+    EXPECT_TRUE(wheels->FreeSpinLoadingRoutine);
+    EXPECT_TRUE(Shown(wheels->welcomeOfferScreen));
     world->focus(false);
     EXPECT_NEAR(Stored(rewards::kDailyTimerKey), 600, 2);
     Clock().advance(2.0 * 86400.0);
     world->focus(true);
-    EXPECT_EQ(ui->_iTimer, 0);
-    EXPECT_TRUE(Shown(ui->freeLuckySpinAnnouncement));
+    EXPECT_EQ(wheels->_iTimer, 0);
+    EXPECT_TRUE(Shown(wheels->freeLuckySpinAnnouncement));
     EXPECT_FALSE(Shown(&freeLabel->object()));
-    EXPECT_FALSE(Shown(ui->welcomeOfferScreen));
+    EXPECT_FALSE(Shown(wheels->welcomeOfferScreen));
     world->run_for(1.1);  // the countdown still running ends at its next tick
-    EXPECT_FALSE(ui->FreeSpinLoadingRoutine);
+    EXPECT_FALSE(wheels->FreeSpinLoadingRoutine);
     ui->SaveProgress();
     EXPECT_EQ(Stored(rewards::kDailyTimerKey), 0);
     EXPECT_EQ(Stored(rewards::kWelcomeOfferCountDownKey), 0);
@@ -134,8 +137,8 @@ TEST_F(CountdownGame, TheCountdownFollowsItsEndMomentThroughAStall) {
     // The game stalls for 30 s of wall clock (a slow disk, a debugger) without ticking.
     Clock().advance(30.0);
     world->run_for(1.05);
-    EXPECT_NEAR(ui->_iTimer, 100 - 30 - 2, 1);
-    EXPECT_EQ(freeLabel->text, "FREE SPIN IN " + rewards::CountdownTime(ui->_iTimer));
+    EXPECT_NEAR(wheels->_iTimer, 100 - 30 - 2, 1);
+    EXPECT_EQ(freeLabel->text, "FREE SPIN IN " + rewards::CountdownTime(wheels->_iTimer));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "monetization/scroll_rect_snap.h"
+#include "monetization/store_dialog.h"
 #include "platform/ads/sandbox_adverts.h"
 #include "platform/animation/animator.h"
 #include "platform/device/random.h"
@@ -16,7 +17,9 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "rewards/countdowns.h"
+#include "rewards/prize_wheels.h"
 #include "scenes/game_scene.h"
+#include "shell/casino_shop.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
 #include "table/game_controller.h"
@@ -34,6 +37,9 @@ struct PrizeGame : ::testing::Test {
     std::unique_ptr<plat::World> world;
     GameController* game = nullptr;
     UIController* ui = nullptr;
+    PrizeWheels* wheels = nullptr;
+    CasinoShop* shop = nullptr;
+    StoreDialog* store = nullptr;
 
     void SetUp() override { Start(); }
 
@@ -47,7 +53,10 @@ struct PrizeGame : ::testing::Test {
         support::AnswerPrivacy(*world);
         game = GameController::Instance();
         ui = UIController::Instance();
-        ASSERT_EQ(ui->spinWheel.size(), 3u);
+        wheels = PrizeWheels::Of(*world);
+        shop = CasinoShop::Of(*world);
+        store = StoreDialog::Of(*world);
+        ASSERT_EQ(wheels->spinWheel.size(), 3u);
     }
 
     plat::RecordingLog& Log() { return static_cast<plat::RecordingLog&>(world->log()); }
@@ -58,14 +67,14 @@ struct PrizeGame : ::testing::Test {
     // Runs frames of one fixed step each until the wheel stopped; answers the steps it took.
     int RunSpin() {
         int steps = 0;
-        while (ui->_bIsSpinning && steps < 2000) {
+        while (wheels->_bIsSpinning && steps < 2000) {
             world->frame(plat::Time::kFixedStep);
             steps += world->last_fixed_steps();
         }
-        EXPECT_FALSE(ui->_bIsSpinning);
+        EXPECT_FALSE(wheels->_bIsSpinning);
         return steps;
     }
-    float Angle(int wheel) { return ui->spinWheel[static_cast<size_t>(wheel)]->angle(); }
+    float Angle(int wheel) { return wheels->spinWheel[static_cast<size_t>(wheel)]->angle(); }
     void TapAt(glm::vec2 p) {
         world->input().push_pointer(plat::PointerAction::Down, p);
         world->frame(1.0 / 30);
@@ -100,32 +109,32 @@ TEST(PrizeTable, ReadsTheSectorRowAndTheWheelColumn) {
 }
 
 TEST_F(PrizeGame, TheWorkedExamplesRestWhereTheyShould) {
-    ui->OpenLuckySpin();
+    wheels->OpenLuckySpin();
     NextDraw(3);
-    ui->LuckySpin(0);
+    wheels->LuckySpin(0);
     EXPECT_TRUE(Log().contains("random is 3"));
     EXPECT_EQ(RunSpin(), 217);
     EXPECT_NEAR(Angle(0), 226.7f, 0.05f);
     EXPECT_TRUE(Log().contains("final 5"));
-    EXPECT_EQ(ui->luckyWinText->text, "500");
+    EXPECT_EQ(wheels->luckyWinText->text, "500");
     EXPECT_EQ(game->totalCoins, 5000 + 500);
 
     world->run_for(1.2);
-    ui->freeGoldenSpins = 1;
+    wheels->freeGoldenSpins = 1;
     NextDraw(0);
-    ui->LuckySpin(2);
+    wheels->LuckySpin(2);
     EXPECT_EQ(RunSpin(), 214);
     EXPECT_NEAR(Angle(2), 1.70f, 0.01f);
-    EXPECT_EQ(ui->luckyWinText->text, "200,000,000");
-    EXPECT_EQ(ui->bigWinImage->sprite, ui->winSprites[2]);
+    EXPECT_EQ(wheels->luckyWinText->text, "200,000,000");
+    EXPECT_EQ(wheels->bigWinImage->sprite, wheels->winSprites[2]);
 }
 
 TEST_F(PrizeGame, FromTheRestingAngleEveryDrawEndsInSectorEightMinusR) {
-    ui->OpenLuckySpin();
+    wheels->OpenLuckySpin();
     for (int r = 0; r < rewards::kSectorCount; ++r) {
-        ui->freeGoldenSpins = 1;
+        wheels->freeGoldenSpins = 1;
         NextDraw(r);
-        ui->LuckySpin(2);
+        wheels->LuckySpin(2);
         RunSpin();
         EXPECT_EQ(rewards::SectorOf(Angle(2)), (8 - r) % 8) << r;
         EXPECT_TRUE(Log().contains("final " + std::to_string((8 - r) % 8))) << r;
@@ -135,13 +144,13 @@ TEST_F(PrizeGame, FromTheRestingAngleEveryDrawEndsInSectorEightMinusR) {
 
 // A held golden spin is the golden wheel's: a free spin that is ready stays ready.
 TEST_F(PrizeGame, AHeldGoldenSpinIsSavedAtOnceAndLeavesAReadyFreeSpinReady) {
-    ui->freeGoldenSpins = 1;
-    ui->OpenLuckySpin();
-    EXPECT_EQ(ui->freeGoldenSpinsText->text, "1 free spins");
-    EXPECT_TRUE(ui->freeGoldenSpinsText->object().active_self());
-    ui->LuckySpin(2);
-    EXPECT_FALSE(ui->freeGoldenSpinsText->object().active_self());
-    EXPECT_TRUE(ui->spinForGoldenWheelText->object().active_self());
+    wheels->freeGoldenSpins = 1;
+    wheels->OpenLuckySpin();
+    EXPECT_EQ(wheels->freeGoldenSpinsText->text, "1 free spins");
+    EXPECT_TRUE(wheels->freeGoldenSpinsText->object().active_self());
+    wheels->LuckySpin(2);
+    EXPECT_FALSE(wheels->freeGoldenSpinsText->object().active_self());
+    EXPECT_TRUE(wheels->spinForGoldenWheelText->object().active_self());
     // A game killed now does not get the spin back, and lands this one at its next start.
     EXPECT_EQ(world->prefs().get_int("FreeGoldenSpins", -1), 0);
     EXPECT_EQ(world->prefs().get_int("NumberOfSpins", -1), 1);
@@ -149,17 +158,17 @@ TEST_F(PrizeGame, AHeldGoldenSpinIsSavedAtOnceAndLeavesAReadyFreeSpinReady) {
 
     RunSpin();
     EXPECT_EQ(world->prefs().get_string("SpinInPlay", "?"), "");
-    EXPECT_EQ(ui->_iTimer, 0);
+    EXPECT_EQ(wheels->_iTimer, 0);
     EXPECT_TRUE(Notifier().pending().empty());
-    EXPECT_FALSE(ui->spinAd->active_self());
-    EXPECT_TRUE(ui->spinText->object().active_self()) << "the free wheel still reads SPIN";
+    EXPECT_FALSE(wheels->spinAd->active_self());
+    EXPECT_TRUE(wheels->spinText->object().active_self()) << "the free wheel still reads SPIN";
 }
 
 TEST_F(PrizeGame, TheTimedFreeSpinIsSpentWhenItStarts) {
-    ui->OpenLuckySpin();
-    EXPECT_TRUE(ui->spinText->object().active_self()) << "a new player's free spin is ready";
-    EXPECT_FALSE(ui->spinAd->active_self());
-    ui->LuckySpin(0);
+    wheels->OpenLuckySpin();
+    EXPECT_TRUE(wheels->spinText->object().active_self()) << "a new player's free spin is ready";
+    EXPECT_FALSE(wheels->spinAd->active_self());
+    wheels->LuckySpin(0);
     const int32_t now = world->clock().clock_seconds();
     EXPECT_NEAR(world->prefs().get_int(rewards::kDailyTimerKey, 0), now + 82800, 2);
     RunSpin();
@@ -167,125 +176,125 @@ TEST_F(PrizeGame, TheTimedFreeSpinIsSpentWhenItStarts) {
     // During the countdown the free wheel's button asks for an advert; a finished advert
     // spins the free wheel on from where it stands, and the countdown runs on.
     const float rest = Angle(0);
-    ui->LuckySpin(0);
-    EXPECT_FALSE(ui->_bIsSpinning);
+    wheels->LuckySpin(0);
+    EXPECT_FALSE(wheels->_bIsSpinning);
     auto& adverts = static_cast<plat::SandboxAdverts&>(world->adverts());
     ASSERT_TRUE(adverts.showing());
     world->run_for(1.0);
     adverts.close(plat::ShowResult::Finished);
     world->frame(1.0 / 30);
     EXPECT_EQ(game->currentState.get(), CurrentState::LUCKY_SPIN);
-    EXPECT_TRUE(ui->_bIsSpinning);
+    EXPECT_TRUE(wheels->_bIsSpinning);
     EXPECT_NE(Angle(0), rest);
     RunSpin();
-    EXPECT_TRUE(ui->spinAd->active_self());
-    EXPECT_FALSE(ui->spinText->object().active_self());
-    EXPECT_GT(ui->_iTimer, 82000);
+    EXPECT_TRUE(wheels->spinAd->active_self());
+    EXPECT_FALSE(wheels->spinText->object().active_self());
+    EXPECT_GT(wheels->_iTimer, 82000);
     EXPECT_EQ(Notifier().scheduled().size(), 1u) << "an advert spin schedules nothing";
     world->run_for(1.2);
     // A second timed spin 23 hours later replaces the pending notification.
-    ui->_iTimer = 0;
-    ui->LuckySpin(0);
+    wheels->_iTimer = 0;
+    wheels->LuckySpin(0);
     RunSpin();
     EXPECT_EQ(Notifier().scheduled().size(), 2u);
     EXPECT_EQ(Notifier().pending().size(), 1u);
 }
 
 TEST_F(PrizeGame, ClosingWhileTheWheelTurnsDoesNothing) {
-    ui->OpenLuckySpin();
-    ui->LuckySpin(0);
-    ui->CloseLuckySpin();
+    wheels->OpenLuckySpin();
+    wheels->LuckySpin(0);
+    wheels->CloseLuckySpin();
     EXPECT_EQ(game->currentState.get(), CurrentState::LUCKY_SPIN);
     RunSpin();
-    ui->CloseLuckySpin();  // during the pause after the prize it closes
+    wheels->CloseLuckySpin();  // during the pause after the prize it closes
     EXPECT_EQ(game->currentState.get(), CurrentState::TABLE);
-    EXPECT_FALSE(ui->fireWorkPS->active_self());
+    EXPECT_FALSE(wheels->fireWorkPS->active_self());
     // A wheel's button tapped while the screen fades out spins nothing.
     world->run_for(1.1);
-    ui->freeGoldenSpins = 1;
-    ui->LuckySpin(2);
-    EXPECT_FALSE(ui->_bIsSpinning);
-    EXPECT_EQ(ui->freeGoldenSpins, 1);
+    wheels->freeGoldenSpins = 1;
+    wheels->LuckySpin(2);
+    EXPECT_FALSE(wheels->_bIsSpinning);
+    EXPECT_EQ(wheels->freeGoldenSpins, 1);
 }
 
 TEST_F(PrizeGame, APaidSpinThatArrivesDuringAnotherWaitsForItAndPaysItsOwnWheel) {
-    ui->OpenLuckySpin();
+    wheels->OpenLuckySpin();
     NextDraw(3);
-    ui->LuckySpin(0);
-    ui->StartSpinningAfterInApp(2);  // a golden purchase confirmed while the free wheel turns
-    EXPECT_EQ(ui->currentLuckySpin, 0);
+    wheels->LuckySpin(0);
+    wheels->StartSpinningAfterInApp(2);  // a golden purchase confirmed while the free wheel turns
+    EXPECT_EQ(wheels->currentLuckySpin, 0);
     RunSpin();
-    EXPECT_EQ(ui->luckyWinText->text, "500") << "the free spin pays the free wheel";
+    EXPECT_EQ(wheels->luckyWinText->text, "500") << "the free spin pays the free wheel";
     const float freeAngle = Angle(0);
     // After the prize's pause the golden wheel turns, from the angle it has.
     world->run_for(1.1);
-    EXPECT_TRUE(ui->_bIsSpinning);
-    EXPECT_EQ(ui->currentLuckySpin, 2);
+    EXPECT_TRUE(wheels->_bIsSpinning);
+    EXPECT_EQ(wheels->currentLuckySpin, 2);
     RunSpin();
     // It only settles within its sector, to the resting angle's place there.
     EXPECT_NEAR(Angle(0), freeAngle, 0.5f) << "the free wheel does not turn twice";
     EXPECT_NEAR(Angle(0), 225.0f + rewards::kRestingAngle, 1e-3f);
     world->run_for(1.5);
-    EXPECT_EQ(ui->luckySpinSnap->currentCharacter, 2) << "the list brought the golden wheel in";
+    EXPECT_EQ(wheels->luckySpinSnap->currentCharacter, 2) << "the list brought the golden wheel in";
     EXPECT_EQ(static_cast<plat::RecordingAnalytics&>(world->analytics()).count("inAppLuckySpin"),
               1);
 }
 
 TEST_F(PrizeGame, APaidSpinDeliveredWhileClosedOpensTheScreenFirst) {
     ASSERT_EQ(game->currentState.get(), CurrentState::TABLE);
-    ui->StartSpinningAfterInApp(1);
+    wheels->StartSpinningAfterInApp(1);
     EXPECT_EQ(game->currentState.get(), CurrentState::LUCKY_SPIN);
-    EXPECT_TRUE(ui->_bIsSpinning);
-    EXPECT_EQ(ui->currentLuckySpin, 1);
+    EXPECT_TRUE(wheels->_bIsSpinning);
+    EXPECT_EQ(wheels->currentLuckySpin, 1);
     RunSpin();
     world->run_for(1.1);
-    ui->CloseLuckySpin();
+    wheels->CloseLuckySpin();
     EXPECT_EQ(game->currentState.get(), CurrentState::TABLE);
 
     // A purchase that names no wheel turns none (and pays nothing).
     const int64_t coins = game->totalCoins;
-    ui->StartSpinningAfterInApp(7);
-    EXPECT_FALSE(ui->_bIsSpinning);
+    wheels->StartSpinningAfterInApp(7);
+    EXPECT_FALSE(wheels->_bIsSpinning);
     EXPECT_EQ(game->currentState.get(), CurrentState::TABLE);
     EXPECT_EQ(game->totalCoins, coins);
 
     // Over a running round it waits for the player to open the screen.
     game->currentState.ForceForTest(CurrentState::ROULETTE);
-    ui->StartSpinningAfterInApp(2);
+    wheels->StartSpinningAfterInApp(2);
     EXPECT_EQ(game->currentState.get(), CurrentState::ROULETTE);
-    EXPECT_FALSE(ui->_bIsSpinning);
+    EXPECT_FALSE(wheels->_bIsSpinning);
     game->currentState.ForceForTest(CurrentState::TABLE);
-    ui->OpenLuckySpin();
-    EXPECT_TRUE(ui->_bIsSpinning);
-    EXPECT_EQ(ui->currentLuckySpin, 2);
+    wheels->OpenLuckySpin();
+    EXPECT_TRUE(wheels->_bIsSpinning);
+    EXPECT_EQ(wheels->currentLuckySpin, 2);
 }
 
 TEST_F(PrizeGame, ASpinBoughtInAStoreOpenedOverATurningWheelPlaysWhenThatSpinEnds) {
-    ui->OpenLuckySpin();
-    ui->LuckySpin(0);
-    ui->OpenInApp();  // the wheel turns, so the prize screen stays under the store
+    wheels->OpenLuckySpin();
+    wheels->LuckySpin(0);
+    store->OpenInApp();  // the wheel turns, so the prize screen stays under the store
     ASSERT_EQ(game->currentState.get(), CurrentState::IN_APP);
-    ASSERT_EQ(ui->oldInApp, CurrentState::LUCKY_SPIN);
-    ui->StartSpinningAfterInApp(1);
+    ASSERT_EQ(store->oldInApp, CurrentState::LUCKY_SPIN);
+    wheels->StartSpinningAfterInApp(1);
     RunSpin();
     world->run_for(1.1);
     EXPECT_EQ(game->currentState.get(), CurrentState::LUCKY_SPIN);
-    EXPECT_TRUE(ui->_bIsSpinning);
-    EXPECT_EQ(ui->currentLuckySpin, 1);
+    EXPECT_TRUE(wheels->_bIsSpinning);
+    EXPECT_EQ(wheels->currentLuckySpin, 1);
 }
 
 TEST_F(PrizeGame, TheScreenOpensOverRestingScreensAndClosesBackToThem) {
     for (int s = 0; s <= static_cast<int>(CurrentState::CHIP_SELECT); ++s) {
         const auto state = static_cast<CurrentState>(s);
         game->currentState.ForceForTest(state);
-        ui->oldInApp = CurrentState::TABLE;
-        ui->OpenLuckySpin();
+        store->oldInApp = CurrentState::TABLE;
+        wheels->OpenLuckySpin();
         const bool opens = ScreenState::Accepts(state, ScreenOp::OpenLuckySpin);
         EXPECT_EQ(game->currentState.get(), opens ? CurrentState::LUCKY_SPIN : state)
             << CurrentStateName(state);
         if (opens) {
-            ui->CloseLuckySpin();
-            const CurrentState back = state == CurrentState::IN_APP ? ui->oldInApp : state;
+            wheels->CloseLuckySpin();
+            const CurrentState back = state == CurrentState::IN_APP ? store->oldInApp : state;
             EXPECT_EQ(game->currentState.get(), back) << CurrentStateName(state);
         }
     }
@@ -311,10 +320,10 @@ TEST_F(PrizeGame, TheRoundIsUndisturbedByThePrizeControlsAndAPurchaseThatArrives
             Tap(control);
             EXPECT_EQ(game->currentState.get(), before) << control;
         }
-        ui->OpenLuckySpin();
-        ui->StartSpinningAfterInApp(1);  // a purchase finished meanwhile: it waits
+        wheels->OpenLuckySpin();
+        wheels->StartSpinningAfterInApp(1);  // a purchase finished meanwhile: it waits
         EXPECT_EQ(game->currentState.get(), before);
-        EXPECT_FALSE(ui->_bIsSpinning);
+        EXPECT_FALSE(wheels->_bIsSpinning);
     };
     poke();
     ASSERT_TRUE(world->run_until([&] { return game->currentState == CurrentState::RESULT; }, 60));
@@ -328,31 +337,31 @@ TEST_F(PrizeGame, TheRoundIsUndisturbedByThePrizeControlsAndAPurchaseThatArrives
     EXPECT_EQ(game->currentState.get(), CurrentState::TABLE);
     EXPECT_EQ(ui->winCount + ui->loseCount, 1);
     // The purchase spins once the player opens the prize screen.
-    ui->OpenLuckySpin();
-    EXPECT_TRUE(ui->_bIsSpinning);
-    EXPECT_EQ(ui->currentLuckySpin, 1);
+    wheels->OpenLuckySpin();
+    EXPECT_TRUE(wheels->_bIsSpinning);
+    EXPECT_EQ(wheels->currentLuckySpin, 1);
 }
 
 TEST_F(PrizeGame, TheGentlemanWheelAndTheGoldenSpinsThankYou) {
-    ui->TurnOnGentlemanWheelAfterInApp();
-    EXPECT_EQ(ui->_iWelcomeOfferTimer, 0);
-    EXPECT_EQ(ui->rouletteCosts[5], 0);
+    wheels->TurnOnGentlemanWheelAfterInApp();
+    EXPECT_EQ(wheels->_iWelcomeOfferTimer, 0);
+    EXPECT_EQ(shop->rouletteCosts[5], 0);
     EXPECT_EQ(world->prefs().get_int(rewards::kWelcomeOfferCountDownKey, -1), 0);
-    EXPECT_FALSE(ui->welcomeOfferScreen->active_self());
+    EXPECT_FALSE(wheels->welcomeOfferScreen->active_self());
     // The offer's countdown still running finds 0 at its next tick; every later load keeps
     // the panel hidden.
     world->run_for(1.1);
-    EXPECT_FALSE(ui->WelcomeOfferRoutine);
+    EXPECT_FALSE(wheels->WelcomeOfferRoutine);
     ui->SaveProgress();
-    ui->LoadTimer();
-    EXPECT_FALSE(ui->welcomeOfferScreen->active_self());
+    wheels->LoadTimer();
+    EXPECT_FALSE(wheels->welcomeOfferScreen->active_self());
     EXPECT_EQ(world->prefs().get_int(rewards::kWelcomeOfferCountDownKey, -1), 0);
 
     // After a pack of golden spins the thank-you shows the golden-spins line, not an amount.
-    ui->ShowThankYouGoldeSpins();
-    EXPECT_FALSE(ui->thankYouAmount->object().active_self());
-    EXPECT_TRUE(ui->thankYouGoldenSpinText->object().active_self());
-    EXPECT_EQ(ui->inAppAnimator->fired().back(), "ThankYouIn");
+    store->ShowThankYouGoldeSpins();
+    EXPECT_FALSE(store->thankYouAmount->object().active_self());
+    EXPECT_TRUE(store->thankYouGoldenSpinText->object().active_self());
+    EXPECT_EQ(store->inAppAnimator->fired().back(), "ThankYouIn");
 }
 
 }  // namespace
@@ -362,19 +371,19 @@ namespace {
 // After each spin the wheel settles at the resting angle's place inside the sector it paid,
 // whose middle the painting puts under the pointer; the prize stays the sector's by the rule.
 TEST_F(PrizeGame, AStoppedWheelRestsInsideTheSectorItPaid) {
-    ui->OpenLuckySpin();
+    wheels->OpenLuckySpin();
     for (int r : {3, 0, 6}) {
         SCOPED_TRACE(r);
         NextDraw(r);
-        ui->LuckySpin(0);
+        wheels->LuckySpin(0);
         RunSpin();
         const int paid = rewards::SectorOf(Angle(0));
-        const std::string prize = ui->luckyWinText->text;
+        const std::string prize = wheels->luckyWinText->text;
         world->run_for(1.2);
         EXPECT_EQ(rewards::SectorOf(Angle(0)), paid);
         EXPECT_NEAR(Angle(0), 45.0f * static_cast<float>(paid) + rewards::kRestingAngle, 1e-3f);
-        EXPECT_EQ(ui->luckyWinText->text, prize);
-        ui->_iTimer = 0;  // the next timed spin at once
+        EXPECT_EQ(wheels->luckyWinText->text, prize);
+        wheels->_iTimer = 0;  // the next timed spin at once
     }
 }
 

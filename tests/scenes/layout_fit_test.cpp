@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 
+#include "monetization/store_dialog.h"
 #include "platform/loop/world.h"
 #include "platform/render/text.h"
 #include "platform/scene/scene.h"
@@ -17,7 +18,10 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "rewards/prize_wheels.h"
+#include "shell/casino_shop.h"
 #include "shell/keyboard_controller.h"
+#include "shell/settings_screen.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
 #include "table/game_controller.h"
@@ -79,6 +83,18 @@ struct Screen {
 UIController& Ui() {
     return *UIController::Instance();
 }
+PrizeWheels& Wheels() {
+    return *PrizeWheels::Of(*plat::World::current());
+}
+SettingsScreen& Settings() {
+    return *SettingsScreen::Of(*plat::World::current());
+}
+CasinoShop& Shop() {
+    return *CasinoShop::Of(*plat::World::current());
+}
+StoreDialog& Store() {
+    return *StoreDialog::Of(*plat::World::current());
+}
 GameController& Game() {
     return *GameController::Instance();
 }
@@ -114,7 +130,7 @@ const Screen kScreens[] = {
     {"settings",
      [](plat::World& w) {
          support::AnswerPrivacy(w);
-         Ui().ToSettings();
+         Settings().ToSettings();
      }},
     {"shop, priced wheel",
      [](plat::World& w) {
@@ -122,38 +138,38 @@ const Screen kScreens[] = {
          Game().totalCoins.Load(120'520'000);
          Ui().LastNumbersIN();
          w.run_for(0.5);
-         Ui().ToCasino();
-         Ui().NextItemCasino();
+         Shop().ToCasino();
+         Shop().NextItemCasino();
      }},
     {"shop, tables",
      [](plat::World& w) {
          support::AnswerPrivacy(w);
-         Ui().ToCasino();
-         Ui().ToTable();
-         Ui().PreviousItemCasino();
+         Shop().ToCasino();
+         Shop().ToTable();
+         Shop().PreviousItemCasino();
      }},
     {"prize screen",
      [](plat::World& w) {
          support::AnswerPrivacy(w);
-         Ui().OpenLuckySpin();
+         Wheels().OpenLuckySpin();
      }},
     {"prize screen, countdown",
      [](plat::World& w) {
          support::AnswerPrivacy(w);
-         Ui().OpenLuckySpin();
+         Wheels().OpenLuckySpin();
          w.run_for(0.5);
-         Ui().LuckySpin(0);
+         Wheels().LuckySpin(0);
          w.run_for(8.0);
      }},
     {"store",
      [](plat::World& w) {
          support::AnswerPrivacy(w);
-         Ui().OpenInApp();
+         Store().OpenInApp();
      }},
     {"welcome offer's confirmation",
      [](plat::World& w) {
          support::AnswerPrivacy(w);
-         Ui().OpenInApp();
+         Store().OpenInApp();
          w.run_for(0.8);
          support::Tap(w, "BuyWelcomeOffer");
      }},
@@ -195,7 +211,7 @@ TEST(LayoutFit, EveryScreenFitsEveryWindowShape) {
 // second as well as one built for it.
 TEST(LayoutFit, AResizedWindowIsRefittedAtOnce) {
     auto w = support::StartedGame();
-    Ui().OpenLuckySpin();
+    Wheels().OpenLuckySpin();
     Settle(*w);
     w->device().screen_size = {960, 600};
     w->frame(support::kFrame);

@@ -8,13 +8,17 @@
 #include <set>
 
 #include "app/script_runner.h"
+#include "monetization/store_dialog.h"
 #include "platform/loop/world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/event_system.h"
+#include "rewards/prize_wheels.h"
+#include "shell/casino_shop.h"
 #include "shell/keyboard_controller.h"
+#include "shell/settings_screen.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
 #include "table/bet_areas.h"
@@ -43,11 +47,19 @@ const Screen kScreens[] = {
     {"statistics", true,
      [](plat::World& w) { Open(w, [] { UIController::Instance()->ToStats(); }); }},
     {"settings", true,
-     [](plat::World& w) { Open(w, [] { UIController::Instance()->ToSettings(); }); }},
-    {"shop", true, [](plat::World& w) { Open(w, [] { UIController::Instance()->ToCasino(); }); }},
+     [](plat::World& w) {
+         Open(w, [] { SettingsScreen::Of(*plat::World::current())->ToSettings(); });
+     }},
+    {"shop", true,
+     [](plat::World& w) { Open(w, [] { CasinoShop::Of(*plat::World::current())->ToCasino(); }); }},
     {"prize screen", true,
-     [](plat::World& w) { Open(w, [] { UIController::Instance()->OpenLuckySpin(); }); }},
-    {"store", true, [](plat::World& w) { Open(w, [] { UIController::Instance()->OpenInApp(); }); }},
+     [](plat::World& w) {
+         Open(w, [] { PrizeWheels::Of(*plat::World::current())->OpenLuckySpin(); });
+     }},
+    {"store", true,
+     [](plat::World& w) {
+         Open(w, [] { StoreDialog::Of(*plat::World::current())->OpenInApp(); });
+     }},
     {"rate-us prompt", true,
      [](plat::World& w) { Open(w, [] { UIController::Instance()->OpenRateUs(); }); }},
     {"keys overlay", true,

@@ -8,7 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "monetization/adverts.h"
 #include "monetization/purchaser.h"
+#include "monetization/store_dialog.h"
 #include "platform/ads/sandbox_adverts.h"
 #include "platform/device/clock.h"
 #include "platform/device/log.h"
@@ -21,7 +23,9 @@
 #include "platform/ui/rect_transform.h"
 #include "rewards/countdowns.h"
 #include "rewards/lucky_spin.h"
+#include "rewards/prize_wheels.h"
 #include "scenes/game_scene.h"
+#include "shell/casino_shop.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
 #include "support/stored_file.h"
@@ -82,6 +86,10 @@ struct CoinsTest : ::testing::Test {
 
     GameController& Game() { return *GameController::Instance(); }
     UIController& Ui() { return *UIController::Instance(); }
+    PrizeWheels& Wheels() { return *PrizeWheels::Of(*world); }
+    CasinoShop& Shop() { return *CasinoShop::Of(*world); }
+    StoreDialog& Dialog() { return *StoreDialog::Of(*world); }
+    RewardedAdverts& Ads() { return *RewardedAdverts::Of(*world); }
     plat::SandboxStore& Store() { return dynamic_cast<plat::SandboxStore&>(world->store()); }
     plat::SandboxAdverts& Adverts() {
         return dynamic_cast<plat::SandboxAdverts&>(world->adverts());
@@ -91,7 +99,7 @@ struct CoinsTest : ::testing::Test {
         for (int i = 0; i < n; ++i) world->frame(1.0 / 60);
     }
     void Buy(const std::string& id) {
-        Ui().purchaseScript->BuyProductID(id);
+        Wheels().purchaseScript->BuyProductID(id);
         ASSERT_TRUE(Store().answer(true)) << id;
     }
     void BuyAndDeliver(const std::string& id) {
@@ -101,7 +109,10 @@ struct CoinsTest : ::testing::Test {
     // Until no prize spin turns, waits or is owed.
     void LandSpins() {
         ASSERT_TRUE(world->run_until(
-            [&] { return !Ui()._bIsSpinning && !Ui()._spinInPlay && Ui()._pendingSpins.empty(); },
+            [&] {
+                return !Wheels()._bIsSpinning && !Wheels()._spinInPlay &&
+                       Wheels()._pendingSpins.empty();
+            },
             120.0));
         world->run_for(1.5);  // the prize pause, and the bet display's count
     }
@@ -122,13 +133,13 @@ struct CoinsTest : ::testing::Test {
         EXPECT_EQ(g.totalCountText->text, table::ShortCoinText(g.totalCoins - g.actualBet));
         std::vector<glm::vec4> chips;
         for (plat::Image* chip : g.chipButtons) chips.push_back(chip->color);
-        const std::string shop = u.coinCountCasino->text;
+        const std::string shop = Shop().coinCountCasino->text;
         g.CheckForChipValuesAvailability();
         u.RefreshCasinoCoins();
         for (size_t i = 0; i < chips.size(); ++i)
             EXPECT_EQ(chips[i], g.chipButtons[i]->color) << "chip " << g.chipValues[i];
         if (inShop) {
-            EXPECT_EQ(shop, u.coinCountCasino->text);
+            EXPECT_EQ(shop, Shop().coinCountCasino->text);
         }
     }
 };
@@ -154,34 +165,34 @@ TEST_F(CoinsTest, EverySourceLeavesTheLabelsTheChipsAndTheShopAgreeingWithTheSav
         {"the coins advert",
          [](CoinsTest& t) {
              t.world->run_for(plat::SandboxAdverts::kReadySeconds);
-             t.Ui().ShowRewardedAd(static_cast<int>(UIController::AdType::COINS));
+             t.Ads().ShowRewardedAd(static_cast<int>(RewardedAdverts::AdType::COINS));
              ASSERT_TRUE(t.Adverts().close(plat::ShowResult::Finished));
          }},
         {"the free wheel's prize",
          [](CoinsTest& t) {
-             t.Ui().OpenLuckySpin();
-             t.Ui().LuckySpin(0);
+             t.Wheels().OpenLuckySpin();
+             t.Wheels().LuckySpin(0);
          }},
         {"a held golden spin's prize",
          [](CoinsTest& t) {
-             t.Ui().AddFreeGoldenSpins(1);
-             t.Ui().OpenLuckySpin();
-             t.Ui().LuckySpin(2);
+             t.Wheels().AddFreeGoldenSpins(1);
+             t.Wheels().OpenLuckySpin();
+             t.Wheels().LuckySpin(2);
          }},
         {"a shop purchase",
          [](CoinsTest& t) {
-             const int32_t cost = t.Ui().rouletteCosts[1];
+             const int32_t cost = t.Shop().rouletteCosts[1];
              t.Game().totalCoins.Load(cost + 20);
              t.Game().RefreshTotalCoins();
-             t.Ui().NextItemCasino();
-             t.Ui().BuyItem();
-             ASSERT_EQ(t.Ui().rouletteCosts[1], 0);
+             t.Shop().NextItemCasino();
+             t.Shop().BuyItem();
+             ASSERT_EQ(t.Shop().rouletteCosts[1], 0);
          }},
     };
     for (const Case& c : cases) {
         FreshFolder();
         Start([](plat::Prefs& p) { p.set_string("TotalCoins", "10"); });
-        Ui().ToCasino();
+        Shop().ToCasino();
         c.act(*this);
         LandSpins();
         if (c.name != "5goldenspins") {
@@ -220,11 +231,11 @@ struct SpinCase {
 };
 
 const SpinCase kSpinCases[] = {
-    {"the timed free spin", 0, [](CoinsTest& t) { t.Ui().LuckySpin(0); }},
+    {"the timed free spin", 0, [](CoinsTest& t) { t.Wheels().LuckySpin(0); }},
     {"a held golden spin", 2,
      [](CoinsTest& t) {
-         t.Ui().AddFreeGoldenSpins(2);
-         t.Ui().LuckySpin(2);
+         t.Wheels().AddFreeGoldenSpins(2);
+         t.Wheels().LuckySpin(2);
      }},
     {"a bought silver spin", 1, [](CoinsTest& t) { t.BuyAndDeliver("silverspin"); }},
     {"a bought golden spin", 2, [](CoinsTest& t) { t.BuyAndDeliver("goldenspin"); }},
@@ -232,8 +243,8 @@ const SpinCase kSpinCases[] = {
      [](CoinsTest& t) {
          t.world->run_for(plat::SandboxAdverts::kReadySeconds);
          // The free spin is counting down: the free wheel asks for an advert.
-         t.Ui()._iTimer = 100;
-         t.Ui().LuckySpin(0);
+         t.Wheels()._iTimer = 100;
+         t.Wheels().LuckySpin(0);
          ASSERT_TRUE(t.Adverts().close(plat::ShowResult::Finished));
          t.Frames(2);
      }},
@@ -255,33 +266,33 @@ TEST_F(CoinsTest, APrizeSpinStoppedByAKillOrAQuitLandsOnceOnItsDrawAfterTheResta
             SCOPED_TRACE(std::string(c.name) + ", " + m.name);
             FreshFolder();
             Start();
-            Ui().OpenLuckySpin();
+            Wheels().OpenLuckySpin();
             Frames(10);
             c.start(*this);
-            ASSERT_TRUE(Ui()._spinInPlay);
-            ASSERT_TRUE(Ui()._bIsSpinning);
-            const rewards::SpinInPlay spin = *Ui()._spinInPlay;
+            ASSERT_TRUE(Wheels()._spinInPlay);
+            ASSERT_TRUE(Wheels()._bIsSpinning);
+            const rewards::SpinInPlay spin = *Wheels()._spinInPlay;
             EXPECT_EQ(spin.wheel, c.wheel);
             const int64_t owedBalance = Game().totalCoins;
-            const int32_t golden = Ui().freeGoldenSpins;
-            const int32_t spins = Ui().numberOfSpins;
-            const int32_t timer = Ui()._iTimer;
+            const int32_t golden = Wheels().freeGoldenSpins;
+            const int32_t spins = Wheels().numberOfSpins;
+            const int32_t timer = Wheels()._iTimer;
             const int sector = rewards::LandingSector(spin.startAngle, spin.draw,
                                                       static_cast<float>(plat::Time::kFixedStep));
             const rewards::Prize& prize = rewards::PrizeOf(spin.wheel, sector);
             world->run_for(m.seconds);
-            ASSERT_TRUE(Ui()._bIsSpinning);
+            ASSERT_TRUE(Wheels()._bIsSpinning);
             m.quit ? Quit() : Kill();
 
             Start({}, kStart + 60);
             EXPECT_EQ(Game().currentState.get(), S::LUCKY_SPIN) << "the prize is shown";
             LandSpins();
             EXPECT_EQ(Game().totalCoins, owedBalance + prize.coins);
-            EXPECT_EQ(Ui().luckyWinText->text, prize.text);
-            EXPECT_EQ(Ui().numberOfSpins, spins);
-            EXPECT_EQ(Ui().freeGoldenSpins, golden);
+            EXPECT_EQ(Wheels().luckyWinText->text, prize.text);
+            EXPECT_EQ(Wheels().numberOfSpins, spins);
+            EXPECT_EQ(Wheels().freeGoldenSpins, golden);
             if (timer > 0) {
-                EXPECT_GT(Ui()._iTimer, 0) << "the timed spin is not ready again";
+                EXPECT_GT(Wheels()._iTimer, 0) << "the timed spin is not ready again";
             }
             EXPECT_EQ(Stored("SandboxReceipts"), "");
             EXPECT_EQ(StoredBalance(), owedBalance + prize.coins);
@@ -290,7 +301,7 @@ TEST_F(CoinsTest, APrizeSpinStoppedByAKillOrAQuitLandsOnceOnItsDrawAfterTheResta
             Kill();
             Start({}, kStart + 120);
             Frames(30);
-            EXPECT_FALSE(Ui()._bIsSpinning);
+            EXPECT_FALSE(Wheels()._bIsSpinning);
             EXPECT_EQ(Game().totalCoins, owedBalance + prize.coins);
         }
 }
@@ -304,7 +315,7 @@ TEST_F(CoinsTest, ABoughtSpinKilledBeforeItsDeliveryTurnsOnceAfterTheRestart) {
     Start();
     Frames(plat::SandboxStore::kAnswerFrames * 3);
     LandSpins();
-    EXPECT_EQ(Ui().numberOfSpins, 1);
+    EXPECT_EQ(Wheels().numberOfSpins, 1);
     EXPECT_GT(Game().totalCoins, before);
     EXPECT_EQ(Stored("SandboxReceipts"), "");
 }
@@ -315,12 +326,12 @@ TEST_F(CoinsTest, AnOwedSpinWaitsForThePrivacyNotice) {
           /*answered=*/false);
     Frames(30);
     EXPECT_EQ(Game().currentState.get(), S::TABLE);
-    EXPECT_FALSE(Ui()._bIsSpinning);
+    EXPECT_FALSE(Wheels()._bIsSpinning);
     support::AnswerPrivacy(*world);
     Frames(2);
     EXPECT_EQ(Game().currentState.get(), S::LUCKY_SPIN);
-    EXPECT_TRUE(Ui()._bIsSpinning);
-    EXPECT_EQ(Ui().currentLuckySpin, 1);
+    EXPECT_TRUE(Wheels()._bIsSpinning);
+    EXPECT_EQ(Wheels().currentLuckySpin, 1);
 }
 
 // After a bought or an advert spin the free wheel's button still says what it does.
@@ -328,30 +339,30 @@ TEST_F(CoinsTest, TheFreeWheelReadsSpinWhenItsTimedSpinIsReady) {
     Start();
     BuyAndDeliver("silverspin");
     LandSpins();
-    ASSERT_EQ(Ui()._iTimer, 0);
-    EXPECT_TRUE(Ui().spinText->object().active_self());
-    EXPECT_FALSE(Ui().spinAd->active_self());
-    Ui().LuckySpin(0);
-    EXPECT_TRUE(Ui()._bIsSpinning) << "the ready spin turns without an advert";
+    ASSERT_EQ(Wheels()._iTimer, 0);
+    EXPECT_TRUE(Wheels().spinText->object().active_self());
+    EXPECT_FALSE(Wheels().spinAd->active_self());
+    Wheels().LuckySpin(0);
+    EXPECT_TRUE(Wheels()._bIsSpinning) << "the ready spin turns without an advert";
     EXPECT_FALSE(Adverts().showing());
 }
 
 TEST_F(CoinsTest, TheWelcomeOfferLeavesTheStoreOnceBoughtOrOver) {
     Start();
-    ASSERT_TRUE(Ui().WelcomeOfferOn());
-    Ui().OpenInApp();
-    EXPECT_TRUE(Ui().welcomeOfferProduct->active_self());
-    Ui().CloseInApp();
+    ASSERT_TRUE(Wheels().WelcomeOfferOn());
+    Dialog().OpenInApp();
+    EXPECT_TRUE(Dialog().welcomeOfferProduct->active_self());
+    Dialog().CloseInApp();
     BuyAndDeliver("welcomeoffer");
     const int64_t bought = Game().totalCoins;
-    Ui().OpenInApp();
-    EXPECT_FALSE(Ui().welcomeOfferProduct->active_self());
-    Ui().purchaseScript->BuyWelcomeOffer();
+    Dialog().OpenInApp();
+    EXPECT_FALSE(Dialog().welcomeOfferProduct->active_self());
+    Wheels().purchaseScript->BuyWelcomeOffer();
     EXPECT_FALSE(Store().awaiting_answer()) << "not sold twice";
     Quit();
     Start();
-    Ui().OpenInApp();
-    EXPECT_FALSE(Ui().welcomeOfferProduct->active_self());
+    Dialog().OpenInApp();
+    EXPECT_FALSE(Dialog().welcomeOfferProduct->active_self());
     EXPECT_EQ(Game().totalCoins, bought);
 
     // A new player's offer that ran out.
@@ -359,41 +370,41 @@ TEST_F(CoinsTest, TheWelcomeOfferLeavesTheStoreOnceBoughtOrOver) {
     Start();
     Quit();
     Start({}, kStart + rewards::kWelcomeOfferPeriod + 10);
-    EXPECT_FALSE(Ui().WelcomeOfferOn());
-    Ui().OpenInApp();
-    EXPECT_FALSE(Ui().welcomeOfferProduct->active_self());
+    EXPECT_FALSE(Wheels().WelcomeOfferOn());
+    Dialog().OpenInApp();
+    EXPECT_FALSE(Dialog().welcomeOfferProduct->active_self());
 }
 
 // One start with the clock two days behind, then the right time again: both countdowns are as
 // they were, neither the free spin ready early nor the offer over early.
 TEST_F(CoinsTest, AStartWithTheClockBehindMovesNeitherCountdown) {
     Start();
-    Ui().OpenLuckySpin();
-    Ui().LuckySpin(0);
+    Wheels().OpenLuckySpin();
+    Wheels().LuckySpin(0);
     LandSpins();
     Quit();
     Start({}, kStart - 2 * 86400.0);
     Quit();
     Start({}, kStart + 3600);
-    EXPECT_NEAR(Ui()._iTimer, rewards::kFreeSpinPeriod - 3600, 30);
-    EXPECT_TRUE(Ui().WelcomeOfferOn());
-    EXPECT_NEAR(Ui()._iWelcomeOfferTimer, rewards::kWelcomeOfferPeriod - 3600, 30);
+    EXPECT_NEAR(Wheels()._iTimer, rewards::kFreeSpinPeriod - 3600, 30);
+    EXPECT_TRUE(Wheels().WelcomeOfferOn());
+    EXPECT_NEAR(Wheels()._iWelcomeOfferTimer, rewards::kWelcomeOfferPeriod - 3600, 30);
 }
 
 // Past January 2038 the countdown runs, and survives a restart.
 TEST_F(CoinsTest, TheFreeSpinCountdownRunsPast2038) {
     const double late = 2147483647.0 + 1000.0;
     Start({}, late);
-    Ui().OpenLuckySpin();
-    Ui().LuckySpin(0);
+    Wheels().OpenLuckySpin();
+    Wheels().LuckySpin(0);
     LandSpins();
-    const int32_t left = Ui()._iTimer;
+    const int32_t left = Wheels()._iTimer;
     EXPECT_GT(left, rewards::kFreeSpinPeriod - 30);
     world->run_for(10.0);
-    EXPECT_LT(Ui()._iTimer, left) << "it counts down";
+    EXPECT_LT(Wheels()._iTimer, left) << "it counts down";
     Quit();
     Start({}, late + 600);
-    EXPECT_NEAR(Ui()._iTimer, rewards::kFreeSpinPeriod - 600, 30);
+    EXPECT_NEAR(Wheels()._iTimer, rewards::kFreeSpinPeriod - 600, 30);
     EXPECT_EQ(Stored("DailyTimer"), std::to_string(INT32_MAX));
 }
 
@@ -411,14 +422,14 @@ TEST_F(CoinsTest, ARepeatedTransactionGrantsOnce) {
 // The shop refuses an item the balance cannot pay, and the player sees it: the price turns red.
 TEST_F(CoinsTest, TheShopsRefusalIsSeen) {
     Start();
-    Ui().ToCasino();
-    Ui().NextItemCasino();
-    const glm::vec4 normal = Ui().itemCost->color;
-    Ui().BuyItem();
+    Shop().ToCasino();
+    Shop().NextItemCasino();
+    const glm::vec4 normal = Shop().itemCost->color;
+    Shop().BuyItem();
     Frames(3);
-    EXPECT_NE(Ui().itemCost->color, normal);
+    EXPECT_NE(Shop().itemCost->color, normal);
     world->run_for(1.0);
-    EXPECT_EQ(Ui().itemCost->color, normal);
+    EXPECT_EQ(Shop().itemCost->color, normal);
     EXPECT_EQ(Game().totalCoins, 5000);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/event_system.h"
+#include "rewards/prize_wheels.h"
 #include "scenes/game_scene.h"
 #include "shell/keyboard_controller.h"
 #include "shell/ui_controller.h"
@@ -234,7 +235,7 @@ TEST_F(Keyboard, EscapeClosesTheKeysOverlayAndDoesNothingElse) {
     Settle();
     EXPECT_FALSE(overlay.active_in_hierarchy());
     EXPECT_EQ(game.currentState, CurrentState::TABLE);
-    UIController::Instance()->OpenLuckySpin();
+    PrizeWheels::Of(*plat::World::current())->OpenLuckySpin();
     Settle();
     Key(plat::Key::Question);
     Key(plat::Key::Escape);
@@ -312,7 +313,8 @@ TEST(KeyNames, ReadAsSdlNamesThemWithModifiers) {
 // ---------------------------------------------------------------- the layout cursor
 
 struct LayoutCursor : Keyboard {
-    KeyboardController& keys = *world->scene().find("KeyboardController")->get<KeyboardController>();
+    KeyboardController& keys =
+        *world->scene().find("KeyboardController")->get<KeyboardController>();
     plat::Object* At() { return keys.cursorArea; }
     std::string AtName() { return At() ? At()->name() : ""; }
 };
@@ -433,8 +435,8 @@ TEST_F(LayoutCursor, AWholeRoundIsPlayedWithTheKeyboard) {
         ASSERT_EQ(game.actualBet, 10);
         Key(plat::Key::Space);
         ASSERT_EQ(game.currentState, CurrentState::ROULETTE);
-        ASSERT_TRUE(world->run_until(
-            [&] { return game.currentState == CurrentState::RESULT_FINAL; }, 120));
+        ASSERT_TRUE(
+            world->run_until([&] { return game.currentState == CurrentState::RESULT_FINAL; }, 120));
         const int64_t settled = game.totalCoins;
         EXPECT_NE(settled, before) << "the staked chip was settled";
         Key(dismiss);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/canvas.h"
+#include "shell/settings_screen.h"
 #include "support/table.h"
 
 namespace {
@@ -70,8 +71,8 @@ TEST_F(GameTableTest, LastNumbers_ComeInOnceAndStayOutForASecond) {
 
 TEST_F(GameTableTest, AreYouSureIn_ClosesTheStoreDialogFirst) {
     auto& store = t.scene().create("inApp").add<plat::Animator>();
-    t.ui->inAppAnimator = &store;
-    t.ui->oldInApp = CurrentState::TABLE;
+    t.store->inAppAnimator = &store;
+    t.store->oldInApp = CurrentState::TABLE;
     t.game->currentState.ForceForTest(CurrentState::IN_APP);
     t.ui->AreYouSureIn();
     EXPECT_EQ(store.fired().back(), "Out");
@@ -82,19 +83,19 @@ TEST_F(GameTableTest, AreYouSureIn_ClosesTheStoreDialogFirst) {
 }
 
 TEST_F(GameTableTest, ToSettings_OpensTheSettingsScreen) {
-    t.ui->ToSettings();
+    t.settings->ToSettings();
     EXPECT_EQ(t.overlay->fired().back(), "ToSettings");
     EXPECT_EQ(t.game->currentState, CurrentState::SETTINGS);
 }
 
 TEST_F(GameTableTest, CloseLuckySpin_WaitsForTheWheelToStop) {
-    t.ui->oldState = CurrentState::TABLE;
+    t.wheels->oldState = CurrentState::TABLE;
     t.game->currentState.ForceForTest(CurrentState::LUCKY_SPIN);
-    t.ui->_bIsSpinning = true;
+    t.wheels->_bIsSpinning = true;
     t.world.input().press_back();
     t.world.frame(support::kFrame);
     EXPECT_EQ(t.game->currentState, CurrentState::LUCKY_SPIN);
-    t.ui->_bIsSpinning = false;
+    t.wheels->_bIsSpinning = false;
     t.world.input().press_back();
     t.world.frame(support::kFrame);
     EXPECT_EQ(t.game->currentState, CurrentState::TABLE);

@@ -52,15 +52,15 @@ TEST_F(ProgressTest, FirstStart_GivesTheNewPlayerDefaults) {
     EXPECT_EQ(t.ui->highestWin, 0);
     EXPECT_EQ(t.ui->lastWin, 0);
     EXPECT_EQ(t.ui->lastNumbers, (std::array<int32_t, 6>{5, 6, 2, 7, 15, 0}));
-    EXPECT_EQ(t.ui->_iCurrentWheel, 0);
-    EXPECT_EQ(t.ui->_iCurrentTurret, 0);
-    EXPECT_EQ(t.ui->_iCurrentTable, 0);
-    EXPECT_EQ(t.ui->tableCosts[3], 0);  // TALVERIN is owned from the start
-    EXPECT_EQ(t.ui->rouletteCosts[1], 100000);
+    EXPECT_EQ(t.shop->_iCurrentWheel, 0);
+    EXPECT_EQ(t.shop->_iCurrentTurret, 0);
+    EXPECT_EQ(t.shop->_iCurrentTable, 0);
+    EXPECT_EQ(t.shop->tableCosts[3], 0);  // TALVERIN is owned from the start
+    EXPECT_EQ(t.shop->rouletteCosts[1], 100000);
     EXPECT_TRUE(t.ui->showPrivacyPolicy);
     EXPECT_TRUE(t.privacyNotice->active_self());
     EXPECT_FALSE(t.ui->wasRated);
-    EXPECT_EQ(t.ui->_iTimer, 0);
+    EXPECT_EQ(t.wheels->_iTimer, 0);
     for (const auto& line : t.log().lines()) EXPECT_EQ(line.find("malformed"), std::string::npos);
 }
 
@@ -75,14 +75,14 @@ TEST_F(ProgressTest, Save_WritesEveryKeyInItsKindAndFormat) {
         t.ui->highestWin = 7200;
         t.ui->lastWin = -80;
         t.ui->lastNumbers = {17, 0, 32, 5, 6, 2};
-        t.ui->rouletteCosts[2] = 0;
-        t.ui->rouletteCosts[5] = 0;
-        t.ui->_iCurrentWheel = 2;
-        t.ui->_iCurrentTable = 3;
-        t.ui->_iTimer = 100;
-        t.ui->_iWelcomeOfferTimer = 86400;
-        t.ui->numberOfSpins = 12;
-        t.ui->freeGoldenSpins = 5;
+        t.shop->rouletteCosts[2] = 0;
+        t.shop->rouletteCosts[5] = 0;
+        t.shop->_iCurrentWheel = 2;
+        t.shop->_iCurrentTable = 3;
+        t.wheels->_iTimer = 100;
+        t.wheels->_iWelcomeOfferTimer = 86400;
+        t.wheels->numberOfSpins = 12;
+        t.wheels->freeGoldenSpins = 5;
         t.ui->wasRated = true;
         t.ui->AgreePrivacyPolicy();
         t.ui->SaveProgress();
@@ -158,14 +158,14 @@ TEST_F(ProgressTest, Load_ReadsOwnershipListsAndFlagsAsStored) {
     {
         plat::World world(Config());
         GameTable t(world);
-        EXPECT_EQ(t.ui->_iCurrentTable, 5);
-        EXPECT_EQ(t.ui->tableCosts,
+        EXPECT_EQ(t.shop->_iCurrentTable, 5);
+        EXPECT_EQ(t.shop->tableCosts,
                   (std::vector<int32_t>{0, 150000, 2500000, 0, 10000000, 0, 50000000}));
-        EXPECT_EQ(t.ui->_iCurrentTurret, 1);
-        EXPECT_EQ(t.ui->turretCosts[1], 0);
-        EXPECT_EQ(t.ui->_iCurrentWheel, 0);
-        EXPECT_EQ(t.ui->rouletteCosts[1], 0);
-        EXPECT_EQ(t.ui->rouletteCosts[2], 500000);
+        EXPECT_EQ(t.shop->_iCurrentTurret, 1);
+        EXPECT_EQ(t.shop->turretCosts[1], 0);
+        EXPECT_EQ(t.shop->_iCurrentWheel, 0);
+        EXPECT_EQ(t.shop->rouletteCosts[1], 0);
+        EXPECT_EQ(t.shop->rouletteCosts[2], 500000);
         EXPECT_FALSE(t.privacyNotice->active_self());
         EXPECT_TRUE(t.ui->wasRated);
         EXPECT_EQ(t.ui->lastNumbers, (std::array<int32_t, 6>{9, 8, 0, 0, 0, 0}));
@@ -211,8 +211,8 @@ TEST_F(ProgressTest, Load_KeepsTheDefaultOfAMalformedValueAndSaysWhich) {
             EXPECT_EQ(t.ui->averageWin, 0);
             EXPECT_EQ(t.ui->lastWin, 0);
             EXPECT_EQ(t.ui->lastNumbers, (std::array<int32_t, 6>{5, 6, 2, 7, 15, 0}));
-            EXPECT_EQ(t.ui->_iCurrentWheel, 0);
-            EXPECT_EQ(t.ui->rouletteCosts[2], 500000);
+            EXPECT_EQ(t.shop->_iCurrentWheel, 0);
+            EXPECT_EQ(t.shop->rouletteCosts[2], 500000);
             int mentions = 0;
             for (const auto& line : t.log().lines())
                 mentions += line.find("malformed") != std::string::npos;
@@ -237,8 +237,8 @@ TEST_F(ProgressTest, Load_TreatsANegativeCountOfSpinsAsMalformed) {
         Store([&](plat::Prefs& p) { p.set_int(key, -3); });
         plat::World world(Config());
         GameTable t(world);
-        EXPECT_EQ(t.ui->numberOfSpins, 0);
-        EXPECT_EQ(t.ui->freeGoldenSpins, 0);
+        EXPECT_EQ(t.wheels->numberOfSpins, 0);
+        EXPECT_EQ(t.wheels->freeGoldenSpins, 0);
         EXPECT_TRUE(
             t.log().contains(std::string("stored ") + key + " is malformed; keeping its default"));
     }
@@ -307,10 +307,10 @@ TEST_F(ProgressTest, Load_ReadsEachOwnershipTokenOnItsOwn) {
         {
             plat::World world(Config());
             GameTable t(world);
-            EXPECT_EQ(t.ui->_iCurrentWheel, c.selected);
+            EXPECT_EQ(t.shop->_iCurrentWheel, c.selected);
             std::vector<int> owned;
-            for (size_t i = 0; i < t.ui->rouletteCosts.size(); ++i)
-                if (t.ui->rouletteCosts[i] == 0) owned.push_back(static_cast<int>(i));
+            for (size_t i = 0; i < t.shop->rouletteCosts.size(); ++i)
+                if (t.shop->rouletteCosts[i] == 0) owned.push_back(static_cast<int>(i));
             EXPECT_EQ(owned, c.owned);
             EXPECT_EQ(t.log().contains("stored Roulletes has tokens that name no item's state; "
                                        "they change nothing"),
@@ -371,7 +371,7 @@ TEST_F(ProgressTest, Save_AddsTheTimersToTheClockAndStaysWithinItsRange) {
         config.clock = std::make_unique<plat::VirtualClock>(c.clock);
         plat::World world(std::move(config));
         GameTable t(world);
-        t.ui->_iTimer = c.timer;
+        t.wheels->_iTimer = c.timer;
         t.ui->SaveProgress();
         EXPECT_EQ(Rows().at("DailyTimer").value, std::to_string(c.savedDaily));
     }
@@ -388,15 +388,15 @@ TEST_F(ProgressTest, LoadTimer_ReadsAClockBeyondTheRangeAsItsEnd) {
     config.clock = std::make_unique<plat::VirtualClock>(3000000000.0);
     plat::World world(std::move(config));
     GameTable t(world);
-    EXPECT_EQ(t.ui->_iTimer, 0);
-    EXPECT_EQ(t.ui->_iWelcomeOfferTimer, 0);
+    EXPECT_EQ(t.wheels->_iTimer, 0);
+    EXPECT_EQ(t.wheels->_iWelcomeOfferTimer, 0);
     Store([](plat::Prefs& p) { p.set_int("DailyTimer", INT32_MAX); });
     plat::WorldConfig early = Config();
     early.clock = std::make_unique<plat::VirtualClock>(-3000000000.0);
     plat::World before1902(std::move(early));
     GameTable b(before1902);
     // Neither the wrapped difference nor more than a whole countdown (one tick run).
-    EXPECT_EQ(b.ui->_iTimer, 82800 - 1);
+    EXPECT_EQ(b.wheels->_iTimer, 82800 - 1);
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(GameTableTest, RateUs_OpensOnDismissingTheThirdWinningResult) {
     t.world.input().press_back();
     t.world.frame(support::kFrame);
     EXPECT_EQ(t.game->currentState, CurrentState::RATE_US);
-    t.ui->storePageUrl = "https://example.org/roulette";
+    t.pages->storePageUrl = "https://example.org/roulette";
     t.ui->RateUs();
     EXPECT_EQ(t.game->currentState, CurrentState::TABLE);
     EXPECT_EQ(t.rateUs->fired().back(), "Out");

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "monetization/outside_pages.h"
+#include "monetization/store_dialog.h"
 #include "platform/analytics/analytics.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/rect_transform.h"
 #include "scenes/game_scene.h"
 #include "shell/audio_controller.h"
+#include "shell/settings_screen.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
 #include "support/stored_file.h"
@@ -35,6 +38,9 @@ struct SettingsTest : ::testing::Test {
     std::unique_ptr<plat::World> world = Make();
     GameController& game = *GameController::Instance();
     UIController& ui = *UIController::Instance();
+    StoreDialog& store = *StoreDialog::Of(*world);
+    OutsidePageButtons& outside = *OutsidePageButtons::Of(*world);
+    SettingsScreen& settingsScreen = *SettingsScreen::Of(*world);
     AudioController& audio = *AudioController::Instance();
 
     static fs::path Dir() {
@@ -137,9 +143,9 @@ TEST_F(SettingsTest, ToSettings_OverTheStoreOpensOnlyWhereTheStoreReturnsToTheTa
         {S::TABLE, S::SETTINGS}, {S::LUCKY_SPIN, S::LUCKY_SPIN}, {S::CASINO, S::CASINO}};
     for (const auto& [under, after] : cases) {
         game.currentState.ForceForTest(S::IN_APP);
-        ui.oldInApp = under;
+        store.oldInApp = under;
         const size_t fired = ui._uiAnimator->fired().size();
-        ui.ToSettings();
+        settingsScreen.ToSettings();
         EXPECT_EQ(game.currentState.get(), after) << CurrentStateName(under);
         EXPECT_EQ(ui._uiAnimator->fired().size(), fired + (after == S::SETTINGS ? 1 : 0));
     }
@@ -215,15 +221,15 @@ TEST_F(SettingsTest, OutsidePages_SendTheirEventThenOpenTheirAddress) {
     struct Page {
         const char* button;
         const char* event;
-        std::string UIController::*url;
+        std::string OutsidePageButtons::*url;
     };
     const Page pages[] = {
-        {"PrivacyPolicyButton", "PrivacyPolicy", &UIController::privacyPolicyUrl},
-        {"InstagramButton", "Instagram", &UIController::instagramUrl},
-        {"FacebookButton", "Facebook", &UIController::facebookUrl},
+        {"PrivacyPolicyButton", "PrivacyPolicy", &OutsidePageButtons::privacyPolicyUrl},
+        {"InstagramButton", "Instagram", &OutsidePageButtons::instagramUrl},
+        {"FacebookButton", "Facebook", &OutsidePageButtons::facebookUrl},
         // Last: the opt-out stops the recording, of its own second press too.
-        {"AnalyticsOptOutButton", UIController::kAnalyticsOptOutEvent,
-         &UIController::analyticsOptOutUrl},
+        {"AnalyticsOptOutButton", OutsidePageButtons::kAnalyticsOptOutEvent,
+         &OutsidePageButtons::analyticsOptOutUrl},
     };
     auto& links = dynamic_cast<plat::RecordingLinks&>(world->links());
     auto& analytics = dynamic_cast<plat::RecordingAnalytics&>(world->analytics());
@@ -240,20 +246,20 @@ TEST_F(SettingsTest, OutsidePages_SendTheirEventThenOpenTheirAddress) {
         ASSERT_GT(log.lines().size(), lines) << p.button;
         EXPECT_NE(log.lines().back().find("no address is set"), std::string::npos);
         // The player is told so on the screen, for a moment.
-        ASSERT_NE(ui.pageNotice, nullptr);
-        EXPECT_TRUE(ui.pageNotice->object().active_in_hierarchy()) << p.button;
-        EXPECT_NE(ui.pageNotice->text.find("No address is set"), std::string::npos);
+        ASSERT_NE(outside.pageNotice, nullptr);
+        EXPECT_TRUE(outside.pageNotice->object().active_in_hierarchy()) << p.button;
+        EXPECT_NE(outside.pageNotice->text.find("No address is set"), std::string::npos);
 
-        ui.*p.url = std::string("https://example.org/") + p.event;
+        outside.*p.url = std::string("https://example.org/") + p.event;
         Tap(p.button);
-        const bool optOut = std::string(p.event) == UIController::kAnalyticsOptOutEvent;
+        const bool optOut = std::string(p.event) == OutsidePageButtons::kAnalyticsOptOutEvent;
         EXPECT_EQ(analytics.count(p.event), optOut ? 1 : 2) << p.button;
         ASSERT_EQ(links.opened().size(), opened + 1) << p.button;
-        EXPECT_EQ(links.opened().back(), ui.*p.url);
+        EXPECT_EQ(links.opened().back(), outside.*p.url);
     }
     EXPECT_TRUE(analytics.opted_out());
-    world->run_for(UIController::kPageNoticeSeconds + 0.5);
-    EXPECT_FALSE(ui.pageNotice->object().active_in_hierarchy());
+    world->run_for(OutsidePageButtons::kPageNoticeSeconds + 0.5);
+    EXPECT_FALSE(outside.pageNotice->object().active_in_hierarchy());
     EXPECT_EQ(world->prefs().get_int(plat::kAnalyticsOptOutKey, 0), 1);
     EXPECT_EQ(game.currentState, CurrentState::SETTINGS);
     // The button says so, in this run and the next.

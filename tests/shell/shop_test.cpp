@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "monetization/adverts.h"
 #include "monetization/purchaser.h"
 #include "platform/ads/adverts.h"
 #include "platform/analytics/analytics.h"
@@ -18,7 +19,9 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "rewards/prize_wheels.h"
 #include "scenes/game_scene.h"
+#include "shell/casino_shop.h"
 #include "shell/selector_script.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
@@ -35,6 +38,9 @@ struct ShopTest : ::testing::Test {
     std::unique_ptr<plat::World> world;
     GameController* game = nullptr;
     UIController* ui = nullptr;
+    PrizeWheels* wheels = nullptr;
+    CasinoShop* shop = nullptr;
+    RewardedAdverts* adverts = nullptr;
 
     void SetUp() override {
         temp = std::make_unique<support::TempDir>("shop");
@@ -53,20 +59,23 @@ struct ShopTest : ::testing::Test {
         world = support::StartedGame(options);
         game = GameController::Instance();
         ui = UIController::Instance();
+        wheels = PrizeWheels::Of(*world);
+        shop = CasinoShop::Of(*world);
+        adverts = RewardedAdverts::Of(*world);
     }
     void Open() {
-        ui->ToCasino();
+        shop->ToCasino();
         world->run_for(0.5);
     }
     bool Shown(plat::Object* o) { return o && o->active_in_hierarchy(); }
     bool Shown(plat::Label* l) { return l && Shown(&l->object()); }
-    std::string Price() { return Shown(ui->itemCost) ? ui->itemCost->text : ""; }
-    const plat::Material* Wheel() { return ui->rouletteRenderer->material.get(); }
-    const plat::Material* Felt() { return ui->tableRenderer->material.get(); }
+    std::string Price() { return Shown(shop->itemCost) ? shop->itemCost->text : ""; }
+    const plat::Material* Wheel() { return shop->rouletteRenderer->material.get(); }
+    const plat::Material* Felt() { return shop->tableRenderer->material.get(); }
     int ShownEffect() {
         int shown = -1;
-        for (size_t i = 0; i < ui->rouletteParticles.size(); ++i)
-            if (ui->rouletteParticles[i]->active_self()) {
+        for (size_t i = 0; i < shop->rouletteParticles.size(); ++i)
+            if (shop->rouletteParticles[i]->active_self()) {
                 EXPECT_EQ(shown, -1) << "two effects at once";
                 shown = static_cast<int>(i);
             }
@@ -74,8 +83,8 @@ struct ShopTest : ::testing::Test {
     }
     int ShownTurret() {
         int shown = -1;
-        for (size_t i = 0; i < ui->turrets.size(); ++i)
-            if (ui->turrets[i]->active_self()) {
+        for (size_t i = 0; i < shop->turrets.size(); ++i)
+            if (shop->turrets[i]->active_self()) {
                 EXPECT_EQ(shown, -1) << "two turrets at once";
                 shown = static_cast<int>(i);
             }
@@ -97,28 +106,28 @@ TEST_F(ShopTest, ANewGameOpensOnTheClassicWheel_AndAPreviewIsPutBackOnLeaving) {
     Open();
     EXPECT_EQ(game->currentState, CurrentState::CASINO);
     EXPECT_TRUE(Shown(world->scene().find("CasinoScreen")));
-    EXPECT_EQ(ui->itemText->text, "CLASSIC");
+    EXPECT_EQ(shop->itemText->text, "CLASSIC");
     EXPECT_EQ(Price(), "");
-    EXPECT_FALSE(Shown(ui->buyButton));
-    EXPECT_FALSE(Shown(ui->selectButton));
-    EXPECT_EQ(ui->coinCountCasino->text, GameController::RebuildStringToShorterForm(5000));
+    EXPECT_FALSE(Shown(shop->buyButton));
+    EXPECT_FALSE(Shown(shop->selectButton));
+    EXPECT_EQ(shop->coinCountCasino->text, GameController::RebuildStringToShorterForm(5000));
     EXPECT_TRUE(game->cameraAnimator->trigger_set("ToWheel") ||
                 game->cameraAnimator->state() == "Wheel");
 
-    ui->NextItemCasino();
-    EXPECT_EQ(ui->itemText->text, "NEW YORK");
+    shop->NextItemCasino();
+    EXPECT_EQ(shop->itemText->text, "NEW YORK");
     EXPECT_EQ(Price(), "100,000");
-    EXPECT_TRUE(Shown(ui->buyButton));
-    EXPECT_FALSE(Shown(ui->selectButton));
-    EXPECT_EQ(Wheel(), ui->rouletteMaterials[1].get());
-    EXPECT_EQ(ui->rouletteInsideRenderer->material.get(), ui->rouletteMaterials[1].get());
+    EXPECT_TRUE(Shown(shop->buyButton));
+    EXPECT_FALSE(Shown(shop->selectButton));
+    EXPECT_EQ(Wheel(), shop->rouletteMaterials[1].get());
+    EXPECT_EQ(shop->rouletteInsideRenderer->material.get(), shop->rouletteMaterials[1].get());
 
     ui->ToGame();
     world->run_for(1.5);
     EXPECT_EQ(game->currentState, CurrentState::TABLE);
     EXPECT_FALSE(Shown(world->scene().find("CasinoScreen")));
-    EXPECT_EQ(Wheel(), ui->rouletteMaterials[0].get());
-    EXPECT_EQ(ui->rouletteInsideRenderer->material.get(), ui->rouletteMaterials[0].get());
+    EXPECT_EQ(Wheel(), shop->rouletteMaterials[0].get());
+    EXPECT_EQ(shop->rouletteInsideRenderer->material.get(), shop->rouletteMaterials[0].get());
     EXPECT_EQ(game->cameraAnimator->state(), "Game");
 }
 
@@ -126,55 +135,55 @@ TEST_F(ShopTest, EffectsFollowWheelsFourSixAndSevenOnly) {
     Open();
     const int effectOf[10] = {-1, -1, -1, -1, 2, -1, 0, 1, -1, -1};
     for (int wheel = 1; wheel <= 10; ++wheel) {
-        ui->NextItemCasino();
+        shop->NextItemCasino();
         EXPECT_EQ(ShownEffect(), effectOf[wheel % 10]) << "wheel " << wheel % 10;
     }
-    ui->NextItemCasino();
-    ui->NextItemCasino();
-    ui->NextItemCasino();
-    ui->NextItemCasino();  // wheel 4, looked at only
+    shop->NextItemCasino();
+    shop->NextItemCasino();
+    shop->NextItemCasino();
+    shop->NextItemCasino();  // wheel 4, looked at only
     EXPECT_EQ(ShownEffect(), 2);
-    ui->ToTurret();
+    shop->ToTurret();
     EXPECT_EQ(ShownEffect(), -1) << "another tab puts the selected wheel back";
 }
 
 TEST_F(ShopTest, NextAndPreviousWrapAroundEachKind) {
     Open();
-    ui->PreviousItemCasino();
-    EXPECT_EQ(ui->itemText->text, "UNION JACK");
-    ui->NextItemCasino();
-    EXPECT_EQ(ui->itemText->text, "CLASSIC");
+    shop->PreviousItemCasino();
+    EXPECT_EQ(shop->itemText->text, "UNION JACK");
+    shop->NextItemCasino();
+    EXPECT_EQ(shop->itemText->text, "CLASSIC");
 
-    ui->ToTurret();
-    EXPECT_EQ(ui->itemText->text, "DIAMOND");
-    ui->PreviousItemCasino();
-    EXPECT_EQ(ui->itemText->text, "CLASSIC");
+    shop->ToTurret();
+    EXPECT_EQ(shop->itemText->text, "DIAMOND");
+    shop->PreviousItemCasino();
+    EXPECT_EQ(shop->itemText->text, "CLASSIC");
     EXPECT_EQ(Price(), "500,000");
     EXPECT_EQ(ShownTurret(), 3);
-    ui->NextItemCasino();
+    shop->NextItemCasino();
     EXPECT_EQ(ShownTurret(), 0);
 
-    ui->ToTable();
-    ui->PreviousItemCasino();
-    EXPECT_EQ(ui->itemText->text, "HELL");
-    EXPECT_EQ(Felt(), ui->tableMaterials[6].get());
-    ui->NextItemCasino();
-    EXPECT_EQ(ui->itemText->text, "CLASSIC");
-    EXPECT_EQ(Felt(), ui->tableMaterials[0].get());
+    shop->ToTable();
+    shop->PreviousItemCasino();
+    EXPECT_EQ(shop->itemText->text, "HELL");
+    EXPECT_EQ(Felt(), shop->tableMaterials[6].get());
+    shop->NextItemCasino();
+    EXPECT_EQ(shop->itemText->text, "CLASSIC");
+    EXPECT_EQ(Felt(), shop->tableMaterials[0].get());
 }
 
 TEST_F(ShopTest, BuyItem_WithExactlyTheCostOwnsSelectsAndSavesAtOnce) {
     game->totalCoins.Load(100000);
     Open();
-    ui->NextItemCasino();
-    ui->BuyItem();
+    shop->NextItemCasino();
+    shop->BuyItem();
     EXPECT_EQ(game->totalCoins, 0);
-    EXPECT_EQ(ui->rouletteCosts[1], 0);
-    EXPECT_EQ(ui->_iCurrentWheel, 1);
+    EXPECT_EQ(shop->rouletteCosts[1], 0);
+    EXPECT_EQ(shop->_iCurrentWheel, 1);
     EXPECT_EQ(Price(), "");
-    EXPECT_FALSE(Shown(ui->buyButton));
-    EXPECT_FALSE(Shown(ui->selectButton));
-    EXPECT_EQ(ui->coinCountCasino->text, GameController::RebuildStringToShorterForm(0));
+    EXPECT_FALSE(Shown(shop->buyButton));
+    EXPECT_FALSE(Shown(shop->selectButton));
+    EXPECT_EQ(shop->coinCountCasino->text, GameController::RebuildStringToShorterForm(0));
     ASSERT_EQ(Analytics().events().size() > 0, true);
     const plat::AnalyticsEvent& bought = Analytics().events().back();
     EXPECT_EQ(bought.name, "ItemBought");
@@ -188,18 +197,18 @@ TEST_F(ShopTest, BuyItem_WithExactlyTheCostOwnsSelectsAndSavesAtOnce) {
 TEST_F(ShopTest, BuyItem_OneCoinShortChangesNothing) {
     game->totalCoins.Load(99999);
     Open();
-    ui->NextItemCasino();
+    shop->NextItemCasino();
     auto& sound = static_cast<plat::RecordingAudio&>(world->audio());
     sound.clear();
     const size_t events = Analytics().events().size();
-    ui->BuyItem();
+    shop->BuyItem();
     EXPECT_EQ(game->totalCoins, 99999);
-    EXPECT_EQ(ui->rouletteCosts[1], 100000);
-    EXPECT_EQ(ui->_iCurrentWheel, 0);
+    EXPECT_EQ(shop->rouletteCosts[1], 100000);
+    EXPECT_EQ(shop->_iCurrentWheel, 0);
     EXPECT_EQ(Price(), "100,000");
-    EXPECT_TRUE(Shown(ui->buyButton));
+    EXPECT_TRUE(Shown(shop->buyButton));
     EXPECT_EQ(sound.count(plat::AudioCallKind::OneShot, "", "insufficient"), 1);
-    auto* shake = ui->itemCost->object().get<plat::Animator>();
+    auto* shake = shop->itemCost->object().get<plat::Animator>();
     ASSERT_NE(shake, nullptr);
     EXPECT_EQ(shake->fired().back(), "In");
     EXPECT_EQ(Analytics().events().size(), events);
@@ -211,18 +220,18 @@ TEST_F(ShopTest, BuyItem_SpendsOnlyWhatIsLeftBesideTheBet) {
     game->totalCoins.Load(150000);
     game->actualBet = 100000;
     Open();
-    ui->NextItemCasino();
-    ui->BuyItem();
+    shop->NextItemCasino();
+    shop->BuyItem();
     EXPECT_EQ(game->totalCoins, 150000);
-    EXPECT_EQ(ui->rouletteCosts[1], 100000);
+    EXPECT_EQ(shop->rouletteCosts[1], 100000);
 
     game->actualBet = 50000;
-    ui->BuyItem();
+    shop->BuyItem();
     EXPECT_EQ(game->totalCoins, 50000);
-    EXPECT_EQ(ui->rouletteCosts[1], 0);
+    EXPECT_EQ(shop->rouletteCosts[1], 0);
     // The table's balance shows what is left beside the bet, and no chip is affordable.
     EXPECT_EQ(game->totalCountText->text, GameController::RebuildStringToShorterForm(0));
-    EXPECT_EQ(ui->coinCountCasino->text, GameController::RebuildStringToShorterForm(0));
+    EXPECT_EQ(shop->coinCountCasino->text, GameController::RebuildStringToShorterForm(0));
     for (plat::Image* chip : game->chipButtons)
         if (chip) {
             EXPECT_NE(chip->color, glm::vec4(1.0f));
@@ -232,41 +241,41 @@ TEST_F(ShopTest, BuyItem_SpendsOnlyWhatIsLeftBesideTheBet) {
 TEST_F(ShopTest, BuyingATableReportsItsIndex) {
     game->totalCoins.Load(3000000);
     Open();
-    ui->ToTable();
-    ui->NextItemCasino();
-    ui->NextItemCasino();
-    EXPECT_EQ(ui->itemText->text, "NEVADA");
+    shop->ToTable();
+    shop->NextItemCasino();
+    shop->NextItemCasino();
+    EXPECT_EQ(shop->itemText->text, "NEVADA");
     EXPECT_EQ(Price(), "2,500,000");
-    ui->BuyItem();
+    shop->BuyItem();
     EXPECT_EQ(Analytics().events().back().params, (plat::AnalyticsParams{{"Table", 2}}));
-    EXPECT_EQ(Felt(), ui->tableMaterials[2].get());
+    EXPECT_EQ(Felt(), shop->tableMaterials[2].get());
 }
 
 TEST_F(ShopTest, SelectionIsSavedAtOnceAndTheRestartShowsIt) {
     Open();
-    ui->ToTable();
-    for (int i = 0; i < 3; ++i) ui->NextItemCasino();
-    EXPECT_EQ(ui->itemText->text, "TALVERIN");
+    shop->ToTable();
+    for (int i = 0; i < 3; ++i) shop->NextItemCasino();
+    EXPECT_EQ(shop->itemText->text, "TALVERIN");
     EXPECT_EQ(Price(), "") << "owned from the start";
-    EXPECT_TRUE(Shown(ui->selectButton));
-    ui->SelectItem();
-    EXPECT_FALSE(Shown(ui->selectButton));
+    EXPECT_TRUE(Shown(shop->selectButton));
+    shop->SelectItem();
+    EXPECT_FALSE(Shown(shop->selectButton));
     EXPECT_EQ(Rows()["Tables"], "0 1 1 2 1 1 1");
 
     // Welcome-offer wheel: owned without a purchase.
-    ui->rouletteCosts[5] = 0;
-    ui->ToWheel();
-    for (int i = 0; i < 5; ++i) ui->NextItemCasino();
-    EXPECT_EQ(ui->itemText->text, "GENTLEMAN");
+    shop->rouletteCosts[5] = 0;
+    shop->ToWheel();
+    for (int i = 0; i < 5; ++i) shop->NextItemCasino();
+    EXPECT_EQ(shop->itemText->text, "GENTLEMAN");
     EXPECT_EQ(Price(), "");
-    EXPECT_FALSE(Shown(ui->buyButton));
-    ui->SelectItem();
+    EXPECT_FALSE(Shown(shop->buyButton));
+    shop->SelectItem();
 
     Start();  // no quit hook ran: only the shop's own saves
-    EXPECT_EQ(ui->_iCurrentTable, 3);
-    EXPECT_EQ(ui->_iCurrentWheel, 5);
-    EXPECT_EQ(Felt(), ui->tableMaterials[3].get());
-    EXPECT_EQ(Wheel(), ui->rouletteMaterials[5].get());
+    EXPECT_EQ(shop->_iCurrentTable, 3);
+    EXPECT_EQ(shop->_iCurrentWheel, 5);
+    EXPECT_EQ(Felt(), shop->tableMaterials[3].get());
+    EXPECT_EQ(Wheel(), shop->rouletteMaterials[5].get());
     EXPECT_EQ(ShownTurret(), 0);
 }
 
@@ -275,14 +284,14 @@ TEST_F(ShopTest, OpensFromTheTableViewOnly) {
         const auto state = static_cast<CurrentState>(s);
         if (state == CurrentState::TABLE || state == CurrentState::CASINO) continue;
         game->currentState.ForceForTest(state);
-        ui->ToCasino();
+        shop->ToCasino();
         EXPECT_EQ(game->currentState, state) << CurrentStateName(state);
-        ui->NextItemCasino();
-        ui->BuyItem();
-        ui->ToWheel();
+        shop->NextItemCasino();
+        shop->BuyItem();
+        shop->ToWheel();
         EXPECT_EQ(game->cameraAnimator->trigger_set("ToWheel"), false) << CurrentStateName(state);
     }
-    EXPECT_EQ(ui->_iRouletteIndex, 0);
+    EXPECT_EQ(shop->_iRouletteIndex, 0);
     const auto& fired = ui->_uiAnimator->fired();
     EXPECT_EQ(std::count(fired.begin(), fired.end(), "ToCasino"), 0);
 }
@@ -290,25 +299,25 @@ TEST_F(ShopTest, OpensFromTheTableViewOnly) {
 TEST_F(ShopTest, TheHighlightBarLandsOnItsTabOnTheTwentyFourthStep) {
     Open();
     world->run_for(1.0);
-    plat::RectTransform* bar = ui->selectorScript->rect;
+    plat::RectTransform* bar = shop->selectorScript->rect;
     ASSERT_NE(bar, nullptr);
     EXPECT_FLOAT_EQ(bar->anchored_position().x, -656.0f);
-    ui->ToTable();
-    for (int step = 1; step <= 23; ++step) ui->selectorScript->fixed_update();
-    EXPECT_TRUE(ui->selectorScript->move);
-    ui->selectorScript->fixed_update();
+    shop->ToTable();
+    for (int step = 1; step <= 23; ++step) shop->selectorScript->fixed_update();
+    EXPECT_TRUE(shop->selectorScript->move);
+    shop->selectorScript->fixed_update();
     EXPECT_EQ(bar->anchored_position().x, 428.0f);
-    EXPECT_FALSE(ui->selectorScript->move);
+    EXPECT_FALSE(shop->selectorScript->move);
 
     // A second tab mid-slide restarts the slide from where the bar is.
-    ui->ToWheel();
-    for (int step = 0; step < 5; ++step) ui->selectorScript->fixed_update();
+    shop->ToWheel();
+    for (int step = 0; step < 5; ++step) shop->selectorScript->fixed_update();
     const float midway = bar->anchored_position().x;
-    ui->ToTurret();
-    EXPECT_EQ(ui->selectorScript->t, 0.0f);
-    ui->selectorScript->fixed_update();
+    shop->ToTurret();
+    EXPECT_EQ(shop->selectorScript->t, 0.0f);
+    shop->selectorScript->fixed_update();
     EXPECT_LT(std::abs(bar->anchored_position().x - midway), std::abs(-111.0f - midway));
-    for (int step = 0; step < 23; ++step) ui->selectorScript->fixed_update();
+    for (int step = 0; step < 23; ++step) shop->selectorScript->fixed_update();
     EXPECT_EQ(bar->anchored_position().x, -111.0f);
 }
 
@@ -316,17 +325,17 @@ TEST_F(ShopTest, TheHighlightBarLandsOnItsTabOnTheTwentyFourthStep) {
 // balance at once.
 TEST_F(ShopTest, CoinsFromTheStoreOrAnAdvertShowOnTheShopsBalance) {
     Open();
-    ui->adType = UIController::AdType::COINS;
-    ui->HandleShowResult(plat::ShowResult::Finished);
+    adverts->adType = RewardedAdverts::AdType::COINS;
+    adverts->HandleShowResult(plat::ShowResult::Finished);
     EXPECT_GT(game->totalCoins, 5000);
-    EXPECT_EQ(ui->coinCountCasino->text,
+    EXPECT_EQ(shop->coinCountCasino->text,
               GameController::RebuildStringToShorterForm(game->totalCoins));
-    ASSERT_NE(ui->purchaseScript, nullptr);
+    ASSERT_NE(wheels->purchaseScript, nullptr);
     const int64_t before = game->totalCoins;
     plat::Product product{{"coins1", "coins1", plat::ProductType::Consumable}, {}, true};
-    ui->purchaseScript->ProcessPurchase({&product, ""});
+    wheels->purchaseScript->ProcessPurchase({&product, ""});
     EXPECT_GT(game->totalCoins, before);
-    EXPECT_EQ(ui->coinCountCasino->text,
+    EXPECT_EQ(shop->coinCountCasino->text,
               GameController::RebuildStringToShorterForm(game->totalCoins));
 }
 
@@ -347,9 +356,9 @@ TEST_F(ShopTest, APlayerTapsThroughTheShop) {
     EXPECT_EQ(game->currentState, CurrentState::CASINO);
     tap("ToTurret");
     tap("NextItemCasino");
-    EXPECT_EQ(ui->itemText->text, "FOUNTAIN");
+    EXPECT_EQ(shop->itemText->text, "FOUNTAIN");
     tap("buyButton");
-    EXPECT_EQ(ui->_iCurrentTurret, 1);
+    EXPECT_EQ(shop->_iCurrentTurret, 1);
     EXPECT_EQ(game->totalCoins, 0);
     tap("CasinoScreen/ToGame");
     EXPECT_EQ(game->currentState, CurrentState::TABLE);

@@ -43,6 +43,11 @@ void GameTable::TakeASeat() {
 void GameTable::Bind() {
     game = GameController::Instance();
     ui = UIController::Instance();
+    wheels = PrizeWheels::Of(world);
+    shop = CasinoShop::Of(world);
+    settings = SettingsScreen::Of(world);
+    store = StoreDialog::Of(world);
+    pages = OutsidePageButtons::Of(world);
     audio = AudioController::Instance();
     camera = game->gameCamera;
     statsWindow = ui->statsWindow;

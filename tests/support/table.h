@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "monetization/outside_pages.h"
+#include "monetization/store_dialog.h"
 #include "platform/analytics/analytics.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_backend.h"
@@ -21,8 +23,11 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "rewards/prize_wheels.h"
 #include "scenes/game_scene.h"
 #include "shell/audio_controller.h"
+#include "shell/casino_shop.h"
+#include "shell/settings_screen.h"
 #include "shell/ui_controller.h"
 #include "support/game.h"
 #include "table/game_controller.h"
@@ -36,6 +41,11 @@ struct GameTable {
     bool answerPrivacy = true;
     GameController* game = nullptr;
     UIController* ui = nullptr;
+    PrizeWheels* wheels = nullptr;
+    CasinoShop* shop = nullptr;
+    SettingsScreen* settings = nullptr;
+    StoreDialog* store = nullptr;
+    OutsidePageButtons* pages = nullptr;
     AudioController* audio = nullptr;
     plat::Camera* camera = nullptr;
     plat::Object* statsWindow = nullptr;

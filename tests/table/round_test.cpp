@@ -225,7 +225,7 @@ TEST_F(GameTableTest, BackKey_FollowsTheScreenState) {
         back();
         EXPECT_EQ(t.game->currentState, s);
     }
-    t.ui->oldInApp = CurrentState::SETTINGS;
+    t.store->oldInApp = CurrentState::SETTINGS;
     t.game->currentState.ForceForTest(CurrentState::IN_APP);
     back();
     EXPECT_EQ(t.game->currentState, CurrentState::SETTINGS);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "shell/settings_screen.h"
 #include "support/table.h"
 
 namespace {
@@ -99,8 +100,8 @@ struct OperationCase {
 TEST_F(GameTableTest, ScreenOperations_MoveTheStateOnlyWhereTheTableAcceptsThem) {
     auto& store = t.scene().create("inApp").add<plat::Animator>();
     auto& prize = t.scene().create("luckySpin").add<plat::Animator>();
-    t.ui->inAppAnimator = &store;
-    t.ui->luckySpinAnimator = &prize;
+    t.store->inAppAnimator = &store;
+    t.wheels->luckySpinAnimator = &prize;
     const OperationCase cases[] = {
         {"Spin", Op::Spin, [](auto& t) { t.ui->Spin(); }, S::ROULETTE},
         {"OpenChipSelection", Op::OpenChipSelect, [](auto& t) { t.game->OpenChipSelection(); },
@@ -112,14 +113,16 @@ TEST_F(GameTableTest, ScreenOperations_MoveTheStateOnlyWhereTheTableAcceptsThem)
          S::ARE_YOU_SURE},
         {"AreYousureOut", Op::CloseAreYouSure, [](auto& t) { t.ui->AreYousureOut(); }, S::TABLE},
         {"ToStats", Op::OpenStats, [](auto& t) { t.ui->ToStats(); }, S::TABLE},
-        {"ToSettings", Op::OpenSettings, [](auto& t) { t.ui->ToSettings(); }, S::SETTINGS},
+        {"ToSettings", Op::OpenSettings, [](auto& t) { t.settings->ToSettings(); }, S::SETTINGS},
         {"ToGame", Op::CloseToTable, [](auto& t) { t.ui->ToGame(); }, S::TABLE},
         {"CanSkipResult", Op::SkipResult, [](auto& t) { t.ui->CanSkipResult(); }, S::RESULT_FINAL},
         {"ResetTableAfterWinning", Op::DismissResult,
          [](auto& t) { t.game->ResetTableAfterWinning(); }, S::TABLE},
-        {"OpenLuckySpin", Op::OpenLuckySpin, [](auto& t) { t.ui->OpenLuckySpin(); }, S::LUCKY_SPIN},
-        {"CloseLuckySpin", Op::CloseLuckySpin, [](auto& t) { t.ui->CloseLuckySpin(); }, S::TABLE},
-        {"CloseInApp", Op::CloseInApp, [](auto& t) { t.ui->CloseInApp(); }, S::TABLE},
+        {"OpenLuckySpin", Op::OpenLuckySpin, [](auto& t) { t.wheels->OpenLuckySpin(); },
+         S::LUCKY_SPIN},
+        {"CloseLuckySpin", Op::CloseLuckySpin, [](auto& t) { t.wheels->CloseLuckySpin(); },
+         S::TABLE},
+        {"CloseInApp", Op::CloseInApp, [](auto& t) { t.store->CloseInApp(); }, S::TABLE},
         {"OpenRateUs", Op::OpenRateUs, [](auto& t) { t.ui->OpenRateUs(); }, S::RATE_US},
         {"CloseRateUs", Op::CloseRateUs, [](auto& t) { t.ui->CloseRateUs(); }, S::TABLE},
     };
@@ -127,8 +130,8 @@ TEST_F(GameTableTest, ScreenOperations_MoveTheStateOnlyWhereTheTableAcceptsThem)
         for (S from : kAllStates) {
             // SetChipValue leaves CHIP_SELECT for TABLE; in TABLE it stays.
             const S target = c.op == Op::ChipChoice && from != S::CHIP_SELECT ? from : c.target;
-            t.ui->oldState = S::TABLE;
-            t.ui->oldInApp = S::TABLE;
+            t.wheels->oldState = S::TABLE;
+            t.store->oldInApp = S::TABLE;
             t.game->currentState.ForceForTest(from);
             c.run(t);
             const S expected = ScreenState::Accepts(from, c.op) ? target : from;
@@ -153,8 +156,8 @@ TEST_F(GameTableTest, BackKey_ActsOnlyWhereTheTableTakesIt) {
         {S::CHIP_SELECT, S::CHIP_SELECT},
     };
     for (const auto& [from, to] : cases) {
-        t.ui->oldState = S::TABLE;
-        t.ui->oldInApp = S::TABLE;
+        t.wheels->oldState = S::TABLE;
+        t.store->oldInApp = S::TABLE;
         t.game->currentState.ForceForTest(from);
         t.world.input().press_back();
         t.world.frame(support::kFrame);

@@ -1,5 +1,6 @@
 // The are-you-sure dialog, the rate-us prompt and the privacy notice.
 
+#include "monetization/outside_pages.h"
 #include "platform/loop/world.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
@@ -18,6 +19,7 @@ constexpr glm::vec4 kDarkInk{0.22f, 0.13f, 0.03f, 1.0f};
 void BuildDialogs(SceneContext& ctx) {
     plat::Scene& s = ctx.scene;
     UIController* ui = &ctx.ui;
+    OutsidePageButtons* pages = &ctx.pages;
 
     // Leaving the table: stay, or save and quit.
     {
@@ -79,7 +81,7 @@ void BuildDialogs(SceneContext& ctx) {
                      "By playing you agree to its privacy policy.", {27.0f, palette::kMuted});
         ButtonElement(s, Call("ReadPrivacyPolicy"), &panel, {{-200, -115}, {340, 96}},
                       art::BoxSprite(art::Look::DarkButton, {340, 96}),
-                      [ui] { ui->PrivacyPolicyButton(); }, "READ THE POLICY",
+                      [pages] { pages->PrivacyPolicyButton(); }, "READ THE POLICY",
                       {28.0f, palette::kCream, true});
         ButtonElement(s, Call("AgreePrivacyPolicy"), &panel, {{200, -115}, {340, 96}},
                       art::BoxSprite(art::Look::GoldButton, {340, 96}),

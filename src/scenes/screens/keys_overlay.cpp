@@ -1,6 +1,7 @@
 // The keys overlay: the list of the game's keys, shown over any screen by "?" or F1, and the
 // keyboard controller that shows it.
 
+#include "monetization/outside_pages.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
 #include "scenes/screens/screens.h"
@@ -35,7 +36,7 @@ void BuildKeysOverlay(SceneContext& ctx) {
         LabelElement(s, "pageNotice", ctx.canvas, {{0, 190}, {1400, 50}, kBottom, kBottom}, "",
                      {32.0f, palette::kGold, true});
     notice.object().set_active(false);
-    ctx.ui.pageNotice = &notice;
+    ctx.pages.pageNotice = &notice;
     auto& keyboard = s.create("KeyboardController").add<KeyboardController>();
     keyboard.keysOverlay = &overlay;
     ctx.ui.topOverlay = &overlay;

@@ -1,12 +1,14 @@
 // The settings screen: the music and sound volumes, the graphics preset in force, the outside
 // pages, and the way back to the table.
 
+#include "monetization/outside_pages.h"
 #include "platform/loop/world.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/screens/screens.h"
 #include "shell/audio_controller.h"
+#include "shell/settings_screen.h"
 #include "shell/ui_controller.h"
 
 namespace scenes::screens {
@@ -60,7 +62,8 @@ plat::Slider& VolumeSlider(plat::Scene& s, plat::Object& row, const std::string&
 
 void BuildSettings(SceneContext& ctx, Overlay& overlay) {
     plat::Scene& s = ctx.scene;
-    UIController* ui = &ctx.ui;
+    SettingsScreen* settings = &ctx.settings;
+    OutsidePageButtons* links = &ctx.pages;
     AudioController* audio = &ctx.audio;
 
     // The shade dims the table and takes every touch meant for it.
@@ -78,7 +81,7 @@ void BuildSettings(SceneContext& ctx, Overlay& overlay) {
     LabelElement(s, "Title", &panel, {{0, 335}, {600, 64}}, "SETTINGS",
                  {50.0f, palette::kGold, true});
     RoundButton(s, Call("ToGame"), &panel, {{-54, -54}, {88, 88}, kTopRight, kCentre}, "close",
-                [ui] { ui->ToGame(); });
+                [settings] { settings->ToGame(); });
 
     plat::Slider& music =
         VolumeSlider(s, Row(s, &panel, "MusicRow", 205, "music", "MUSIC"), "musicSlider");
@@ -98,29 +101,33 @@ void BuildSettings(SceneContext& ctx, Overlay& overlay) {
     struct Page {
         const char* operation;
         const char* caption;
-        void (UIController::*call)();
+        void (OutsidePageButtons::*call)();
         glm::vec2 at;
     };
     const Page pages[] = {
-        {"PrivacyPolicyButton", "PRIVACY POLICY", &UIController::PrivacyPolicyButton, {-225, -175}},
+        {"PrivacyPolicyButton",
+         "PRIVACY POLICY",
+         &OutsidePageButtons::PrivacyPolicyButton,
+         {-225, -175}},
         {"AnalyticsOptOutButton",
-         UIController::kAnalyticsOnCaption,
-         &UIController::AnalyticsOptOutButton,
+         OutsidePageButtons::kAnalyticsOnCaption,
+         &OutsidePageButtons::AnalyticsOptOutButton,
          {225, -175}},
-        {"InstagramButton", "INSTAGRAM", &UIController::InstagramButton, {-225, -290}},
-        {"FacebookButton", "FACEBOOK", &UIController::FacebookButton, {225, -290}},
+        {"InstagramButton", "INSTAGRAM", &OutsidePageButtons::InstagramButton, {-225, -290}},
+        {"FacebookButton", "FACEBOOK", &OutsidePageButtons::FacebookButton, {225, -290}},
     };
     for (const Page& p : pages) {
         auto call = p.call;
         ButtonElement(s, Call(p.operation), &panel, {p.at, {430, 92}},
                       art::BoxSprite(art::Look::DarkButton, {430, 92}),
-                      [ui, call] { (ui->*call)(); }, p.caption, {30.0f, palette::kCream, true});
+                      [links, call] { (links->*call)(); }, p.caption,
+                      {30.0f, palette::kCream, true});
     }
     // A player who opted out (in this run or an earlier one) sees it on the button.
     if (plat::Object* caption = panel.find("AnalyticsOptOutButton/Caption")) {
-        ui->analyticsOptOutCaption = caption->get<plat::Label>();
+        links->analyticsOptOutCaption = caption->get<plat::Label>();
         if (ctx.world.analytics().opted_out())
-            ui->analyticsOptOutCaption->set_text(UIController::kAnalyticsOffCaption);
+            links->analyticsOptOutCaption->set_text(OutsidePageButtons::kAnalyticsOffCaption);
     }
     LabelElement(s, "KeysHint", &panel, {{0, -368}, {900, 30}},
                  "PRESS ? FOR THE KEYBOARD KEYS, F1 FOR HELP", {22.0f, palette::kMuted, true});

@@ -11,6 +11,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/screens/screens.h"
+#include "shell/casino_shop.h"
 #include "shell/selector_script.h"
 #include "shell/ui_controller.h"
 
@@ -64,7 +65,7 @@ void AddShortOfCoins(plat::Label& cost) {
     in.duration = 0.7f;
     animator.add_state("Idle", std::move(idle));
     animator.add_state("In", std::move(in));
-    animator.add_transition("", UIController::kIn, "In", /*to_self=*/true);
+    animator.add_transition("", CasinoShop::kShortOfCoins, "In", /*to_self=*/true);
 }
 
 }  // namespace
@@ -72,6 +73,7 @@ void AddShortOfCoins(plat::Label& cost) {
 void BuildShop(SceneContext& ctx, Overlay& overlay) {
     plat::Scene& s = ctx.scene;
     UIController* ui = &ctx.ui;
+    CasinoShop* shop = &ctx.shop;
 
     plat::Object& root = Element(s, "CasinoScreen", ctx.canvas, {{0, 0}, {1920, 1080}});
     root.add<plat::CanvasGroup>().alpha = 0.0f;
@@ -86,9 +88,9 @@ void BuildShop(SceneContext& ctx, Overlay& overlay) {
             .object();
     ImageElement(s, "CoinIcon", &coins, {{48, 0}, {60, 60}, kLeft, kCentre},
                  art::IconSprite("coin"));
-    ui->coinCountCasino = &LabelElement(s, "coinCountCasino", &coins,
-                                        {{88, 0}, {kBalanceWidth - 104, 60}, kLeft, kLeft}, "0",
-                                        {44.0f, palette::kGold, true, plat::TextAlign::Left});
+    shop->coinCountCasino = &LabelElement(s, "coinCountCasino", &coins,
+                                          {{88, 0}, {kBalanceWidth - 104, 60}, kLeft, kLeft}, "0",
+                                          {44.0f, palette::kGold, true, plat::TextAlign::Left});
 
     // The kinds, along the top, on a bar of their own. The tabs keep the places the highlight
     // bar slides to inside their strip; the strip shrinks where the window is too narrow for
@@ -102,10 +104,10 @@ void BuildShop(SceneContext& ctx, Overlay& overlay) {
         const std::string op = tab.operation;
         ButtonElement(s, Call(op), &strip, {{tab.x, kTabY}, kTabSize},
                       art::BoxSprite(art::Look::Tab, kTabSize),
-                      [ui, op] {
-                          if (op == "ToWheel") ui->ToWheel();
-                          if (op == "ToTurret") ui->ToTurret();
-                          if (op == "ToTable") ui->ToTable();
+                      [shop, op] {
+                          if (op == "ToWheel") shop->ToWheel();
+                          if (op == "ToTurret") shop->ToTurret();
+                          if (op == "ToTable") shop->ToTable();
                       },
                       tab.caption, {40.0f, palette::kCream, true});
     }
@@ -114,7 +116,7 @@ void BuildShop(SceneContext& ctx, Overlay& overlay) {
     bar.raycast_target = false;
     auto& selector = bar.object().add<SelectorScript>();
     selector.rect = bar.object().get<plat::RectTransform>();
-    ui->selectorScript = &selector;
+    shop->selectorScript = &selector;
     const float barLeft = tabBarAt.x - 0.5f * tabBarSize.x;
     const float topGap = 540.0f - (tabBarAt.y + 0.5f * tabBarSize.y);
     plat::Object* stripObject = &strip;
@@ -136,29 +138,29 @@ void BuildShop(SceneContext& ctx, Overlay& overlay) {
         ImageElement(s, "ItemPanel", &root, {panelAt, panelSize, kBottom, kBottom},
                      art::BoxSprite(art::Look::Panel, panelSize))
             .object();
-    ui->itemText = &LabelElement(s, "itemText", &panel, {{0, 46}, {760, 70}}, "",
-                                 {54.0f, palette::kGold, true});
-    ui->itemCost = &LabelElement(s, "itemCost", &panel, {{-190, -44}, {440, 56}}, "",
-                                 {44.0f, palette::kCream, true});
-    AddShortOfCoins(*ui->itemCost);
+    shop->itemText = &LabelElement(s, "itemText", &panel, {{0, 46}, {760, 70}}, "",
+                                   {54.0f, palette::kGold, true});
+    shop->itemCost = &LabelElement(s, "itemCost", &panel, {{-190, -44}, {440, 56}}, "",
+                                   {44.0f, palette::kCream, true});
+    AddShortOfCoins(*shop->itemCost);
     overlay.screens.push_back({&root, &panel, panelAt, UIController::kToCasino});
     const glm::vec2 buttonSize{300, 84};
     const glm::vec2 buttonAt{235, -44};
-    ui->buyButton = &ButtonElement(s, "buyButton", &panel, {buttonAt, buttonSize},
-                                   art::BoxSprite(art::Look::GoldButton, buttonSize),
-                                   [ui] { ui->BuyItem(); }, "BUY", {38.0f, kDarkInk, true})
-                         .object();
-    ui->selectButton =
+    shop->buyButton = &ButtonElement(s, "buyButton", &panel, {buttonAt, buttonSize},
+                                     art::BoxSprite(art::Look::GoldButton, buttonSize),
+                                     [shop] { shop->BuyItem(); }, "BUY", {38.0f, kDarkInk, true})
+                           .object();
+    shop->selectButton =
         &ButtonElement(s, "selectButton", &panel, {buttonAt, buttonSize},
                        art::BoxSprite(art::Look::DarkButton, buttonSize),
-                       [ui] { ui->SelectItem(); }, "SELECT", {38.0f, palette::kCream, true})
+                       [shop] { shop->SelectItem(); }, "SELECT", {38.0f, palette::kCream, true})
              .object();
-    ui->buyButton->set_active(false);
-    ui->selectButton->set_active(false);
+    shop->buyButton->set_active(false);
+    shop->selectButton->set_active(false);
     RoundButton(s, Call("PreviousItemCasino"), &panel, {{-570, 0}, {130, 130}}, "left",
-                [ui] { ui->PreviousItemCasino(); });
+                [shop] { shop->PreviousItemCasino(); });
     RoundButton(s, Call("NextItemCasino"), &panel, {{570, 0}, {130, 130}}, "right",
-                [ui] { ui->NextItemCasino(); });
+                [shop] { shop->NextItemCasino(); });
     // Narrow windows shrink the row so it keeps clear of BACK.
     OnCanvasFit(ctx, [&panel](glm::vec2 canvas) {
         const float room = 0.5f * canvas.x - 24.0f - kBackSize.x - kMargin;

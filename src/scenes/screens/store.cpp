@@ -1,16 +1,18 @@
 // The store: its button on the table view, the store dialog with its thank-you popup, the
 // sandbox store's purchase confirmation and the sandbox advert.
 
+#include "monetization/adverts.h"
 #include "monetization/purchaser.h"
 #include "monetization/sandbox_screens.h"
+#include "monetization/store_dialog.h"
 #include "platform/loop/world.h"
 #include "platform/render/painter.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/picture_cache.h"
+#include "rewards/prize_wheels.h"
 #include "scenes/screens/screens.h"
-#include "shell/ui_controller.h"
 
 namespace scenes::screens {
 namespace {
@@ -131,11 +133,11 @@ void StoreStates(plat::Animator& animator, plat::Object& dialog, plat::Object& p
     };
 
     animator.add_state("Hidden", std::move(hidden));
-    AddScreenState(animator, "In", UIController::kIn, std::move(in), /*reenter=*/false);
-    AddScreenState(animator, "Out", UIController::kOut, std::move(out), /*reenter=*/false);
+    AddScreenState(animator, "In", StoreDialog::kIn, std::move(in), /*reenter=*/false);
+    AddScreenState(animator, "Out", StoreDialog::kOut, std::move(out), /*reenter=*/false);
     animator.add_state("ThankYouOverDialog", thankYou(true));
     animator.add_state("ThankYouAlone", thankYou(false));
-    const std::string kThankYou = UIController::kThankYouIn;
+    const std::string kThankYou = StoreDialog::kThankYouIn;
     animator.add_transition("In", kThankYou, "ThankYouOverDialog");
     animator.add_transition("ThankYouOverDialog", kThankYou, "ThankYouOverDialog", true);
     animator.add_transition("Hidden", kThankYou, "ThankYouAlone");
@@ -145,12 +147,13 @@ void StoreStates(plat::Animator& animator, plat::Object& dialog, plat::Object& p
 
 void BuildStoreDialog(SceneContext& ctx, Purchaser& purchaser) {
     plat::Scene& s = ctx.scene;
-    UIController* ui = &ctx.ui;
+    StoreDialog* store = &ctx.store;
+    RewardedAdverts* adverts = &ctx.adverts;
     Purchaser* buyer = &purchaser;
 
     plat::Object& animatorObject = s.create("inAppAnimator", ctx.canvas);
     plat::Animator& animator = animatorObject.add<plat::Animator>();
-    ui->inAppAnimator = &animator;
+    store->inAppAnimator = &animator;
     plat::Image& shade = ImageElement(s, "InAppDialog", &animatorObject, {{0, 0}, {6000, 6000}},
                                       art::WhiteSprite(), palette::kShade);
     plat::Object& dialog = shade.object();
@@ -165,11 +168,12 @@ void BuildStoreDialog(SceneContext& ctx, Purchaser& purchaser) {
     LabelElement(s, "SandboxNotice", &panel, {{0, 326}, {900, 36}},
                  "Sandbox store: no money is charged", {24.0f, palette::kMuted});
     RoundButton(s, Call("CloseInApp"), &panel, {{-30, -30}, {96, 96}, kTopRight, kTopRight},
-                "close", [ui] { ui->CloseInApp(); });
-    IconButton(s, Call("ShowRewardedAd", static_cast<int>(UIController::AdType::COINS)), &panel,
+                "close", [store] { store->CloseInApp(); });
+    IconButton(s, Call("ShowRewardedAd", static_cast<int>(RewardedAdverts::AdType::COINS)), &panel,
                {{30, -36}, {400, 88}, kTopLeft, kTopLeft}, art::Look::DarkButton, "star",
-               "ADVERT: +10,000",
-               [ui] { ui->ShowRewardedAd(static_cast<int>(UIController::AdType::COINS)); });
+               "ADVERT: +10,000", [adverts] {
+                   adverts->ShowRewardedAd(static_cast<int>(RewardedAdverts::AdType::COINS));
+               });
 
     const float xs[4] = {-555.0f, -185.0f, 185.0f, 555.0f};
     plat::Label* packPrice[4];
@@ -186,7 +190,7 @@ void BuildStoreDialog(SceneContext& ctx, Purchaser& purchaser) {
         s, Call("BuyWelcomeOffer"), &panel, {xs[0], -235}, "coin", palette::kGold, "50,000,000",
         "+ GENTLEMAN WHEEL", [buyer] { buyer->BuyWelcomeOffer(); }, "welcomeOfferText");
     // The card's object: the price label sits on its pill, the pill on the card.
-    ctx.ui.welcomeOfferProduct = purchaser.welcomeOfferText->object().parent()->parent();
+    ctx.store.welcomeOfferProduct = purchaser.welcomeOfferText->object().parent()->parent();
     purchaser.golden5Spins = &ProductCard(
         s, Call("Buy5FreeSpins"), &panel, {xs[1], -235}, "star", palette::kGold, "5 SPINS",
         "OF THE GOLDEN WHEEL", [buyer] { buyer->Buy5FreeSpins(); }, "golden5Spins");
@@ -209,12 +213,12 @@ void BuildStoreDialog(SceneContext& ctx, Purchaser& purchaser) {
     plat::Image& amount =
         ImageElement(s, "thankYouAmount", &popup, {{0, -30}, {640, 200}}, ThankYouPicture(1));
     amount.raycast_target = false;
-    ui->thankYouAmount = &amount;
-    for (int i = 1; i <= 4; ++i) ui->thankYouValues.push_back(ThankYouPicture(i));
+    store->thankYouAmount = &amount;
+    for (int i = 1; i <= 4; ++i) store->thankYouValues.push_back(ThankYouPicture(i));
     plat::Label& golden = LabelElement(s, "thankYouGoldenSpinText", &popup, {{0, -30}, {700, 80}},
                                        "+5 GOLDEN SPINS", {60.0f, palette::kGold, true});
     golden.object().set_active(false);
-    ui->thankYouGoldenSpinText = &golden;
+    store->thankYouGoldenSpinText = &golden;
     popup.set_active(false);
 
     StoreStates(animator, dialog, panel, popup);
@@ -225,7 +229,7 @@ void BuildPurchaseConfirmation(SceneContext& ctx) {
     Dialog d = MakeDialog(s, ctx.canvas, "confirmAnimator", "PurchaseConfirmDialog", {1040, 500});
     auto& dialog = d.animatorObject->add<PurchaseConfirmationDialog>();
     dialog.confirmAnimator = d.animator;
-    ctx.ui.purchaseConfirmation = &dialog;
+    ctx.store.purchaseConfirmation = &dialog;
     LabelElement(s, "Title", d.panel, {{0, 180}, {820, 64}}, "CONFIRM PURCHASE",
                  {46.0f, palette::kGold, true});
     // Room for the longest title, the welcome offer's.
@@ -273,19 +277,19 @@ void BuildAdvert(SceneContext& ctx) {
 }  // namespace
 
 void BuildStoreButton(SceneContext& ctx, Overlay& overlay) {
-    UIController* ui = &ctx.ui;
+    StoreDialog* store = &ctx.store;
     // The first of the screen buttons at the top right (store, shop, settings, statistics), clear
     // of the welcome offer's panel at the left.
     const glm::vec2 at{-384, -20};
-    plat::Button& open =
-        RoundButton(ctx.scene, Call("OpenInApp"), ctx.canvas,
-                    {at, {104, 104}, kTopRight, kTopRight}, "coin", [ui] { ui->OpenInApp(); });
+    plat::Button& open = RoundButton(ctx.scene, Call("OpenInApp"), ctx.canvas,
+                                     {at, {104, 104}, kTopRight, kTopRight}, "coin",
+                                     [store] { store->OpenInApp(); });
     overlay.topButtons.push_back({&open.object(), at, at + glm::vec2(0, 180)});
 }
 
 void BuildStore(SceneContext& ctx) {
     auto& purchaser = ctx.scene.create("Purchaser").add<Purchaser>();
-    ctx.ui.purchaseScript = &purchaser;
+    ctx.prizes.purchaseScript = &purchaser;
     BuildStoreDialog(ctx, purchaser);
     BuildPurchaseConfirmation(ctx);
     BuildAdvert(ctx);

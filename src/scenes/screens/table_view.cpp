@@ -4,7 +4,9 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/screens/screens.h"
+#include "shell/casino_shop.h"
 #include "shell/save_notice.h"
+#include "shell/settings_screen.h"
 #include "shell/ui_controller.h"
 #include "table/game_controller.h"
 
@@ -22,6 +24,8 @@ void BuildTableView(SceneContext& ctx, Overlay& overlay) {
     plat::Object* canvas = ctx.canvas;
     GameController* game = &ctx.game;
     UIController* ui = &ctx.ui;
+    CasinoShop* shop = &ctx.shop;
+    SettingsScreen* settingsScreen = &ctx.settings;
 
     // Balance left and bet, top left; they stay while the ball runs.
     const Place barAt{{24, -20}, {780, 104}, kTopLeft, kTopLeft};
@@ -63,14 +67,14 @@ void BuildTableView(SceneContext& ctx, Overlay& overlay) {
     const glm::vec2 settingsAt{-144, -20};
     plat::Button& settings =
         RoundButton(s, Call("ToSettings"), canvas, {settingsAt, {104, 104}, kTopRight, kTopRight},
-                    "settings", [ui] { ui->ToSettings(); });
+                    "settings", [settingsScreen] { settingsScreen->ToSettings(); });
     overlay.topButtons.push_back(
         {&settings.object(), settingsAt, settingsAt + glm::vec2(0, kAwayUp)});
     ActsIn(ctx, settings, ScreenOp::OpenSettings);
     const glm::vec2 casinoAt{-264, -20};
     plat::Button& casino =
         RoundButton(s, Call("ToCasino"), canvas, {casinoAt, {104, 104}, kTopRight, kTopRight},
-                    "shop", [ui] { ui->ToCasino(); });
+                    "shop", [shop] { shop->ToCasino(); });
     overlay.topButtons.push_back({&casino.object(), casinoAt, casinoAt + glm::vec2(0, kAwayUp)});
     ActsIn(ctx, casino, ScreenOp::OpenCasino);
 

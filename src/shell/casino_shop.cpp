@@ -2,17 +2,20 @@
 // 3D wheel and table, bought with coins and selected. Purchases and selections are saved at
 // once, so a crash right after never takes back what was paid for or chosen.
 
+#include "shell/casino_shop.h"
+
 #include <string>
 #include <vector>
 
 #include "platform/animation/animator.h"
 #include "platform/loop/world.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/object.h"
 #include "platform/ui/graphic.h"
 #include "shell/audio_controller.h"
+#include "shell/progress_format.h"
 #include "shell/selector_script.h"
-#include "shell/ui_controller.h"
 #include "table/coin_math.h"
 #include "table/coin_text.h"
 #include "table/table_shell.h"
@@ -30,14 +33,14 @@ struct KindTab {
 };
 constexpr KindTab kTabs[3] = {
     {-656.0f,
-     UIController::kCameraToWheel,
-     {UIController::kCameraToTurret, UIController::kCameraToBall, UIController::kCameraToTable}},
+     CasinoShop::kCameraToWheel,
+     {CasinoShop::kCameraToTurret, CasinoShop::kCameraToBall, CasinoShop::kCameraToTable}},
     {-111.0f,
-     UIController::kCameraToTurret,
-     {UIController::kCameraToWheel, UIController::kCameraToBall, UIController::kCameraToTable}},
+     CasinoShop::kCameraToTurret,
+     {CasinoShop::kCameraToWheel, CasinoShop::kCameraToBall, CasinoShop::kCameraToTable}},
     {428.0f,
-     UIController::kCameraToTable,
-     {UIController::kCameraToTurret, UIController::kCameraToWheel, UIController::kCameraToBall}},
+     CasinoShop::kCameraToTable,
+     {CasinoShop::kCameraToTurret, CasinoShop::kCameraToWheel, CasinoShop::kCameraToBall}},
 };
 
 // The effect shown with a wheel (an index into rouletteParticles), or -1 for none.
@@ -55,12 +58,41 @@ int EffectOfWheel(int32_t wheel) {
 }
 
 bool InShop() {
-    return UIController::Screen().get() == CurrentState::CASINO;
+    return RoundTable::Current().Screen().get() == CurrentState::CASINO;
 }
 
-void Click() {
-    if (AudioController* audio = AudioController::Instance()) audio->PlayButtonClick();
+RoundTable& Table() {
+    return RoundTable::Current();
 }
+
+constexpr const char* kOwnershipDefault = "2";
+
+void ReadOwnership(plat::World& world, const char* key, std::vector<int32_t>& costs,
+                   int32_t& selected) {
+    const auto list =
+        progress::ReadOwnershipList(world.prefs().get_string(key, kOwnershipDefault), costs.size());
+    if (list.strays > 0)
+        world.log().write(std::string("stored ") + key +
+                          " has tokens that name no item's state; they change nothing");
+    for (size_t i = 0; i < list.marks.size(); ++i) {
+        const char mark = list.marks[i];
+        if (mark == '2') {
+            costs[i] = 0;
+            selected = static_cast<int32_t>(i);
+        } else if (mark == '0') {
+            costs[i] = 0;
+        }
+    }
+}
+
+// A shop without a navigator around it (a test of the shop alone): nothing else to show or save.
+class NullShopHost final : public ShopHost {
+  public:
+    void ShowShopOverlay() override {}
+    void LastNumbersOut() override {}
+    void SaveProgress() override {}
+    void ButtonClick() override {}
+};
 
 void SetActive(plat::Object* o, bool active) {
     if (o) o->set_active(active);
@@ -83,39 +115,85 @@ int32_t Wrap(int32_t index, int32_t step, size_t count) {
 
 }  // namespace
 
-void UIController::RefreshCasinoCoins() {
+ShopHost& ShopHost::Of(plat::World& world) {
+    if (ShopHost* host = world.service<ShopHost>()) return *host;
+    return world.stand_in<NullShopHost>();
+}
+
+CasinoShop::CasinoShop()
+    : rouletteNames{"CLASSIC",   "NEW YORK", "NOIRE",       "GOLDEN WHEEL",    "HELL",
+                    "GENTLEMAN", "ARMY",     "LOS ANGELES", "STRIPES & STARS", "UNION JACK"},
+      turretNames{"DIAMOND", "FOUNTAIN", "PAWN", "CLASSIC"},
+      tableNames{"CLASSIC", "MONTE CARLO", "NEVADA", "TALVERIN", "MIDNIGHT", "ARMY", "HELL"},
+      rouletteCosts{0,         100000,    500000,     25000000,   50000000,
+                    100000000, 500000000, 1000000000, 1000000000, 1000000000},
+      turretCosts{0, 5000, 50000, 500000},
+      tableCosts{0, 150000, 2500000, 0, 10000000, 5000000, 50000000} {}
+
+CasinoShop::~CasinoShop() {
+    if (plat::World* w = plat::World::current()) w->unregister_service<CasinoShop>(this);
+}
+
+CasinoShop* CasinoShop::Of(plat::World& world) {
+    return world.service<CasinoShop>();
+}
+
+void CasinoShop::awake() {
+    world().register_service<CasinoShop>(this);
+}
+
+void CasinoShop::LoadProgress() {
+    plat::World& w = world();
+    ReadOwnership(w, kRoulettesKey, rouletteCosts, _iCurrentWheel);
+    ReadOwnership(w, kTurretsKey, turretCosts, _iCurrentTurret);
+    ReadOwnership(w, kTablesKey, tableCosts, _iCurrentTable);
+}
+
+void CasinoShop::SaveProgress() {
+    plat::Prefs& prefs = world().prefs();
+    prefs.set_string(kRoulettesKey, progress::BuildOwnershipList(rouletteCosts, _iCurrentWheel));
+    prefs.set_string(kTurretsKey, progress::BuildOwnershipList(turretCosts, _iCurrentTurret));
+    prefs.set_string(kTablesKey, progress::BuildOwnershipList(tableCosts, _iCurrentTable));
+}
+
+void CasinoShop::OwnWheel(int wheel) {
+    if (InRange(wheel, rouletteCosts.size())) rouletteCosts[static_cast<size_t>(wheel)] = 0;
+}
+
+void CasinoShop::RefreshCasinoCoins() {
     if (!coinCountCasino) return;
     const RoundTable& table = Table();
     coinCountCasino->set_text(
         table::ShortCoinText(WrapSub(table.TotalCoins(), table.BetOnTable())));
 }
 
-void UIController::ToCasino() {
+void CasinoShop::ToCasino() {
     // The shop opens over the table view only: over a running round its state would be
     // overwritten by the result, and closing it would return to a table that is not there.
-    if (!Screen().Enter(ScreenOp::OpenCasino, CurrentState::CASINO)) return;
-    FireTrigger(_uiAnimator, kToCasino);
+    if (!Table().Screen().Enter(ScreenOp::OpenCasino, CurrentState::CASINO)) return;
+    ShopHost& host = ShopHost::Of(world());
+    host.ShowShopOverlay();
     // The strip of last numbers would stand over the shop's tabs.
-    LastNumbersOut();
+    host.LastNumbersOut();
     ToWheel();
     RefreshCasinoCoins();
 }
 
-void UIController::ToWheel() {
+void CasinoShop::ToWheel() {
     OpenCasinoKind(0);
 }
 
-void UIController::ToTurret() {
+void CasinoShop::ToTurret() {
     OpenCasinoKind(1);
 }
 
-void UIController::ToTable() {
+void CasinoShop::ToTable() {
     OpenCasinoKind(2);
 }
 
-void UIController::OpenCasinoKind(int32_t kind) {
+void CasinoShop::OpenCasinoKind(int32_t kind) {
     if (!InShop()) return;
-    Click();
+    ShopHost::Of(world()).ButtonClick();
     myCasinoIndex = kind;
     const KindTab& tab = kTabs[kind];
     if (selectorScript) selectorScript->MoveSelector(tab.selectorX);
@@ -132,18 +210,18 @@ void UIController::OpenCasinoKind(int32_t kind) {
     RefreshMaterials();
 }
 
-void UIController::NextItemCasino() {
+void CasinoShop::NextItemCasino() {
     StepCasinoItem(1);
 }
 
-void UIController::PreviousItemCasino() {
+void CasinoShop::PreviousItemCasino() {
     StepCasinoItem(-1);
 }
 
 // Wraps by the scene's lists (materials, turret objects), which hold one entry per item.
-void UIController::StepCasinoItem(int32_t step) {
+void CasinoShop::StepCasinoItem(int32_t step) {
     if (!InShop()) return;
-    Click();
+    ShopHost::Of(world()).ButtonClick();
     switch (myCasinoIndex) {
         case 0:
             if (rouletteMaterials.empty()) break;
@@ -166,7 +244,7 @@ void UIController::StepCasinoItem(int32_t step) {
     ChangeTextInCasino();
 }
 
-void UIController::ChangeTextInCasino() {
+void CasinoShop::ChangeTextInCasino() {
     const std::vector<std::string>* names = nullptr;
     const std::vector<int32_t>* costs = nullptr;
     int32_t looked = 0, selected = 0;
@@ -201,7 +279,7 @@ void UIController::ChangeTextInCasino() {
     }
 }
 
-void UIController::SelectItem() {
+void CasinoShop::SelectItem() {
     if (!InShop()) return;
     int32_t* selected = nullptr;
     int32_t looked = 0;
@@ -223,10 +301,10 @@ void UIController::SelectItem() {
     if (!InRange(looked, costs->size()) || (*costs)[static_cast<size_t>(looked)] != 0) return;
     *selected = looked;
     ChangeTextInCasino();
-    SaveProgress();
+    ShopHost::Of(world()).SaveProgress();
 }
 
-void UIController::BuyItem() {
+void CasinoShop::BuyItem() {
     if (!InShop()) return;
     std::vector<int32_t>* costs = nullptr;
     int32_t* selected = nullptr;
@@ -256,14 +334,14 @@ void UIController::BuyItem() {
         world().analytics().send(kItemBought, {{kItemParams[myCasinoIndex], looked}});
     } else {
         if (plat::Object* label = ObjectOf(itemCost))
-            if (auto* animator = label->get<plat::Animator>()) animator->set_trigger(kIn);
+            if (auto* animator = label->get<plat::Animator>()) animator->set_trigger(kShortOfCoins);
         if (AudioController* audio = AudioController::Instance()) audio->PlayInsufficient();
     }
     RefreshCasinoCoins();
     ChangeTextInCasino();
 }
 
-void UIController::ShowWheel(int32_t index) {
+void CasinoShop::ShowWheel(int32_t index) {
     if (InRange(index, rouletteMaterials.size())) {
         const auto& material = rouletteMaterials[static_cast<size_t>(index)];
         if (rouletteRenderer) rouletteRenderer->set_material(material);
@@ -274,19 +352,19 @@ void UIController::ShowWheel(int32_t index) {
         SetActive(rouletteParticles[i], static_cast<int>(i) == effect);
 }
 
-void UIController::ShowTurret(int32_t index) {
+void CasinoShop::ShowTurret(int32_t index) {
     for (plat::Object* turret : turrets) SetActive(turret, false);
     if (InRange(index, turrets.size())) SetActive(turrets[static_cast<size_t>(index)], true);
 }
 
-void UIController::ShowTable(int32_t index) {
+void CasinoShop::ShowTable(int32_t index) {
     if (InRange(index, tableMaterials.size()) && tableRenderer)
         tableRenderer->set_material(tableMaterials[static_cast<size_t>(index)]);
     if (InRange(index, tableRimMaterials.size()) && tableRimRenderer)
         tableRimRenderer->set_material(tableRimMaterials[static_cast<size_t>(index)]);
 }
 
-void UIController::RefreshMaterials() {
+void CasinoShop::RefreshMaterials() {
     ShowWheel(_iCurrentWheel);
     ShowTable(_iCurrentTable);
     ShowTurret(_iCurrentTurret);
