@@ -1,17 +1,19 @@
 # The include folders that hold the layout of src/ (see the top of CONVENTIONS.md).
 #
 # Headers live beside their sources and are included as "folder/file.h" from src/. Rather than
-# move them, every target compiles against a folder of its own in the build tree that holds
-# symbolic links to only the folders it may include; a header of a higher folder is simply not
-# there, so including it fails the build. The include lines and the source tree stay as they
-# are, and the rule lives in one list (ROULETTE_FOLDERS and ROULETTE_BACK_EDGES_TO_REMOVE).
+# move them into include trees (every file and every include line would change), every target
+# compiles against a folder of its own in the build tree that holds symbolic links to only the
+# folders it may include: a header of a higher folder is simply not there, so including it fails
+# the build, where a check after the fact would let it build. The rule lives in two lists in
+# CMakeLists.txt (ROULETTE_FOLDERS and ROULETTE_BACK_EDGES_TO_REMOVE).
 #
 # The engine's headers are linked one by one: the public ones into the folder every target
 # sees, the window's (render/gl) and the sound card's (audio/openal) into folders of their own
 # that only their libraries hand on, and a header that includes a third-party library's
 # (Bullet, SQLite, FreeType, libpng, SDL, GL, OpenAL) into none, so it stays the engine's own.
-# The links are made again at every configure, which `make build` runs, so a new, removed or
-# changed header is seen at once.
+# The links are made anew at every configure: a header added or removed is seen at the next
+# build (the globs are checked at every build), a header that starts including such a library at
+# the next configure (which `make build` runs every time).
 
 set(ROULETTE_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
 # What makes an engine header private: it includes a library only the engine links.
