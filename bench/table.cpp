@@ -17,6 +17,7 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "scenes/scene_parts.h"
 #include "shell/audio_controller.h"
 #include "shell/ui_controller.h"
 #include "table/game_controller.h"
@@ -113,6 +114,7 @@ struct Table {
         auto& audio = audioObject.add<AudioController>();
         audio.soundSource = &s.create("soundSource", &audioObject).add<plat::AudioSource>();
         audio.ballSource = &s.create("ballSource", &audioObject).add<plat::AudioSource>();
+        scenes::UseGameClips(audio);
 
         game = &s.create("GameController").add<GameController>();
         game->gameCamera = camera;

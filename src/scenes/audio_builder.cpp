@@ -1,5 +1,5 @@
-// The sound sources of the game scene. The effects' clips are the audio controller's own;
-// the scene gives it the music and the sources' settings.
+// The sound sources of the game scene, their settings and every clip the audio controller
+// plays.
 
 #include "platform/audio/audio_source.h"
 #include "platform/scene/scene.h"
@@ -20,7 +20,24 @@ const plat::AudioClipPtr& LuckySpin() {
     return clip;
 }
 
+void Fill(plat::AudioClipPtr& clip, const plat::AudioClipPtr& game) {
+    if (!clip) clip = game;
+}
+
 }  // namespace
+
+void UseGameClips(AudioController& audio) {
+    // Each clip is made once and shared by every world: clips never change.
+    Fill(audio.ballFallSound, sounds::ball_fall());
+    Fill(audio.chipSound, sounds::chip_click());
+    Fill(audio.buttonSound, sounds::button_click());
+    Fill(audio.applauseSound, sounds::applause());
+    Fill(audio.jackPotApplauseSound, sounds::jackpot_applause());
+    Fill(audio.failSound, sounds::fail());
+    Fill(audio.ballRollingSound, sounds::ball_rolling());
+    Fill(audio.numberInSound, sounds::number_in());
+    Fill(audio.insufficientSound, sounds::insufficient());
+}
 
 void BuildAudio(SceneContext& ctx) {
     plat::Scene& scene = ctx.scene;
@@ -38,6 +55,7 @@ void BuildAudio(SceneContext& ctx) {
     spin.set_active(false);
     audio.luckySpinSource = &spin.add<plat::AudioSource>(
         plat::AudioSourceDef{.clip = LuckySpin(), .loop = true, .play_on_enable = true});
+    UseGameClips(audio);
 }
 
 }  // namespace scenes

@@ -66,6 +66,8 @@ void BuildChips(SceneContext& ctx);
 void BuildCameraRig(SceneContext& ctx);
 // The sound sources and clips of AudioController.
 void BuildAudio(SceneContext& ctx);
+// Gives AudioController the game's own effect clips, each one it has none of (BuildAudio does).
+void UseGameClips(AudioController& audio);
 // The canvas and every screen on it.
 void BuildScreens(SceneContext& ctx);
 

@@ -4,33 +4,6 @@
 #include "platform/loop/world.h"
 #include "platform/scene/object.h"
 #include "platform/ui/controls.h"
-#include "scenes/sounds.h"
-
-namespace {
-
-// The game's own sounds, made once per process: clips never change, so every world shares them.
-struct SynthClips {
-    plat::AudioClipPtr ballFall = scenes::sounds::ball_fall();
-    plat::AudioClipPtr chip = scenes::sounds::chip_click();
-    plat::AudioClipPtr button = scenes::sounds::button_click();
-    plat::AudioClipPtr applause = scenes::sounds::applause();
-    plat::AudioClipPtr jackPot = scenes::sounds::jackpot_applause();
-    plat::AudioClipPtr fail = scenes::sounds::fail();
-    plat::AudioClipPtr ballRolling = scenes::sounds::ball_rolling();
-    plat::AudioClipPtr numberIn = scenes::sounds::number_in();
-    plat::AudioClipPtr insufficient = scenes::sounds::insufficient();
-};
-
-const SynthClips& Clips() {
-    static const SynthClips clips;
-    return clips;
-}
-
-void Fill(plat::AudioClipPtr& clip, const plat::AudioClipPtr& fallback) {
-    if (!clip) clip = fallback;
-}
-
-}  // namespace
 
 AudioController::~AudioController() {
     if (plat::World* w = plat::World::current()) {
@@ -44,23 +17,9 @@ AudioController* AudioController::Instance() {
     return w ? w->service<AudioController>() : nullptr;
 }
 
-void AudioController::UseGameClips() {
-    const SynthClips& c = Clips();
-    Fill(ballFallSound, c.ballFall);
-    Fill(chipSound, c.chip);
-    Fill(buttonSound, c.button);
-    Fill(applauseSound, c.applause);
-    Fill(jackPotApplauseSound, c.jackPot);
-    Fill(failSound, c.fail);
-    Fill(ballRollingSound, c.ballRolling);
-    Fill(numberInSound, c.numberIn);
-    Fill(insufficientSound, c.insufficient);
-}
-
 void AudioController::awake() {
     world().register_service<AudioController>(this);
     world().register_service<PrizeSounds>(this);
-    UseGameClips();
     plat::Prefs& prefs = world().prefs();
     float music = prefs.get_float(kMusicVolumeKey, kDefaultVolume);
     float sound = prefs.get_float(kSoundVolumeKey, kDefaultVolume);

@@ -40,7 +40,7 @@ class AudioController : public plat::Cloneable<AudioController, plat::Behaviour>
     plat::AudioSource* soundSource = nullptr;
     plat::AudioSource* ballSource = nullptr;  // the rolling loop and the ball-fall effect
     plat::AudioSource* luckySpinSource = nullptr;
-    // Clips.
+    // Clips (the scene gives the game's own); an empty one plays nothing.
     plat::AudioClipPtr ballFallSound;
     plat::AudioClipPtr chipSound;
     plat::AudioClipPtr buttonSound;
@@ -54,11 +54,8 @@ class AudioController : public plat::Cloneable<AudioController, plat::Behaviour>
     plat::Slider* musicSlider = nullptr;
     plat::Slider* soundSlider = nullptr;
 
-    // Wake: becomes the instance, fills any clip the scene left empty with the game's own
-    // sound, applies the stored volumes and stops the ball's loop.
+    // Wake: becomes the instance, applies the stored volumes and stops the ball's loop.
     void awake() override;
-    // Every clip field still empty takes the game's own synthesised sound.
-    void UseGameClips();
 
     void PlayButtonClick();
     void PlayChipClick();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_source.h"
+#include "scenes/sounds.h"
 #include "support/table.h"
 
 namespace {
@@ -23,6 +24,33 @@ TEST(AudioWake, NewPlayerHearsEverythingAt08) {
     for (plat::AudioSource* s :
          {audio->musicSource, audio->soundSource, audio->ballSource, audio->luckySpinSource})
         EXPECT_EQ(s->volume(), 0.8f);
+}
+
+// The scene hands the controller the game's own sounds, the very clips every world shares.
+TEST(AudioWake, EveryEffectIsTheGamesOwnSound) {
+    scenes::HeadlessGameOptions options;
+    options.start = false;
+    GameTable t(options);
+    t.world.wake();
+    namespace sounds = scenes::sounds;
+    const AudioController& a = *AudioController::Instance();
+    const std::pair<const plat::AudioClipPtr&, plat::AudioClipPtr> effects[] = {
+        {a.ballFallSound, sounds::ball_fall()},
+        {a.chipSound, sounds::chip_click()},
+        {a.buttonSound, sounds::button_click()},
+        {a.applauseSound, sounds::applause()},
+        {a.jackPotApplauseSound, sounds::jackpot_applause()},
+        {a.failSound, sounds::fail()},
+        {a.ballRollingSound, sounds::ball_rolling()},
+        {a.numberInSound, sounds::number_in()},
+        {a.insufficientSound, sounds::insufficient()},
+    };
+    for (const auto& [clip, game] : effects) {
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(clip, game) << game->name;
+    }
+    EXPECT_EQ(a.musicSource->clip(), sounds::music());
+    EXPECT_EQ(a.luckySpinSource->clip(), sounds::lucky_spin());
 }
 
 TEST(AudioWake, TakesTheStoredVolumes) {
