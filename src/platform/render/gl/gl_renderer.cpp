@@ -68,12 +68,31 @@ uniform int u_light_count;
 uniform vec4 u_light_vec[2];
 uniform vec3 u_light_color[2];
 uniform float u_light_range[2];
+uniform sampler2D u_atlas_slots;
+uniform int u_atlas_rows;
 layout(location = 0) out vec4 o_color;
 
 vec3 to_linear(vec3 c) { return pow(c, vec3(2.2)); }
 
+vec4 base_texel() {
+    if (u_atlas_rows <= 0) return texture(u_texture, v_uv);
+    // Each unit of v is a slot; its picture is one row of the atlas.
+    float slot = floor(v_uv.y);
+    ivec2 table = textureSize(u_atlas_slots, 0);
+    int k = int(slot);
+    float row = 0.0;
+    if (k >= 0 && k < table.x * table.y)
+        row = floor(texelFetch(u_atlas_slots, ivec2(k % table.x, k / table.x), 0).r * 255.0 + 0.5);
+    row = min(row, float(u_atlas_rows - 1));
+    vec2 scale = vec2(1.0, 1.0 / float(u_atlas_rows));
+    vec2 uv = vec2(v_uv.x, (row + v_uv.y - slot) * scale.y);
+    // The slots' v runs on without a break, so its slopes pick the mip level a repeating
+    // picture would have.
+    return textureGrad(u_texture, uv, dFdx(v_uv) * scale, dFdy(v_uv) * scale);
+}
+
 void main() {
-    vec4 tex = texture(u_texture, v_uv);
+    vec4 tex = base_texel();
     // Textures are stored premultiplied; lighting wants the plain colour.
     vec3 base = tex.a > 0.0 ? tex.rgb / tex.a : vec3(0.0);
     vec3 albedo = to_linear(base) * to_linear(v_color.rgb) * u_color.rgb;
@@ -187,6 +206,9 @@ void hash_material(FrameHash& f, const Material& m) {
           static_cast<int>(m.unlit) << 2);
     f.add(m.texture ? m.texture->id() : 0);
     f.add(m.texture ? m.texture->version() : 0);
+    f.add(m.atlas_rows);
+    f.add(m.atlas_slots ? m.atlas_slots->id() : 0);
+    f.add(m.atlas_slots ? m.atlas_slots->version() : 0);
 }
 
 }  // namespace
@@ -201,7 +223,8 @@ struct GlRenderer::DrawItem {
     glm::mat4 model;
     const Material* material;
     unsigned texture;
-    float depth;  // along the view direction
+    unsigned atlas_slots;  // 0 unless the material is an atlas
+    float depth;           // along the view direction
     bool mirrored;
 };
 
@@ -377,6 +400,7 @@ void GlRenderer::draw(World& world) {
                           model,
                           mat,
                           resources_.texture(mat->texture),
+                          mat->atlas_rows > 0 ? resources_.texture(mat->atlas_slots) : 0u,
                           glm::dot(centre - f.eye, forward),
                           glm::determinant(glm::mat3(model)) < 0.0f};
             (mat->transparent ? f.transparent : f.opaque).push_back(item);
@@ -512,6 +536,8 @@ void GlRenderer::submit_scene() {
     const int loc_specular = mesh_program_.uniform("u_specular");
     const int loc_shininess = mesh_program_.uniform("u_shininess");
     const int loc_unlit = mesh_program_.uniform("u_unlit");
+    const int loc_atlas_rows = mesh_program_.uniform("u_atlas_rows");
+    glUniform1i(mesh_program_.uniform("u_atlas_slots"), 1);
 
     // Every instance of the frame in one buffer: opaque runs first, then the transparent ones.
     std::vector<Instance> instances;
@@ -550,6 +576,12 @@ void GlRenderer::submit_scene() {
             glUniform1f(loc_shininess, std::clamp(m.shininess, 1.0f, 512.0f));
             glUniform1i(loc_unlit, m.unlit ? 1 : 0);
             glBindTexture(GL_TEXTURE_2D, it.texture);
+            glUniform1i(loc_atlas_rows, it.atlas_slots ? m.atlas_rows : 0);
+            if (it.atlas_slots) {
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, it.atlas_slots);
+                glActiveTexture(GL_TEXTURE0);
+            }
             if (m.double_sided) {
                 glDisable(GL_CULL_FACE);
             } else {
