@@ -263,6 +263,9 @@ GlRenderer::GlRenderer() : overlay_(resources_), scene_(std::make_unique<SceneFr
     }
     if (!mesh_program_.build("mesh", kMeshVertex, kMeshFragment, &error_)) return;
     if (!sprite_program_.build("sprite", kSpriteVertex, kSpriteFragment, &error_)) return;
+    mesh_loc_ = {mesh_program_.uniform("u_color"),    mesh_program_.uniform("u_emissive"),
+                 mesh_program_.uniform("u_specular"), mesh_program_.uniform("u_shininess"),
+                 mesh_program_.uniform("u_unlit"),    mesh_program_.uniform("u_atlas_rows")};
     glGenVertexArrays(1, &particle_vao_);
     glGenBuffers(1, &particle_vbo_);
     glBindVertexArray(particle_vao_);
@@ -506,18 +509,42 @@ uint64_t GlRenderer::scene_hash() const {
 }
 
 void GlRenderer::submit_scene() {
-    SceneFrame& f = *scene_;
-    const glm::ivec2 size = target_size_;
+    clear_target();
+    if (!scene_->camera) return;
+    set_frame_uniforms();
+    upload_instances();
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    draw_items(scene_->opaque, 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    draw_items(scene_->transparent, scene_->opaque.size());
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+
+    submit_particles();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::clear_target() {
+    const SceneFrame& f = *scene_;
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo ? msaa_.fbo : frame_.fbo);
-    glViewport(0, 0, size.x, size.y);
+    glViewport(0, 0, target_size_.x, target_size_.y);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glClearColor(f.clear.r, f.clear.g, f.clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // The frame stays opaque: screenshots must not come out see-through where glass was drawn.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    if (!f.camera) return;
+}
 
+void GlRenderer::set_frame_uniforms() {
+    const SceneFrame& f = *scene_;
     mesh_program_.use();
     glUniformMatrix4fv(mesh_program_.uniform("u_view_proj"), 1, GL_FALSE,
                        glm::value_ptr(f.view_proj));
@@ -525,20 +552,16 @@ void GlRenderer::submit_scene() {
     glUniform3fv(mesh_program_.uniform("u_ambient_sky"), 1, glm::value_ptr(f.sky));
     glUniform3fv(mesh_program_.uniform("u_ambient_ground"), 1, glm::value_ptr(f.ground));
     glUniform1i(mesh_program_.uniform("u_texture"), 0);
+    glUniform1i(mesh_program_.uniform("u_atlas_slots"), 1);
     glUniform1i(mesh_program_.uniform("u_light_count"), f.lights);
     glUniform4fv(mesh_program_.uniform("u_light_vec"), kMaxLights, glm::value_ptr(f.light_vec[0]));
     glUniform3fv(mesh_program_.uniform("u_light_color"), kMaxLights,
                  glm::value_ptr(f.light_color[0]));
     glUniform1fv(mesh_program_.uniform("u_light_range"), kMaxLights, f.light_range);
+}
 
-    const int loc_color = mesh_program_.uniform("u_color");
-    const int loc_emissive = mesh_program_.uniform("u_emissive");
-    const int loc_specular = mesh_program_.uniform("u_specular");
-    const int loc_shininess = mesh_program_.uniform("u_shininess");
-    const int loc_unlit = mesh_program_.uniform("u_unlit");
-    const int loc_atlas_rows = mesh_program_.uniform("u_atlas_rows");
-    glUniform1i(mesh_program_.uniform("u_atlas_slots"), 1);
-
+void GlRenderer::upload_instances() {
+    const SceneFrame& f = *scene_;
     // Every instance of the frame in one buffer: opaque runs first, then the transparent ones.
     std::vector<Instance> instances;
     instances.reserve(f.opaque.size() + f.transparent.size());
@@ -553,82 +576,68 @@ void GlRenderer::submit_scene() {
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                  instances.data(), GL_STREAM_DRAW);
+}
 
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    size_t base = 0;
-    auto draw_items = [&](const std::vector<DrawItem>& items) {
-        for (size_t i = 0; i < items.size();) {
-            const DrawItem& it = items[i];
-            // A run of the same mesh in the same material, turned the same way.
-            size_t end = i + 1;
-            while (end < items.size() && items[end].mesh == it.mesh &&
-                   items[end].material == it.material && items[end].texture == it.texture &&
-                   items[end].mirrored == it.mirrored)
-                ++end;
-            const Material& m = *it.material;
-            const glm::vec3 c = linear(glm::vec3(m.color));
-            glUniform4f(loc_color, c.r, c.g, c.b, m.color.a);
-            const glm::vec3 e = linear(m.emissive);
-            glUniform3f(loc_emissive, e.r, e.g, e.b);
-            glUniform1f(loc_specular, std::clamp(m.specular, 0.0f, 4.0f));
-            glUniform1f(loc_shininess, std::clamp(m.shininess, 1.0f, 512.0f));
-            glUniform1i(loc_unlit, m.unlit ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, it.texture);
-            glUniform1i(loc_atlas_rows, it.atlas_slots ? m.atlas_rows : 0);
-            if (it.atlas_slots) {
-                glActiveTexture(GL_TEXTURE1);
-                glBindTexture(GL_TEXTURE_2D, it.atlas_slots);
-                glActiveTexture(GL_TEXTURE0);
-            }
-            if (m.double_sided) {
-                glDisable(GL_CULL_FACE);
-            } else {
-                glEnable(GL_CULL_FACE);
-                glCullFace(GL_BACK);
-            }
-            // A mirroring transform turns the winding round; the front stays the front.
-            glFrontFace(it.mirrored ? GL_CW : GL_CCW);
-            glBindVertexArray(it.mesh->vao);
-            const auto stride = static_cast<GLsizei>(sizeof(Instance));
-            const size_t first = (base + i) * sizeof(Instance);
-            for (int col = 0; col < 4; ++col) {
-                glEnableVertexAttribArray(4 + col);
-                glVertexAttribPointer(
-                    4 + col, 4, GL_FLOAT, GL_FALSE, stride,
-                    reinterpret_cast<void*>(first + offsetof(Instance, model) + col * 16));
-                glVertexAttribDivisor(4 + col, 1);
-            }
-            for (int col = 0; col < 3; ++col) {
-                glEnableVertexAttribArray(8 + col);
-                glVertexAttribPointer(
-                    8 + col, 3, GL_FLOAT, GL_FALSE, stride,
-                    reinterpret_cast<void*>(first + offsetof(Instance, normal) + col * 12));
-                glVertexAttribDivisor(8 + col, 1);
-            }
-            const auto count = static_cast<GLsizei>(end - i);
-            glDrawElementsInstanced(GL_TRIANGLES, it.mesh->index_count, GL_UNSIGNED_INT, nullptr,
-                                    count);
-            ++stats_.draw_calls;
-            stats_.triangles += it.mesh->index_count / 3 * count;
-            i = end;
+void GlRenderer::use_material(const DrawItem& it) {
+    const Material& m = *it.material;
+    const glm::vec3 c = linear(glm::vec3(m.color));
+    glUniform4f(mesh_loc_.color, c.r, c.g, c.b, m.color.a);
+    const glm::vec3 e = linear(m.emissive);
+    glUniform3f(mesh_loc_.emissive, e.r, e.g, e.b);
+    glUniform1f(mesh_loc_.specular, std::clamp(m.specular, 0.0f, 4.0f));
+    glUniform1f(mesh_loc_.shininess, std::clamp(m.shininess, 1.0f, 512.0f));
+    glUniform1i(mesh_loc_.unlit, m.unlit ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, it.texture);
+    glUniform1i(mesh_loc_.atlas_rows, it.atlas_slots ? m.atlas_rows : 0);
+    if (it.atlas_slots) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, it.atlas_slots);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    if (m.double_sided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    }
+    // A mirroring transform turns the winding round; the front stays the front.
+    glFrontFace(it.mirrored ? GL_CW : GL_CCW);
+}
+
+void GlRenderer::draw_items(const std::vector<DrawItem>& items, size_t base) {
+    for (size_t i = 0; i < items.size();) {
+        const DrawItem& it = items[i];
+        // A run of the same mesh in the same material, turned the same way.
+        size_t end = i + 1;
+        while (end < items.size() && items[end].mesh == it.mesh &&
+               items[end].material == it.material && items[end].texture == it.texture &&
+               items[end].mirrored == it.mirrored)
+            ++end;
+        use_material(it);
+        glBindVertexArray(it.mesh->vao);
+        const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        const size_t first = (base + i) * sizeof(Instance);
+        for (int col = 0; col < 4; ++col) {
+            glEnableVertexAttribArray(4 + col);
+            glVertexAttribPointer(
+                4 + col, 4, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>(first + offsetof(Instance, model) + col * 16));
+            glVertexAttribDivisor(4 + col, 1);
         }
-        base += items.size();
-    };
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    draw_items(f.opaque);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    draw_items(f.transparent);
-    glFrontFace(GL_CCW);
-    glBindVertexArray(0);
-
-    submit_particles();
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+        for (int col = 0; col < 3; ++col) {
+            glEnableVertexAttribArray(8 + col);
+            glVertexAttribPointer(
+                8 + col, 3, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>(first + offsetof(Instance, normal) + col * 12));
+            glVertexAttribDivisor(8 + col, 1);
+        }
+        const auto count = static_cast<GLsizei>(end - i);
+        glDrawElementsInstanced(GL_TRIANGLES, it.mesh->index_count, GL_UNSIGNED_INT, nullptr,
+                                count);
+        ++stats_.draw_calls;
+        stats_.triangles += it.mesh->index_count / 3 * count;
+        i = end;
+    }
 }
 
 void GlRenderer::submit_particles() {
