@@ -321,21 +321,22 @@ void GlRenderer::ensure_targets(glm::ivec2 size, int samples) {
                                   t.depth);
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     };
-    make(frame_, 0);
-    cache_valid_ = false;
-    // The kept 3D picture needs colour only.
-    if (samples <= 0 && !make(cache_, 0, false)) {
-        glDeleteFramebuffers(1, &cache_.fbo);
-        glDeleteRenderbuffers(1, &cache_.color);
-        glDeleteRenderbuffers(1, &cache_.depth);
-        cache_ = {};
-    }
     if (samples > 0 && !make(msaa_, samples)) {
         // Some drivers refuse a sample count they advertise; draw without multisampling then.
         glDeleteFramebuffers(1, &msaa_.fbo);
         glDeleteRenderbuffers(1, &msaa_.color);
         glDeleteRenderbuffers(1, &msaa_.depth);
         msaa_ = {};
+    }
+    // Behind multisampling the frame only receives the resolved picture: it needs no depth.
+    make(frame_, 0, !msaa_.fbo);
+    cache_valid_ = false;
+    // The kept 3D picture needs colour only.
+    if (!msaa_.fbo && !make(cache_, 0, false)) {
+        glDeleteFramebuffers(1, &cache_.fbo);
+        glDeleteRenderbuffers(1, &cache_.color);
+        glDeleteRenderbuffers(1, &cache_.depth);
+        cache_ = {};
     }
     target_size_ = size;
     target_samples_ = samples;
