@@ -68,14 +68,18 @@ uniform int u_light_count;
 uniform vec4 u_light_vec[2];
 uniform vec3 u_light_color[2];
 uniform float u_light_range[2];
+#ifdef ATLAS
 uniform sampler2D u_atlas_slots;
 uniform int u_atlas_rows;
+#endif
 layout(location = 0) out vec4 o_color;
 
 vec3 to_linear(vec3 c) { return pow(c, vec3(2.2)); }
 
 vec4 base_texel() {
-    if (u_atlas_rows <= 0) return texture(u_texture, v_uv);
+#ifndef ATLAS
+    return texture(u_texture, v_uv);
+#else
     // Each unit of v is a slot; its picture is one row of the atlas.
     float slot = floor(v_uv.y);
     ivec2 table = textureSize(u_atlas_slots, 0);
@@ -89,6 +93,7 @@ vec4 base_texel() {
     // The slots' v runs on without a break, so its slopes pick the mip level a repeating
     // picture would have.
     return textureGrad(u_texture, uv, dFdx(v_uv) * scale, dFdy(v_uv) * scale);
+#endif
 }
 
 void main() {
@@ -261,11 +266,17 @@ GlRenderer::GlRenderer() : overlay_(resources_), scene_(std::make_unique<SceneFr
         error_ = overlay_.error();
         return;
     }
+    // The atlas's lookups are a program of their own: a software renderer would run them for
+    // every pixel of every mesh, even behind a branch that skips them.
+    const std::string atlas_fragment = std::string("#define ATLAS\n") + kMeshFragment;
     if (!mesh_program_.build("mesh", kMeshVertex, kMeshFragment, &error_)) return;
+    if (!atlas_program_.build("mesh atlas", kMeshVertex, atlas_fragment.c_str(), &error_)) return;
     if (!sprite_program_.build("sprite", kSpriteVertex, kSpriteFragment, &error_)) return;
-    mesh_loc_ = {mesh_program_.uniform("u_color"),    mesh_program_.uniform("u_emissive"),
-                 mesh_program_.uniform("u_specular"), mesh_program_.uniform("u_shininess"),
-                 mesh_program_.uniform("u_unlit"),    mesh_program_.uniform("u_atlas_rows")};
+    for (auto [program, loc] :
+         {std::pair{&mesh_program_, &mesh_loc_}, std::pair{&atlas_program_, &atlas_loc_}})
+        *loc = {program->uniform("u_color"),    program->uniform("u_emissive"),
+                program->uniform("u_specular"), program->uniform("u_shininess"),
+                program->uniform("u_unlit"),    program->uniform("u_atlas_rows")};
     glGenVertexArrays(1, &particle_vao_);
     glGenBuffers(1, &particle_vbo_);
     glBindVertexArray(particle_vao_);
@@ -546,19 +557,20 @@ void GlRenderer::clear_target() {
 
 void GlRenderer::set_frame_uniforms() {
     const SceneFrame& f = *scene_;
-    mesh_program_.use();
-    glUniformMatrix4fv(mesh_program_.uniform("u_view_proj"), 1, GL_FALSE,
-                       glm::value_ptr(f.view_proj));
-    glUniform3fv(mesh_program_.uniform("u_camera_pos"), 1, glm::value_ptr(f.eye));
-    glUniform3fv(mesh_program_.uniform("u_ambient_sky"), 1, glm::value_ptr(f.sky));
-    glUniform3fv(mesh_program_.uniform("u_ambient_ground"), 1, glm::value_ptr(f.ground));
-    glUniform1i(mesh_program_.uniform("u_texture"), 0);
-    glUniform1i(mesh_program_.uniform("u_atlas_slots"), 1);
-    glUniform1i(mesh_program_.uniform("u_light_count"), f.lights);
-    glUniform4fv(mesh_program_.uniform("u_light_vec"), kMaxLights, glm::value_ptr(f.light_vec[0]));
-    glUniform3fv(mesh_program_.uniform("u_light_color"), kMaxLights,
-                 glm::value_ptr(f.light_color[0]));
-    glUniform1fv(mesh_program_.uniform("u_light_range"), kMaxLights, f.light_range);
+    for (GlProgram* p : {&atlas_program_, &mesh_program_}) {
+        p->use();
+        glUniformMatrix4fv(p->uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(f.view_proj));
+        glUniform3fv(p->uniform("u_camera_pos"), 1, glm::value_ptr(f.eye));
+        glUniform3fv(p->uniform("u_ambient_sky"), 1, glm::value_ptr(f.sky));
+        glUniform3fv(p->uniform("u_ambient_ground"), 1, glm::value_ptr(f.ground));
+        glUniform1i(p->uniform("u_texture"), 0);
+        glUniform1i(p->uniform("u_atlas_slots"), 1);
+        glUniform1i(p->uniform("u_light_count"), f.lights);
+        glUniform4fv(p->uniform("u_light_vec"), kMaxLights, glm::value_ptr(f.light_vec[0]));
+        glUniform3fv(p->uniform("u_light_color"), kMaxLights, glm::value_ptr(f.light_color[0]));
+        glUniform1fv(p->uniform("u_light_range"), kMaxLights, f.light_range);
+    }
+    using_atlas_ = false;
 }
 
 void GlRenderer::upload_instances() {
@@ -580,17 +592,23 @@ void GlRenderer::upload_instances() {
 }
 
 void GlRenderer::use_material(const DrawItem& it) {
+    const bool atlas = it.atlas_slots != 0;
+    if (atlas != using_atlas_) {
+        (atlas ? atlas_program_ : mesh_program_).use();
+        using_atlas_ = atlas;
+    }
+    const MeshUniforms& loc = atlas ? atlas_loc_ : mesh_loc_;
     const Material& m = *it.material;
     const glm::vec3 c = linear(glm::vec3(m.color));
-    glUniform4f(mesh_loc_.color, c.r, c.g, c.b, m.color.a);
+    glUniform4f(loc.color, c.r, c.g, c.b, m.color.a);
     const glm::vec3 e = linear(m.emissive);
-    glUniform3f(mesh_loc_.emissive, e.r, e.g, e.b);
-    glUniform1f(mesh_loc_.specular, std::clamp(m.specular, 0.0f, 4.0f));
-    glUniform1f(mesh_loc_.shininess, std::clamp(m.shininess, 1.0f, 512.0f));
-    glUniform1i(mesh_loc_.unlit, m.unlit ? 1 : 0);
+    glUniform3f(loc.emissive, e.r, e.g, e.b);
+    glUniform1f(loc.specular, std::clamp(m.specular, 0.0f, 4.0f));
+    glUniform1f(loc.shininess, std::clamp(m.shininess, 1.0f, 512.0f));
+    glUniform1i(loc.unlit, m.unlit ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, it.texture);
-    glUniform1i(mesh_loc_.atlas_rows, it.atlas_slots ? m.atlas_rows : 0);
-    if (it.atlas_slots) {
+    if (atlas) {
+        glUniform1i(loc.atlas_rows, m.atlas_rows);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, it.atlas_slots);
         glActiveTexture(GL_TEXTURE0);

@@ -111,11 +111,13 @@ class GlRenderer {
     GlResources resources_;
     GlOverlay overlay_;
     GlProgram mesh_program_;
+    GlProgram atlas_program_;  // the mesh program for materials that are atlases
     GlProgram sprite_program_;
     // Where the mesh program takes what changes from one run of items to the next.
     struct MeshUniforms {
         int color = -1, emissive = -1, specular = -1, shininess = -1, unlit = -1, atlas_rows = -1;
-    } mesh_loc_;
+    } mesh_loc_, atlas_loc_;
+    bool using_atlas_ = false;  // which of the two mesh programs is in use
     unsigned particle_vao_ = 0, particle_vbo_ = 0;
     unsigned instance_vbo_ = 0;
     std::unique_ptr<SceneFrame> scene_;
