@@ -48,14 +48,13 @@ void BuildChips(SceneContext& ctx) {
     drawn.game = &game;
     drawn.radius = kChipRadius;
     drawn.height = kChipThickness;
-    // One renderer a face: the chip values', then the all-in chip's.
-    std::vector<std::shared_ptr<plat::Material>> faces = game.chipValuesMaterial;
-    faces.push_back(game.allInChipMaterial);
-    for (size_t i = 0; i < faces.size(); ++i) {
-        plat::Object& face = ctx.scene.create("faces[" + std::to_string(i) + "]", &stacks);
-        drawn.faces.push_back(&face.add<plat::MeshRenderer>(nullptr, faces[i]));
-        face.set_active(false);
-    }
+    // The faces in the order of the atlas: the chip values', then the all-in chip's.
+    drawn.faces = game.chipValuesMaterial;
+    drawn.faces.push_back(game.allInChipMaterial);
+    plat::Object& all = ctx.scene.create("stacks", &stacks);
+    drawn.drawn = &all.add<plat::MeshRenderer>(nullptr, nullptr);
+    drawn.use_faces();
+    all.set_active(false);
 
     game.chipHeight = kChipThickness;
     // A stack leans a little, as chips dropped by hand do.

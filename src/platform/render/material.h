@@ -18,6 +18,12 @@ class Material {
     // by transparent materials.
     glm::vec4 color{1.0f};
     std::shared_ptr<Texture> texture;  // none: plain colour
+    // Many looks in one mesh: with `atlas_rows` > 0, `texture` holds that many pictures of one
+    // size, top to bottom, and each unit of the mesh's v is a slot that shows one of them whole
+    // (v = 7.25 is a quarter down slot 7's picture). Texel k of `atlas_slots` (row by row, its
+    // red channel) names the picture of slot k; slots past its end show picture 0.
+    int atlas_rows = 0;
+    std::shared_ptr<Texture> atlas_slots;
     // Highlight strength 0..1 and its tightness (Blinn-Phong exponent, 1..512).
     float specular = 0.2f;
     float shininess = 32.0f;

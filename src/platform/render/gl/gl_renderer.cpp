@@ -68,12 +68,36 @@ uniform int u_light_count;
 uniform vec4 u_light_vec[2];
 uniform vec3 u_light_color[2];
 uniform float u_light_range[2];
+#ifdef ATLAS
+uniform sampler2D u_atlas_slots;
+uniform int u_atlas_rows;
+#endif
 layout(location = 0) out vec4 o_color;
 
 vec3 to_linear(vec3 c) { return pow(c, vec3(2.2)); }
 
+vec4 base_texel() {
+#ifndef ATLAS
+    return texture(u_texture, v_uv);
+#else
+    // Each unit of v is a slot; its picture is one row of the atlas.
+    float slot = floor(v_uv.y);
+    ivec2 table = textureSize(u_atlas_slots, 0);
+    int k = int(slot);
+    float row = 0.0;
+    if (k >= 0 && k < table.x * table.y)
+        row = floor(texelFetch(u_atlas_slots, ivec2(k % table.x, k / table.x), 0).r * 255.0 + 0.5);
+    row = min(row, float(u_atlas_rows - 1));
+    vec2 scale = vec2(1.0, 1.0 / float(u_atlas_rows));
+    vec2 uv = vec2(v_uv.x, (row + v_uv.y - slot) * scale.y);
+    // The slots' v runs on without a break, so its slopes pick the mip level a repeating
+    // picture would have.
+    return textureGrad(u_texture, uv, dFdx(v_uv) * scale, dFdy(v_uv) * scale);
+#endif
+}
+
 void main() {
-    vec4 tex = texture(u_texture, v_uv);
+    vec4 tex = base_texel();
     // Textures are stored premultiplied; lighting wants the plain colour.
     vec3 base = tex.a > 0.0 ? tex.rgb / tex.a : vec3(0.0);
     vec3 albedo = to_linear(base) * to_linear(v_color.rgb) * u_color.rgb;
@@ -187,6 +211,9 @@ void hash_material(FrameHash& f, const Material& m) {
           static_cast<int>(m.unlit) << 2);
     f.add(m.texture ? m.texture->id() : 0);
     f.add(m.texture ? m.texture->version() : 0);
+    f.add(m.atlas_rows);
+    f.add(m.atlas_slots ? m.atlas_slots->id() : 0);
+    f.add(m.atlas_slots ? m.atlas_slots->version() : 0);
 }
 
 }  // namespace
@@ -201,7 +228,8 @@ struct GlRenderer::DrawItem {
     glm::mat4 model;
     const Material* material;
     unsigned texture;
-    float depth;  // along the view direction
+    unsigned atlas_slots;  // 0 unless the material is an atlas
+    float depth;           // along the view direction
     bool mirrored;
 };
 
@@ -238,8 +266,17 @@ GlRenderer::GlRenderer() : overlay_(resources_), scene_(std::make_unique<SceneFr
         error_ = overlay_.error();
         return;
     }
+    // The atlas's lookups are a program of their own: a software renderer would run them for
+    // every pixel of every mesh, even behind a branch that skips them.
+    const std::string atlas_fragment = std::string("#define ATLAS\n") + kMeshFragment;
     if (!mesh_program_.build("mesh", kMeshVertex, kMeshFragment, &error_)) return;
+    if (!atlas_program_.build("mesh atlas", kMeshVertex, atlas_fragment.c_str(), &error_)) return;
     if (!sprite_program_.build("sprite", kSpriteVertex, kSpriteFragment, &error_)) return;
+    for (auto [program, loc] :
+         {std::pair{&mesh_program_, &mesh_loc_}, std::pair{&atlas_program_, &atlas_loc_}})
+        *loc = {program->uniform("u_color"),    program->uniform("u_emissive"),
+                program->uniform("u_specular"), program->uniform("u_shininess"),
+                program->uniform("u_unlit"),    program->uniform("u_atlas_rows")};
     glGenVertexArrays(1, &particle_vao_);
     glGenBuffers(1, &particle_vbo_);
     glBindVertexArray(particle_vao_);
@@ -295,21 +332,22 @@ void GlRenderer::ensure_targets(glm::ivec2 size, int samples) {
                                   t.depth);
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     };
-    make(frame_, 0);
-    cache_valid_ = false;
-    // The kept 3D picture needs colour only.
-    if (samples <= 0 && !make(cache_, 0, false)) {
-        glDeleteFramebuffers(1, &cache_.fbo);
-        glDeleteRenderbuffers(1, &cache_.color);
-        glDeleteRenderbuffers(1, &cache_.depth);
-        cache_ = {};
-    }
     if (samples > 0 && !make(msaa_, samples)) {
         // Some drivers refuse a sample count they advertise; draw without multisampling then.
         glDeleteFramebuffers(1, &msaa_.fbo);
         glDeleteRenderbuffers(1, &msaa_.color);
         glDeleteRenderbuffers(1, &msaa_.depth);
         msaa_ = {};
+    }
+    // Behind multisampling the frame only receives the resolved picture: it needs no depth.
+    make(frame_, 0, !msaa_.fbo);
+    cache_valid_ = false;
+    // The kept 3D picture needs colour only.
+    if (!msaa_.fbo && !make(cache_, 0, false)) {
+        glDeleteFramebuffers(1, &cache_.fbo);
+        glDeleteRenderbuffers(1, &cache_.color);
+        glDeleteRenderbuffers(1, &cache_.depth);
+        cache_ = {};
     }
     target_size_ = size;
     target_samples_ = samples;
@@ -377,6 +415,7 @@ void GlRenderer::draw(World& world) {
                           model,
                           mat,
                           resources_.texture(mat->texture),
+                          mat->atlas_rows > 0 ? resources_.texture(mat->atlas_slots) : 0u,
                           glm::dot(centre - f.eye, forward),
                           glm::determinant(glm::mat3(model)) < 0.0f};
             (mat->transparent ? f.transparent : f.opaque).push_back(item);
@@ -482,37 +521,60 @@ uint64_t GlRenderer::scene_hash() const {
 }
 
 void GlRenderer::submit_scene() {
-    SceneFrame& f = *scene_;
-    const glm::ivec2 size = target_size_;
+    clear_target();
+    if (!scene_->camera) return;
+    set_frame_uniforms();
+    upload_instances();
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    draw_items(scene_->opaque, 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    draw_items(scene_->transparent, scene_->opaque.size());
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+
+    submit_particles();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::clear_target() {
+    const SceneFrame& f = *scene_;
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo ? msaa_.fbo : frame_.fbo);
-    glViewport(0, 0, size.x, size.y);
+    glViewport(0, 0, target_size_.x, target_size_.y);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glClearColor(f.clear.r, f.clear.g, f.clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // The frame stays opaque: screenshots must not come out see-through where glass was drawn.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    if (!f.camera) return;
+}
 
-    mesh_program_.use();
-    glUniformMatrix4fv(mesh_program_.uniform("u_view_proj"), 1, GL_FALSE,
-                       glm::value_ptr(f.view_proj));
-    glUniform3fv(mesh_program_.uniform("u_camera_pos"), 1, glm::value_ptr(f.eye));
-    glUniform3fv(mesh_program_.uniform("u_ambient_sky"), 1, glm::value_ptr(f.sky));
-    glUniform3fv(mesh_program_.uniform("u_ambient_ground"), 1, glm::value_ptr(f.ground));
-    glUniform1i(mesh_program_.uniform("u_texture"), 0);
-    glUniform1i(mesh_program_.uniform("u_light_count"), f.lights);
-    glUniform4fv(mesh_program_.uniform("u_light_vec"), kMaxLights, glm::value_ptr(f.light_vec[0]));
-    glUniform3fv(mesh_program_.uniform("u_light_color"), kMaxLights,
-                 glm::value_ptr(f.light_color[0]));
-    glUniform1fv(mesh_program_.uniform("u_light_range"), kMaxLights, f.light_range);
+void GlRenderer::set_frame_uniforms() {
+    const SceneFrame& f = *scene_;
+    for (GlProgram* p : {&atlas_program_, &mesh_program_}) {
+        p->use();
+        glUniformMatrix4fv(p->uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(f.view_proj));
+        glUniform3fv(p->uniform("u_camera_pos"), 1, glm::value_ptr(f.eye));
+        glUniform3fv(p->uniform("u_ambient_sky"), 1, glm::value_ptr(f.sky));
+        glUniform3fv(p->uniform("u_ambient_ground"), 1, glm::value_ptr(f.ground));
+        glUniform1i(p->uniform("u_texture"), 0);
+        glUniform1i(p->uniform("u_atlas_slots"), 1);
+        glUniform1i(p->uniform("u_light_count"), f.lights);
+        glUniform4fv(p->uniform("u_light_vec"), kMaxLights, glm::value_ptr(f.light_vec[0]));
+        glUniform3fv(p->uniform("u_light_color"), kMaxLights, glm::value_ptr(f.light_color[0]));
+        glUniform1fv(p->uniform("u_light_range"), kMaxLights, f.light_range);
+    }
+    using_atlas_ = false;
+}
 
-    const int loc_color = mesh_program_.uniform("u_color");
-    const int loc_emissive = mesh_program_.uniform("u_emissive");
-    const int loc_specular = mesh_program_.uniform("u_specular");
-    const int loc_shininess = mesh_program_.uniform("u_shininess");
-    const int loc_unlit = mesh_program_.uniform("u_unlit");
-
+void GlRenderer::upload_instances() {
+    const SceneFrame& f = *scene_;
     // Every instance of the frame in one buffer: opaque runs first, then the transparent ones.
     std::vector<Instance> instances;
     instances.reserve(f.opaque.size() + f.transparent.size());
@@ -527,76 +589,74 @@ void GlRenderer::submit_scene() {
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                  instances.data(), GL_STREAM_DRAW);
+}
 
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    size_t base = 0;
-    auto draw_items = [&](const std::vector<DrawItem>& items) {
-        for (size_t i = 0; i < items.size();) {
-            const DrawItem& it = items[i];
-            // A run of the same mesh in the same material, turned the same way.
-            size_t end = i + 1;
-            while (end < items.size() && items[end].mesh == it.mesh &&
-                   items[end].material == it.material && items[end].texture == it.texture &&
-                   items[end].mirrored == it.mirrored)
-                ++end;
-            const Material& m = *it.material;
-            const glm::vec3 c = linear(glm::vec3(m.color));
-            glUniform4f(loc_color, c.r, c.g, c.b, m.color.a);
-            const glm::vec3 e = linear(m.emissive);
-            glUniform3f(loc_emissive, e.r, e.g, e.b);
-            glUniform1f(loc_specular, std::clamp(m.specular, 0.0f, 4.0f));
-            glUniform1f(loc_shininess, std::clamp(m.shininess, 1.0f, 512.0f));
-            glUniform1i(loc_unlit, m.unlit ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, it.texture);
-            if (m.double_sided) {
-                glDisable(GL_CULL_FACE);
-            } else {
-                glEnable(GL_CULL_FACE);
-                glCullFace(GL_BACK);
-            }
-            // A mirroring transform turns the winding round; the front stays the front.
-            glFrontFace(it.mirrored ? GL_CW : GL_CCW);
-            glBindVertexArray(it.mesh->vao);
-            const auto stride = static_cast<GLsizei>(sizeof(Instance));
-            const size_t first = (base + i) * sizeof(Instance);
-            for (int col = 0; col < 4; ++col) {
-                glEnableVertexAttribArray(4 + col);
-                glVertexAttribPointer(
-                    4 + col, 4, GL_FLOAT, GL_FALSE, stride,
-                    reinterpret_cast<void*>(first + offsetof(Instance, model) + col * 16));
-                glVertexAttribDivisor(4 + col, 1);
-            }
-            for (int col = 0; col < 3; ++col) {
-                glEnableVertexAttribArray(8 + col);
-                glVertexAttribPointer(
-                    8 + col, 3, GL_FLOAT, GL_FALSE, stride,
-                    reinterpret_cast<void*>(first + offsetof(Instance, normal) + col * 12));
-                glVertexAttribDivisor(8 + col, 1);
-            }
-            const auto count = static_cast<GLsizei>(end - i);
-            glDrawElementsInstanced(GL_TRIANGLES, it.mesh->index_count, GL_UNSIGNED_INT, nullptr,
-                                    count);
-            ++stats_.draw_calls;
-            stats_.triangles += it.mesh->index_count / 3 * count;
-            i = end;
+void GlRenderer::use_material(const DrawItem& it) {
+    const bool atlas = it.atlas_slots != 0;
+    if (atlas != using_atlas_) {
+        (atlas ? atlas_program_ : mesh_program_).use();
+        using_atlas_ = atlas;
+    }
+    const MeshUniforms& loc = atlas ? atlas_loc_ : mesh_loc_;
+    const Material& m = *it.material;
+    const glm::vec3 c = linear(glm::vec3(m.color));
+    glUniform4f(loc.color, c.r, c.g, c.b, m.color.a);
+    const glm::vec3 e = linear(m.emissive);
+    glUniform3f(loc.emissive, e.r, e.g, e.b);
+    glUniform1f(loc.specular, std::clamp(m.specular, 0.0f, 4.0f));
+    glUniform1f(loc.shininess, std::clamp(m.shininess, 1.0f, 512.0f));
+    glUniform1i(loc.unlit, m.unlit ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, it.texture);
+    if (atlas) {
+        glUniform1i(loc.atlas_rows, m.atlas_rows);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, it.atlas_slots);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    if (m.double_sided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    }
+    // A mirroring transform turns the winding round; the front stays the front.
+    glFrontFace(it.mirrored ? GL_CW : GL_CCW);
+}
+
+void GlRenderer::draw_items(const std::vector<DrawItem>& items, size_t base) {
+    for (size_t i = 0; i < items.size();) {
+        const DrawItem& it = items[i];
+        // A run of the same mesh in the same material, turned the same way.
+        size_t end = i + 1;
+        while (end < items.size() && items[end].mesh == it.mesh &&
+               items[end].material == it.material && items[end].texture == it.texture &&
+               items[end].mirrored == it.mirrored)
+            ++end;
+        use_material(it);
+        glBindVertexArray(it.mesh->vao);
+        const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        const size_t first = (base + i) * sizeof(Instance);
+        for (int col = 0; col < 4; ++col) {
+            glEnableVertexAttribArray(4 + col);
+            glVertexAttribPointer(
+                4 + col, 4, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>(first + offsetof(Instance, model) + col * 16));
+            glVertexAttribDivisor(4 + col, 1);
         }
-        base += items.size();
-    };
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    draw_items(f.opaque);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    draw_items(f.transparent);
-    glFrontFace(GL_CCW);
-    glBindVertexArray(0);
-
-    submit_particles();
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+        for (int col = 0; col < 3; ++col) {
+            glEnableVertexAttribArray(8 + col);
+            glVertexAttribPointer(
+                8 + col, 3, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>(first + offsetof(Instance, normal) + col * 12));
+            glVertexAttribDivisor(8 + col, 1);
+        }
+        const auto count = static_cast<GLsizei>(end - i);
+        glDrawElementsInstanced(GL_TRIANGLES, it.mesh->index_count, GL_UNSIGNED_INT, nullptr,
+                                count);
+        ++stats_.draw_calls;
+        stats_.triangles += it.mesh->index_count / 3 * count;
+        i = end;
+    }
 }
 
 void GlRenderer::submit_particles() {

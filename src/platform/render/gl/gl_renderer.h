@@ -94,7 +94,15 @@ class GlRenderer {
     struct SceneFrame;
     void prepare_particles(World& world, const glm::mat4& view);
     uint64_t scene_hash() const;
+    // The frame's 3D picture, in phases: the target cleared, what every mesh shares, the
+    // instances' matrices, then the opaque and the transparent runs and the particles.
     void submit_scene();
+    void clear_target();
+    void set_frame_uniforms();
+    void upload_instances();
+    void use_material(const DrawItem& item);
+    // Draws runs of like items; `base` is the first item's place in the instance buffer.
+    void draw_items(const std::vector<DrawItem>& items, size_t base);
     void submit_particles();
 
     bool ready_ = false;
@@ -103,7 +111,13 @@ class GlRenderer {
     GlResources resources_;
     GlOverlay overlay_;
     GlProgram mesh_program_;
+    GlProgram atlas_program_;  // the mesh program for materials that are atlases
     GlProgram sprite_program_;
+    // Where the mesh program takes what changes from one run of items to the next.
+    struct MeshUniforms {
+        int color = -1, emissive = -1, specular = -1, shininess = -1, unlit = -1, atlas_rows = -1;
+    } mesh_loc_, atlas_loc_;
+    bool using_atlas_ = false;  // which of the two mesh programs is in use
     unsigned particle_vao_ = 0, particle_vbo_ = 0;
     unsigned instance_vbo_ = 0;
     std::unique_ptr<SceneFrame> scene_;

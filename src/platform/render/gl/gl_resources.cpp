@@ -13,6 +13,34 @@ namespace {
 // From EXT_texture_filter_anisotropic (core in GL 4.6), not in the 3.3 headers.
 constexpr GLenum kMaxAnisotropy = 0x84FE;
 constexpr GLenum kMaxAnisotropyLimit = 0x84FF;
+// From EXT_texture_compression_s3tc.
+constexpr GLenum kDxt1 = 0x83F0;  // RGB, 4 bits a pixel
+constexpr GLenum kDxt5 = 0x83F3;  // RGBA, 8 bits a pixel
+// Smaller pictures gain too little from compression to be worth its blocks' blur.
+constexpr int kCompressFrom = 64;
+
+// The next level of a mipmap chain: each pixel the mean of the 2 x 2 under it (premultiplied
+// RGBA8, as uploaded).
+std::vector<uint8_t> half_size(const uint8_t* src, int w, int h, int& nw, int& nh) {
+    nw = std::max(1, w / 2);
+    nh = std::max(1, h / 2);
+    std::vector<uint8_t> out(static_cast<size_t>(nw) * nh * 4);
+    for (int y = 0; y < nh; ++y) {
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int x = 0; x < nw; ++x) {
+            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            for (int c = 0; c < 4; ++c) {
+                const unsigned sum = src[(static_cast<size_t>(y0) * w + x0) * 4 + c] +
+                                     src[(static_cast<size_t>(y0) * w + x1) * 4 + c] +
+                                     src[(static_cast<size_t>(y1) * w + x0) * 4 + c] +
+                                     src[(static_cast<size_t>(y1) * w + x1) * 4 + c];
+                out[(static_cast<size_t>(y) * nw + x) * 4 + c] =
+                    static_cast<uint8_t>((sum + 2) / 4);
+            }
+        }
+    }
+    return out;
+}
 
 struct Vertex {
     float position[3];
@@ -29,6 +57,7 @@ GlResources::GlResources() : white_(Texture::white()) {
         glGetFloatv(kMaxAnisotropyLimit, &m);
         max_anisotropy_ = std::max(1.0f, m);
     }
+    s3tc_ = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
 }
 
 GlResources::~GlResources() {
@@ -128,6 +157,7 @@ void GlResources::upload(TextureEntry& e, Texture& t) {
     const size_t need = static_cast<size_t>(t.width()) * t.height() * 4;
     std::vector<uint8_t> fallback;
     const uint8_t* data = t.pixels.data();
+    bool translucent = false;
     // A pixel array cut short by the game would crash the upload; show it white instead.
     if (t.pixels.size() < need) {
         fallback.assign(need, 255);
@@ -135,7 +165,6 @@ void GlResources::upload(TextureEntry& e, Texture& t) {
     } else {
         // Premultiplied on the GPU: filtering and mipmaps then never pull the colour of
         // see-through pixels (black, usually) into the edges of a picture.
-        bool translucent = false;
         for (size_t i = 3; i < need && !translucent; i += 4) translucent = data[i] != 255;
         if (translucent) {
             fallback.assign(data, data + need);
@@ -147,12 +176,20 @@ void GlResources::upload(TextureEntry& e, Texture& t) {
             data = fallback.data();
         }
     }
-    if (e.width == t.width() && e.height == t.height())
+    // The scene's textures are held compressed where the driver can (the driver packs them at
+    // upload): a quarter of the memory, or an eighth for opaque ones. Pictures of the interface,
+    // drawn at their own size, keep every pixel.
+    const bool compress = s3tc_ && t.filter == TextureFilter::Mipmapped &&
+                          t.width() >= kCompressFrom && t.height() >= kCompressFrom &&
+                          t.width() % 4 == 0 && t.height() % 4 == 0;
+    const GLenum format = compress ? (translucent ? kDxt5 : kDxt1) : GL_RGBA8;
+    if (e.width == t.width() && e.height == t.height() && e.format == format)
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE,
                         data);
     else
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, data);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), t.width(), t.height(), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, data);
+    e.format = format;
     e.width = t.width();
     e.height = t.height();
     const GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -170,7 +207,28 @@ void GlResources::upload(TextureEntry& e, Texture& t) {
         case TextureFilter::Mipmapped:
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glGenerateMipmap(GL_TEXTURE_2D);
+            if (!compress) {
+                glGenerateMipmap(GL_TEXTURE_2D);
+                break;
+            }
+            // Made here and packed level by level: the driver would unpack the whole picture
+            // into a float copy to make them from a packed one, which costs more memory at its
+            // peak than packing saves.
+            {
+                std::vector<uint8_t> level;
+                const uint8_t* from = data;
+                int w = t.width(), h = t.height();
+                for (int n = 1; w > 1 || h > 1; ++n) {
+                    int nw = 0, nh = 0;
+                    std::vector<uint8_t> next = half_size(from, w, h, nw, nh);
+                    level.swap(next);
+                    from = level.data();
+                    w = nw;
+                    h = nh;
+                    glTexImage2D(GL_TEXTURE_2D, n, static_cast<GLint>(format), w, h, 0, GL_RGBA,
+                                 GL_UNSIGNED_BYTE, from);
+                }
+            }
             break;
     }
     e.anisotropy = 1.0f;

@@ -45,6 +45,7 @@ class GlResources {
         uint64_t version = 0;
         unsigned name = 0;
         int width = 0, height = 0;
+        unsigned format = 0;  // the GL internal format it is held in
         float anisotropy = 1.0f;
     };
     void upload(MeshEntry& e, const Mesh& m);
@@ -55,6 +56,7 @@ class GlResources {
     std::shared_ptr<Texture> white_;
     float anisotropy_ = 1.0f;
     float max_anisotropy_ = 1.0f;
+    bool s3tc_ = false;  // the driver packs textures into S3TC blocks
 };
 
 }  // namespace plat
