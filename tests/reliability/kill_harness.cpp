@@ -1,7 +1,7 @@
 // kill_harness: SIGKILL the headless game at any moment and check that nothing saved is lost,
 // doubled or made up.
 //
-//   kill_harness --binary ROULETTE [--kills N] [--seed S] [--max-ms M] [--keep]
+//   kill_harness --binary ROULETTE [--kills N] [--seed S] [--max-ms M] [--max-failures F] [--keep]
 //
 // One data folder; child after child plays it through standard input (a random player: bets,
 // undos, repeats, all-ins, spins, results, the shop's purchases and selections, every product of
@@ -34,7 +34,9 @@
 // stamp gives the second the spin began (or the one before); the end moment it saves is learned
 // within those two seconds and held exactly from then on. The welcome offer ends a day after
 // the first start (every child's clock starts at the same moment) until it is bought.
-// Exit status 0 when every kill held, else 1. Prints the figures at the end.
+// After a mismatch the ledger goes on from what the file holds, so each fault counts once; the
+// run stops after F failures (5 by default). Exit status 0 when every kill held, else 1.
+// Prints the figures at the end.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -577,6 +579,46 @@ std::string Differs(const Stored& file, const Save& model, Save* learn = nullptr
     return out.str();
 }
 
+// The model as the file has it, to go on from after a mismatch (so one fault is counted once,
+// not at every kill after it).
+Save FromFile(const Stored& file) {
+    auto row = [&](const std::string& key, const std::string& fallback) {
+        auto it = file.rows.find(key);
+        return it == file.rows.end() ? fallback : it->second;
+    };
+    auto num = [&](const std::string& key, long long fallback) {
+        return Number(row(key, std::to_string(fallback))).value_or(fallback);
+    };
+    Save s;
+    s.coins = num("TotalCoins", 5000);
+    s.wins = num("winCOunt", 0);
+    s.losses = num("loseCount", 0);
+    s.average = num("averageWin", 0);
+    s.highest = num("highestWin", 0);
+    s.last = num("lastWin", 0);
+    s.lastNumbers.clear();
+    for (const auto& w : Words(row("LastNumbers", "5 6 2 7 15 0")))
+        s.lastNumbers.push_back(static_cast<int>(Number(w).value_or(0)));
+    s.lastNumbers.resize(6);
+    for (int k = 0; k < 3; ++k) s.items[k] = ReadOwnership(k, row(kOwnershipKeys[k], "2"));
+    s.golden = num("FreeGoldenSpins", 0);
+    s.spins = num("NumberOfSpins", 0);
+    auto spin = Words(row(rewards::kSpinInPlayKey, ""));
+    if (spin.size() == 4) s.spinInPlay = spin[0] + " " + spin[1] + " " + spin[2];
+    for (const auto& o : Words(row(rewards::kOwedSpinsKey, ""))) s.owed.push_back(o);
+    for (const auto& r : Words(row("SandboxReceipts", "")))
+        s.receipts.push_back(r.substr(r.find(':') + 1));
+    const auto round = Words(row("RoundInPlay", ""));
+    if (round.size() >= 2) {
+        s.roundStake = Number(round[1]).value_or(0);
+        s.roundNumber = static_cast<int>(Number(round[0]).value_or(-1));
+        s.roundPayout = PayoutOf(round, s.roundNumber);
+    }
+    s.dailyEnd = num("DailyTimerMoment", 0);
+    s.offerEnd = num("WelcomeOfferMoment", s.wins > 0 ? 0 : kOfferEnd);
+    return s;
+}
+
 // ---------------------------------------------------------------- the shop's cursor
 
 // Where the shop stands, followed from the lines the harness sends: the shop opens on the
@@ -630,7 +672,7 @@ int main(int argc, char** argv) {
     long kills = 50;
     uint64_t seed = 1;
     bool keep = false;
-    long maxMs = 4000;
+    long maxMs = 4000, maxFailures = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--keep")
@@ -643,12 +685,14 @@ int main(int argc, char** argv) {
             kills = std::atol(argv[++i]);
         else if (flag == "--seed")
             seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (flag == "--max-failures")
+            maxFailures = std::atol(argv[++i]);
         else if (flag == "--max-ms")
             maxMs = std::max(100L, std::atol(argv[++i]));
     }
     if (binary.empty()) {
         std::cerr << "usage: kill_harness --binary ROULETTE [--kills N] [--seed S] [--max-ms M] "
-                     "[--keep]\n";
+                     "[--max-failures F] [--keep]\n";
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
@@ -671,8 +715,11 @@ int main(int argc, char** argv) {
         std::cerr << "kill " << k << ": " << what << "\n";
         ++failures;
     };
-    for (long k = 1; k <= kills && failures < 5; ++k) {
+    long badKills = 0, failuresBefore = 0;  // kills after which anything did not hold
+    for (long k = 1; k <= kills && failures < maxFailures; ++k) {
         ++made;
+        badKills += failures > failuresBefore;
+        failuresBefore = failures;
         // Each child's log and analytics on their own: the game appends to them and rotates
         // them at its size; the harness reads one child's at a time.
         for (const auto& f : fs::directory_iterator(dir)) {
@@ -901,6 +948,7 @@ int main(int argc, char** argv) {
         if (!stored.intact) {
             fail(k, "integrity check: " + stored.check);
             ++damaged;
+            model = FromFile(stored);
             continue;
         }
         // The file is the model after the confirmed moves and perhaps some of the later ones.
@@ -920,8 +968,9 @@ int main(int argc, char** argv) {
                 last += (i == confirmed ? " |" : "") + std::string(" ") + moves[i].kind;
             fail(k, "the file holds" + differs.substr(1) + "; moves" + last);
             ++mismatched;
-            // Go on from what the file holds, as far as the ledger can.
-            candidate = live;
+            // Go on from what the file holds.
+            model = FromFile(stored);
+            continue;
         }
         inFlight += static_cast<long>(at - confirmed);
         for (size_t i = confirmed; i < at; ++i) ++kinds[moves[i].kind];
@@ -932,6 +981,7 @@ int main(int argc, char** argv) {
         resumedSpins += !model.spinInPlay.empty();
         resumedReceipts += static_cast<long>(model.receipts.size());
     }
+    badKills += failures > failuresBefore;
     const double seconds = std::chrono::duration<double>(Clock::now() - begun).count();
     std::cout << "kill_harness: " << made << " kills (" << afterWrite << " right after a write, "
               << aimedAt << " aimed at a kind of move, hit:";
@@ -941,7 +991,7 @@ int main(int argc, char** argv) {
     std::cout << inFlight << " saved after the last dump); left for the next start: "
               << resumedRounds << " rounds, " << resumedSpins << " prize spins, "
               << resumedReceipts << " receipts; " << damaged << " damaged files, " << mismatched
-              << " ledger mismatches, " << seconds << " s\n";
+              << " ledger mismatches (after " << badKills << " kills), " << seconds << " s\n";
     if (!keep)
         fs::remove_all(dir);
     else
