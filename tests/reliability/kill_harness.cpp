@@ -1,25 +1,27 @@
 // kill_harness: SIGKILL the headless game at any moment and check that nothing saved is lost,
 // doubled or made up.
 //
-//   kill_harness --binary ROULETTE [--kills N] [--seed S] [--max-ms M] [--max-failures F] [--keep]
+//   kill_harness --binary ROULETTE [--kills N] [--seed S] [--max-ms M] [--max-failures F]
+//                [--fresh-every K] [--keep]
 //
-// One data folder; child after child plays it through standard input (a random player: bets,
-// undos, repeats, all-ins, spins, results, the shop's purchases and selections, every product of
-// the store, the coin advert, the prize wheels, focus loss) and is killed with SIGKILL: a third
-// of the time at a random moment (up to M ms after its start, 4000 by default), a third right
-// after its N-th write to progress.db (seen through inotify; N up to M / 100), a third aimed at
-// one kind of money move, in turn: killed the moment a dump shows the move done, or at the
-// first to third write after the line that makes it.
+// One data folder (a fresh one every K kills, 100 by default); child after child plays it through
+// standard input (a random player: bets, undos, repeats, all-ins, spins, results, the shop's
+// purchases and selections, every product of the store, the coin advert, the prize wheels, focus
+// loss) and is killed with SIGKILL: a third of the time at a random moment (up to M ms after its
+// start, 4000 by default), a third right after its N-th write to progress.db (seen through inotify;
+// N up to M / 100), a third aimed at one kind of money move, in turn: killed the moment a dump
+// shows the move done, or at the first to third write after the line that makes it.
 //
 // The ledger is the harness's own model of the save, built from what it did and what the game
 // showed and logged (each dump's log lines and analytics, then the rest of the log and the
 // analytics file after the kill), never by reading the save with the game's code. Its moves:
 // a launch (the stake the dump showed leaves the balance; the round is open), a settlement (its
-// number and payout from the log; the statistics), a shop purchase (the item of its analytics
-// event at the cost the shop showed) and selection (the item the harness's own cursor points
-// at), a store purchase (its receipt at the confirmation, its grant from the log: coins, golden
-// spins, a spin owed, the welcome offer's coins and wheel and its end), an advert's reward, a
-// prize spin's start (what paid for it, the draw) and its prize, a focus loss. After each kill:
+// number and payout from the log; the statistics), a shop purchase and a selection (the item
+// the harness's own cursor points at; a purchase at the cost the shop showed, when its analytics
+// event says the shop took it), a store purchase (its receipt at the confirmation, its grant from
+// the log: coins, golden spins, a spin owed, the welcome offer's coins and wheel and its end), an
+// advert's reward, a prize spin's start (what paid for it, the draw) and its prize, a focus loss.
+// After each kill:
 //   - the file passes PRAGMA integrity_check;
 //   - the file equals the model after every move a dump has shown and perhaps some of the moves
 //     after the last dump, in order: balance, statistics (wins, losses, average, highest and
@@ -123,7 +125,7 @@ void Close(Child& c) {
 enum class Wake { Dump, Kill, Gone };
 
 struct KillPlan {
-    std::string aim;  // the kind of move aimed at, "" for none
+    std::string aim;       // the kind of move aimed at, "" for none
     bool atShown = false;  // aimed: killed when a dump shows the move, else at a write after it
     bool afterWrite = false;
     int writes = 0;  // afterWrite: kill at this write
@@ -247,14 +249,14 @@ struct Save {
     std::deque<int> lastNumbers{5, 6, 2, 7, 15, 0};
     std::array<Ownership, 3> items{FirstOwnership(0), FirstOwnership(1), FirstOwnership(2)};
     long long golden = 0, spins = 0;
-    std::string spinInPlay;                       // "kind wheel draw", "" for none
-    std::deque<std::string> owed;                 // "kind:wheel", oldest first
-    std::vector<std::string> receipts;            // products confirmed, not granted
-    std::optional<long long> roundStake;          // a round launched, not settled
-    int roundNumber = -1;                         // its number, once the file has shown it
-    long long roundPayout = -1;                   // and what its saved bet wins on it
-    long long dailyEnd = 0;                       // the free spin's end moment, 0 when ready
-    long long dailyLow = 0, dailyHigh = 0;        // when not yet learned: its bounds
+    std::string spinInPlay;                 // "kind wheel draw", "" for none
+    std::deque<std::string> owed;           // "kind:wheel", oldest first
+    std::vector<std::string> receipts;      // products confirmed, not granted
+    std::optional<long long> roundStake;    // a round launched, not settled
+    int roundNumber = -1;                   // its number, once the file has shown it
+    long long roundPayout = -1;             // and what its saved bet wins on it
+    long long dailyEnd = 0;                 // the free spin's end moment, 0 when ready
+    long long dailyLow = 0, dailyHigh = 0;  // when not yet learned: its bounds
     long long offerEnd = kOfferEnd;
     std::string fault;  // a move that could not have happened as the game did it
 };
@@ -347,9 +349,8 @@ class MoveReader {
                                    return;
                                }
                                if (s.roundNumber >= 0 && s.roundNumber != n)
-                                   s.fault = "the round saved on " +
-                                             std::to_string(s.roundNumber) + " is settled with " +
-                                             std::to_string(n);
+                                   s.fault = "the round saved on " + std::to_string(s.roundNumber) +
+                                             " is settled with " + std::to_string(n);
                                if (s.roundPayout >= 0 && s.roundPayout != coins)
                                    s.fault = "the round's saved bet wins " +
                                              std::to_string(s.roundPayout) + ", it paid " +
@@ -387,8 +388,8 @@ class MoveReader {
                                    s.fault = "a prize spin nothing paid for";
                                }
                                if (!s.spinInPlay.empty()) s.fault = "a spin over a spin in play";
-                               s.spinInPlay = kind + " " + std::to_string(wheel) + " " +
-                                              std::to_string(r);
+                               s.spinInPlay =
+                                   kind + " " + std::to_string(wheel) + " " + std::to_string(r);
                                ++s.spins;
                            }});
             tappedWheel = -1;
@@ -431,8 +432,7 @@ class MoveReader {
             if (kind == "coins")
                 out.push_back({"advert coins", [](Save& s) { s.coins += kAdvertCoins; }});
             else
-                out.push_back(
-                    {"advert spin", [](Save& s) { s.owed.push_back("advert:0"); }});
+                out.push_back({"advert spin", [](Save& s) { s.owed.push_back("advert:0"); }});
         }
     }
 
@@ -648,10 +648,10 @@ long long Digits(const std::string& text) {
 }
 
 // The kinds of move a third of the kills aim at, in turn.
-const char* const kAims[] = {"launch",       "settlement",  "shop purchase",    "shop selection",
-                             "store coins",  "store spins", "welcome offer",    "advert coins",
-                             "advert spin",  "prize spin start", "prize",       "focus loss",
-                             "store receipt"};
+// (And the welcome offer, until it is bought.)
+const char* const kAims[] = {"launch",           "settlement",  "shop purchase", "shop selection",
+                             "store coins",      "store spins", "advert coins",  "advert spin",
+                             "prize spin start", "prize",       "focus loss",    "store receipt"};
 constexpr size_t kAimCount = sizeof kAims / sizeof kAims[0];
 
 // Lines of the game's log file from `from` on, without their time stamps.
@@ -672,7 +672,7 @@ int main(int argc, char** argv) {
     long kills = 50;
     uint64_t seed = 1;
     bool keep = false;
-    long maxMs = 4000, maxFailures = 5;
+    long maxMs = 4000, maxFailures = 5, freshEvery = 100;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--keep")
@@ -685,6 +685,8 @@ int main(int argc, char** argv) {
             kills = std::atol(argv[++i]);
         else if (flag == "--seed")
             seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (flag == "--fresh-every")
+            freshEvery = std::max(1L, std::atol(argv[++i]));
         else if (flag == "--max-failures")
             maxFailures = std::atol(argv[++i]);
         else if (flag == "--max-ms")
@@ -692,7 +694,7 @@ int main(int argc, char** argv) {
     }
     if (binary.empty()) {
         std::cerr << "usage: kill_harness --binary ROULETTE [--kills N] [--seed S] [--max-ms M] "
-                     "[--max-failures F] [--keep]\n";
+                     "[--max-failures F] [--fresh-every K] [--keep]\n";
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
@@ -707,19 +709,26 @@ int main(int argc, char** argv) {
     std::mt19937_64 random(seed);
     Save model;  // what the file holds, by the ledger
     long failures = 0, afterWrite = 0, rounds = 0, damaged = 0, mismatched = 0, made = 0;
-    long movesChecked = 0, inFlight = 0, aimed = 0, aimedAt = 0, resumedRounds = 0, resumedSpins = 0,
-         resumedReceipts = 0;
+    long movesChecked = 0, inFlight = 0, aimed = 0, aimedAt = 0, resumedRounds = 0,
+         resumedSpins = 0, resumedReceipts = 0;
     std::map<std::string, long> kinds, aimedHit;  // moves by kind; aimed kills that hit
     const auto begun = Clock::now();
     auto fail = [&](long k, const std::string& what) {
         std::cerr << "kill " << k << ": " << what << "\n";
         ++failures;
     };
-    long badKills = 0, failuresBefore = 0;  // kills after which anything did not hold
+    long badKills = 0, failuresBefore = 0, folders = 1;  // kills after which anything did not hold
     for (long k = 1; k <= kills && failures < maxFailures; ++k) {
         ++made;
         badKills += failures > failuresBefore;
         failuresBefore = failures;
+        // A fresh data folder now and then: what is sold once (the welcome offer, each shop
+        // item, the first timed spin) is sold again.
+        if (k > 1 && (k - 1) % freshEvery == 0) {
+            for (const auto& f : fs::directory_iterator(dir)) fs::remove_all(f.path());
+            model = Save();
+            ++folders;
+        }
         // Each child's log and analytics on their own: the game appends to them and rotates
         // them at its size; the harness reads one child's at a time.
         for (const auto& f : fs::directory_iterator(dir)) {
@@ -732,14 +741,12 @@ int main(int argc, char** argv) {
         player.set_every_move(true);
         KillPlan plan;
         if (random() % 3 == 0) {
-            // The welcome offer is sold once.
-            if (model.offerEnd == 0 && kAims[aimed % kAimCount] == std::string("welcome offer"))
-                ++aimed;
-            plan.aim = kAims[aimed % kAimCount];
+            // The welcome offer is sold once: the aimed kills go for it until it is bought.
+            plan.aim = model.offerEnd != 0 ? "welcome offer" : kAims[aimed++ % kAimCount];
+            player.set_buys_offer(plan.aim == "welcome offer");
             plan.atShown = random() % 2 == 0;
             player.set_errands(8.0);
             player.set_watch_rounds(plan.aim == "settlement" || plan.aim == "launch");
-            ++aimed;
             ++aimedAt;
         } else {
             plan.afterWrite = random() % 2 == 0;
@@ -755,7 +762,7 @@ int main(int argc, char** argv) {
         ShopCursor cursor;
         std::vector<Move> moves;
         size_t confirmed = 0, logLinesSeen = 0;
-        long shopSeen = 0, pausedSeen = 0, pausedBeforeTimed = -1;
+        long pausedSeen = 0, pausedBeforeTimed = -1;
         long long lastCost = 0;
         std::string lastProduct, lastAdvert;
         std::vector<Move> sentMoves;  // moves the last lines sent make, before the game shows them
@@ -775,8 +782,8 @@ int main(int argc, char** argv) {
                 ++logLinesSeen;
                 const std::string confirm = "sandbox store: confirm the purchase of '";
                 if (text.starts_with(confirm))
-                    lastProduct = text.substr(confirm.size(), text.find('\'', confirm.size()) -
-                                                                  confirm.size());
+                    lastProduct = text.substr(confirm.size(),
+                                              text.find('\'', confirm.size()) - confirm.size());
                 reader.Line(text, moves);
             }
             // A spin the game did not take (no stake, or not at the table) is no launch.
@@ -784,28 +791,18 @@ int main(int argc, char** argv) {
                 for (size_t i = moves.size(); i-- > confirmed;)
                     if (moves[i].kind == "launch") moves.erase(moves.begin() + i);
             spinSent = false;
+            // A purchase the shop took sends its event; one it refused (too few coins) none.
+            long bought = 0;
             for (const auto& e : dump["analytics"]) {
                 if (e["name"] == "SessionPaused") ++pausedSeen;
-                if (e["name"] != "ItemBought") continue;
-                ++shopSeen;
-                for (int kind = 0; kind < 3; ++kind) {
-                    static const char* kParams[3] = {"Roullette", "Turret", "Table"};
-                    if (!e["params"].contains(kParams[kind])) continue;
-                    const int item = e["params"][kParams[kind]].get<int>();
-                    const long long cost = lastCost;
-                    moves.push_back({"shop purchase", [kind, item, cost](Save& s) {
-                                         if (item < 0 ||
-                                             item >= static_cast<int>(kItems[kind])) {
-                                             s.fault = "a purchase of no item";
-                                             return;
-                                         }
-                                         if (s.items[kind].owned[item])
-                                             s.fault = "a purchase of an item owned";
-                                         s.coins -= cost;
-                                         s.items[kind].owned[item] = true;
-                                         s.items[kind].selected = item;
-                                     }});
-                }
+                if (e["name"] == "ItemBought") ++bought;
+            }
+            for (size_t i = moves.size(); i-- > confirmed;)
+                if (moves[i].kind == "shop purchase" && bought-- <= 0)
+                    moves.erase(moves.begin() + static_cast<long>(i));
+            if (bought > 0) {
+                fail(k, "the shop sold an item no tap bought");
+                ++mismatched;
             }
             bool hit = false;
             for (; confirmed < moves.size(); ++confirmed) {
@@ -823,7 +820,8 @@ int main(int argc, char** argv) {
             const long long want = live.coins + live.roundStake.value_or(0);
             if (shown != want) {
                 fail(k, "the game shows " + std::to_string(shown) + ", the ledger " +
-                            std::to_string(want) + " (in state " + dump["state"].get<std::string>() +
+                            std::to_string(want) + " (in state " +
+                            dump["state"].get<std::string>() +
                             (moves.empty() ? "" : ", after " + moves.back().kind) + ")");
                 ++mismatched;
                 break;
@@ -850,7 +848,8 @@ int main(int argc, char** argv) {
                 cursor.Line(line, live);
                 if (line.starts_with("tap LuckySpin(")) {
                     reader.tappedWheel = line[14] - '0';
-                    if (reader.tappedWheel == 0 && live.dailyEnd == 0) pausedBeforeTimed = pausedSeen;
+                    if (reader.tappedWheel == 0 && live.dailyEnd == 0)
+                        pausedBeforeTimed = pausedSeen;
                     if (reader.tappedWheel == 0 && live.dailyEnd != 0) lastAdvert = "spin";
                 }
                 if (line == "tap ShowRewardedAd(1)") lastAdvert = "coins";
@@ -859,13 +858,23 @@ int main(int argc, char** argv) {
                     makes = "advert " + lastAdvert;
                 }
                 if (line == "tap Spin") makes = "launch";
-                if (line == "tap buyButton") makes = "shop purchase";
+                if (line == "tap buyButton") {
+                    makes = "shop purchase";
+                    const int kind = cursor.kind, item = cursor.looked[cursor.kind];
+                    const long long cost = lastCost;
+                    sentMoves.push_back({"shop purchase", [kind, item, cost](Save& s) {
+                                             if (s.items[kind].owned[item])
+                                                 s.fault = "a purchase of an item owned";
+                                             s.coins -= cost;
+                                             s.items[kind].owned[item] = true;
+                                             s.items[kind].selected = item;
+                                         }});
+                }
                 if (line == "store confirm") {
                     makes = "store receipt";
                     const std::string product = lastProduct;
-                    sentMoves.push_back({"store receipt", [product](Save& s) {
-                                             s.receipts.push_back(product);
-                                         }});
+                    sentMoves.push_back(
+                        {"store receipt", [product](Save& s) { s.receipts.push_back(product); }});
                 }
                 if (line == "tap selectButton") {
                     makes = "shop selection";
@@ -907,14 +916,13 @@ int main(int argc, char** argv) {
         while (read(watch, drain, sizeof drain) > 0) {
         }
 
-        // The moves after the last dump: the lines sent (their own moves first), the rest of
-        // the log, and a shop purchase the analytics file holds beyond those the dumps showed.
-        // The analytics file also stamps the focus loss that followed a timed spin.
+        // The moves after the last dump: the lines sent (their own moves first), then the rest
+        // of the log. The analytics file stamps the focus loss that followed a timed spin.
         {
             const auto lines = LogLines(log);
             for (size_t i = logLinesSeen; i < lines.size(); ++i) reader.Line(lines[i], moves);
             std::ifstream ev(events);
-            long shops = 0, paused = 0;
+            long paused = 0;
             for (std::string line; std::getline(ev, line);) {
                 const auto e = nlohmann::json::parse(line, nullptr, false);
                 if (e.is_discarded()) continue;
@@ -923,21 +931,6 @@ int main(int argc, char** argv) {
                     const long long t = e["time"].get<long long>();
                     *reader.timedBounds = {t - 1, t};
                 }
-                if (e["name"] == "ItemBought" && ++shops > shopSeen)
-                    for (int kind = 0; kind < 3; ++kind) {
-                        static const char* kParams[3] = {"Roullette", "Turret", "Table"};
-                        if (!e["params"].contains(kParams[kind])) continue;
-                        const int item = e["params"][kParams[kind]].get<int>();
-                        const long long cost = lastCost;
-                        moves.push_back({"shop purchase", [kind, item, cost](Save& s) {
-                                             if (item < 0 ||
-                                                 item >= static_cast<int>(kItems[kind]))
-                                                 return;
-                                             s.coins -= cost;
-                                             s.items[kind].owned[item] = true;
-                                             s.items[kind].selected = item;
-                                         }});
-                    }
             }
         }
         if (live.dailyEnd < 0) {
@@ -983,15 +976,17 @@ int main(int argc, char** argv) {
     }
     badKills += failures > failuresBefore;
     const double seconds = std::chrono::duration<double>(Clock::now() - begun).count();
-    std::cout << "kill_harness: " << made << " kills (" << afterWrite << " right after a write, "
-              << aimedAt << " aimed at a kind of move, hit:";
+    std::cout << "kill_harness: " << made << " kills on " << folders << " data folders ("
+              << afterWrite << " right after a write, " << aimedAt
+              << " aimed at a kind of move, hit:";
     for (const auto& [kind, n] : aimedHit) std::cout << " " << kind << " " << n << ",";
     std::cout << "), " << rounds << " rounds, " << movesChecked << " moves (";
     for (const auto& [kind, n] : kinds) std::cout << kind << " " << n << ", ";
-    std::cout << inFlight << " saved after the last dump); left for the next start: "
-              << resumedRounds << " rounds, " << resumedSpins << " prize spins, "
-              << resumedReceipts << " receipts; " << damaged << " damaged files, " << mismatched
-              << " ledger mismatches (after " << badKills << " kills), " << seconds << " s\n";
+    std::cout << inFlight
+              << " saved after the last dump); left for the next start: " << resumedRounds
+              << " rounds, " << resumedSpins << " prize spins, " << resumedReceipts << " receipts; "
+              << damaged << " damaged files, " << mismatched << " ledger mismatches (after "
+              << badKills << " kills), " << seconds << " s\n";
     if (!keep)
         fs::remove_all(dir);
     else

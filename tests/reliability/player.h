@@ -6,8 +6,8 @@
 // three, paid through the sandbox store or an advert when it asks) or the store (a coin pack).
 // Dialogs that come up (the privacy notice, the rate-us prompt) are answered. With every move
 // on (the kill harness) it also selects owned items, buys every kind of product (coins, the
-// welcome offer, golden and single spins), watches the coin advert and loses the focus now and
-// then.
+// welcome offer when asked to, golden and single spins), watches the coin advert and loses the
+// focus now and then.
 
 #include <cstdint>
 #include <random>
@@ -109,6 +109,8 @@ class Player {
     void set_watch_rounds(bool watch) { watchRounds_ = watch; }
     // Every kind of move: selections, every product of the store, the coin advert, focus loss.
     void set_every_move(bool every) { everyMove_ = every; }
+    // Whether it buys the welcome offer (sold once) when the store shows it.
+    void set_buys_offer(bool buys) { buysOffer_ = buys; }
     // Whether the free wheel's timed spin is ready: its spin is followed at once by a focus
     // loss, so the moment it started is stamped in the analytics.
     void set_free_spin_ready(bool ready) { freeSpinReady_ = ready; }
@@ -147,7 +149,7 @@ class Player {
                 static const char* kOthers[] = {"BuyWelcomeOffer", "Buy5FreeSpins",
                                                 "BuyLuckySpin(1)", "BuyLuckySpin(2)",
                                                 "ShowRewardedAd(1)"};
-                if (o.shown.count("BuyWelcomeOffer") && Chance(0.3))
+                if (o.shown.count("BuyWelcomeOffer") && buysOffer_ && Chance(0.5))
                     button = "BuyWelcomeOffer";
                 else if (Chance(0.6))
                     button = kOthers[1 + Pick(4)];
@@ -170,7 +172,7 @@ class Player {
     bool shops_ = true;
     double errands_ = 1.0;
     bool watchRounds_ = false;
-    bool everyMove_ = false, freeSpinReady_ = false;
+    bool everyMove_ = false, freeSpinReady_ = false, buysOffer_ = false;
     int shopSteps_ = 0;
     bool spun_ = false, bought_ = false;
     int lastWheel_ = 0;
