@@ -4,7 +4,10 @@
 // of every chip, undos, clears, repeats and the odd all-in, a spin, the result, the next round;
 // between rounds now and then the shop (browse, buy), the prize wheels (a spin of one of the
 // three, paid through the sandbox store or an advert when it asks) or the store (a coin pack).
-// Dialogs that come up (the privacy notice, the rate-us prompt) are answered.
+// Dialogs that come up (the privacy notice, the rate-us prompt) are answered. With every move
+// on (the kill harness) it also selects owned items, buys every kind of product (coins, the
+// welcome offer when asked to, golden and single spins), watches the coin advert and loses the
+// focus now and then.
 
 #include <cstdint>
 #include <random>
@@ -58,6 +61,11 @@ class Player {
                 bought_ = false;
                 return {"tap OpenInApp", "wait 0.5"};
             }
+            if (everyMove_ && r < 0.09 * e && o.shown.count("welcomeOfferScreen")) {
+                bought_ = false;
+                return {"tap welcomeOfferScreen", "wait 0.5"};
+            }
+            if (everyMove_ && r < 0.1 * e) return {"focus lost", "focus gained", "wait 0.2"};
         }
         if (betPlaced_) {
             betPlaced_ = false;
@@ -99,6 +107,13 @@ class Player {
     // Watches a round in short waits (a dump between the settlement and the result) instead of
     // waiting for its end.
     void set_watch_rounds(bool watch) { watchRounds_ = watch; }
+    // Every kind of move: selections, every product of the store, the coin advert, focus loss.
+    void set_every_move(bool every) { everyMove_ = every; }
+    // Whether it buys the welcome offer (sold once) when the store shows it.
+    void set_buys_offer(bool buys) { buysOffer_ = buys; }
+    // Whether the free wheel's timed spin is ready: its spin is followed at once by a focus
+    // loss, so the moment it started is stamped in the analytics.
+    void set_free_spin_ready(bool ready) { freeSpinReady_ = ready; }
 
     bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
@@ -107,6 +122,8 @@ class Player {
     std::vector<std::string> Shop(const Observation& o) {
         if (shopSteps_-- > 0) {
             if (o.shown.count("buyButton") && Chance(0.5)) return {"tap buyButton", "wait 0.5"};
+            if (everyMove_ && o.shown.count("selectButton") && Chance(0.6))
+                return {"tap selectButton", "wait 0.5"};
             static const char* kTabs[] = {"ToWheel", "ToTurret", "ToTable"};
             if (Chance(0.3)) return {std::string("tap ") + kTabs[Pick(3)], "wait 0.5"};
             if (o.shown.count("NextItemCasino")) return {"tap NextItemCasino", "wait 0.5"};
@@ -118,6 +135,8 @@ class Player {
             spun_ = true;
             lastWheel_ = Pick(3);
             const std::string button = "LuckySpin(" + std::to_string(lastWheel_) + ")";
+            if (o.shown.count(button) && everyMove_ && lastWheel_ == 0 && freeSpinReady_)
+                return {"tap " + button, "focus lost", "focus gained", "wait 0.5"};
             if (o.shown.count(button)) return {"tap " + button, "wait 0.5"};
         }
         return {"wait 6", "tap CloseLuckySpin", "wait 1"};
@@ -125,7 +144,16 @@ class Player {
     std::vector<std::string> Store(const Observation& o) {
         if (!bought_) {
             bought_ = true;
-            const std::string button = "BuyCoins(" + std::to_string(1 + Pick(4)) + ")";
+            std::string button = "BuyCoins(" + std::to_string(1 + Pick(4)) + ")";
+            if (everyMove_) {
+                static const char* kOthers[] = {"BuyWelcomeOffer", "Buy5FreeSpins",
+                                                "BuyLuckySpin(1)", "BuyLuckySpin(2)",
+                                                "ShowRewardedAd(1)"};
+                if (o.shown.count("BuyWelcomeOffer") && buysOffer_ && Chance(0.5))
+                    button = "BuyWelcomeOffer";
+                else if (Chance(0.6))
+                    button = kOthers[1 + Pick(4)];
+            }
             if (o.shown.count(button)) return {"tap " + button, "wait 0.5"};
         }
         return {"wait 4", "tap CloseInApp", "wait 0.5"};
@@ -144,6 +172,7 @@ class Player {
     bool shops_ = true;
     double errands_ = 1.0;
     bool watchRounds_ = false;
+    bool everyMove_ = false, freeSpinReady_ = false, buysOffer_ = false;
     int shopSteps_ = 0;
     bool spun_ = false, bought_ = false;
     int lastWheel_ = 0;
