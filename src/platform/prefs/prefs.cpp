@@ -601,6 +601,7 @@ struct Prefs::Writer {
     std::mutex db;                 // the connection, between this thread and flush()
     Changes queued;                // changes waiting for a held file
     bool busy = false;             // a batch of `queued` is being written
+    bool copying = false;          // the last good copy is being written
     std::optional<Values> backup;  // a copy to write once `queued` has landed
     std::string problem;           // as save_problem()
     bool stop = false;
@@ -627,7 +628,8 @@ bool Prefs::wait_written(double seconds) {
     if (!writer_) return true;
     std::unique_lock lock(writer_->mutex);
     return writer_->wake.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
-        return writer_->queued.empty() && !writer_->busy && !writer_->backup;
+        return writer_->queued.empty() && !writer_->busy && !writer_->backup &&
+               !writer_->copying;
     });
 }
 
@@ -688,9 +690,11 @@ void Prefs::writer_loop() {
         if (w.backup) {
             Values copy = std::move(*w.backup);
             w.backup.reset();
+            w.copying = true;
             lock.unlock();
             write_backup(copy);
             lock.lock();
+            w.copying = false;
             w.wake.notify_all();
             continue;
         }

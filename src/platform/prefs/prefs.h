@@ -72,8 +72,8 @@ class Prefs {
     // What a damaged file gave back at the start, and from where, in a sentence for the player;
     // "" when nothing was damaged, and after the first call.
     std::string take_recovery_note();
-    // Waits until changes handed to the background writer are in the file; false when
-    // `seconds` pass first.
+    // Waits until changes handed to the background writer are in the file and the last good
+    // copy is written; false when `seconds` pass first.
     bool wait_written(double seconds);
     // The last good copy kept beside a file.
     static std::string backup_path(const std::string& path) { return path + ".last-good"; }
