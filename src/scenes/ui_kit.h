@@ -49,6 +49,8 @@ inline constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec4 kWin{0.55f, 0.95f, 0.50f, 1.0f};
 inline constexpr glm::vec4 kLose{1.0f, 0.45f, 0.40f, 1.0f};
 inline constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.6f};
+// Text on the gold buttons and on the light cards.
+inline constexpr glm::vec4 kDarkInk{0.22f, 0.13f, 0.03f, 1.0f};
 }  // namespace palette
 
 // A bare interface element (a RectTransform), shown. The reference lives as long as the scene.

@@ -12,7 +12,6 @@
 namespace scenes::screens {
 namespace {
 
-constexpr glm::vec4 kDarkInk{0.22f, 0.13f, 0.03f, 1.0f};
 constexpr float kAwayUp = 180.0f;
 
 // A row of the dialog: a caption, and a button that steps its value shown on it.
@@ -94,7 +93,8 @@ void BuildAutoplay(SceneContext& ctx) {
                                            {24.0f, palette::kLose, true});
     ButtonElement(s, Call("AutoplayStart"), p, {{0, -306}, {380, 96}},
                   art::BoxSprite(art::Look::GoldButton, {380, 96}),
-                  [autoplay] { autoplay->AutoplayStart(); }, "START", {36.0f, kDarkInk, true});
+                  [autoplay] { autoplay->AutoplayStart(); }, "START",
+                  {36.0f, palette::kDarkInk, true});
 }
 
 }  // namespace scenes::screens

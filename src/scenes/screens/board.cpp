@@ -25,7 +25,6 @@ constexpr glm::vec4 kRed{0.80f, 0.16f, 0.14f, 1.0f};
 constexpr glm::vec4 kGreen{0.10f, 0.58f, 0.30f, 1.0f};
 constexpr glm::vec4 kBlack{0.08f, 0.08f, 0.08f, 1.0f};
 constexpr glm::vec4 kBronze{0.62f, 0.45f, 0.22f, 1.0f};
-constexpr glm::vec4 kDarkInk{0.22f, 0.13f, 0.03f, 1.0f};
 
 glm::vec4 PocketColour(int n) {
     return n == 0 ? kGreen : table::IsRed(n) ? kRed : kBlack;
@@ -97,7 +96,7 @@ void BuildBoard(SceneContext& ctx) {
     if (plat::Object* stats = ctx.ui.statsWindow)
         ButtonElement(s, Call("OpenBoard"), stats, {{34, -34}, {210, 76}, kTopLeft, kTopLeft},
                       art::BoxSprite(art::Look::GoldButton, {210, 76}),
-                      [board] { board->OpenBoard(); }, "BOARD", {30.0f, kDarkInk, true});
+                      [board] { board->OpenBoard(); }, "BOARD", {30.0f, palette::kDarkInk, true});
 
     Dialog d = MakeDialog(s, ctx.canvas, "boardAnimator", "StatisticsBoardScreen", kBoardSize);
     board->boardAnimator = d.animator;

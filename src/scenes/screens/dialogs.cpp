@@ -10,11 +10,6 @@
 #include "shell/ui_controller.h"
 
 namespace scenes::screens {
-namespace {
-
-constexpr glm::vec4 kDarkInk{0.22f, 0.13f, 0.03f, 1.0f};
-
-}  // namespace
 
 void BuildDialogs(SceneContext& ctx) {
     plat::Scene& s = ctx.scene;
@@ -35,7 +30,7 @@ void BuildDialogs(SceneContext& ctx) {
         auto quit = ctx.quitGame;
         ButtonElement(s, Call("QuitGame"), d.panel, {{180, -105}, {300, 96}},
                       art::BoxSprite(art::Look::GoldButton, {300, 96}), [quit] { quit(); }, "LEAVE",
-                      {34.0f, kDarkInk, true});
+                      {34.0f, palette::kDarkInk, true});
     }
 
     // After a few wins: a word for the store page.
@@ -54,7 +49,7 @@ void BuildDialogs(SceneContext& ctx) {
                       "NOT NOW", {32.0f, palette::kCream, true});
         ButtonElement(s, Call("RateUs"), d.panel, {{190, -140}, {320, 96}},
                       art::BoxSprite(art::Look::GoldButton, {320, 96}), [ui] { ui->RateUs(); },
-                      "RATE US", {32.0f, kDarkInk, true});
+                      "RATE US", {32.0f, palette::kDarkInk, true});
     }
 
     // The privacy notice of a first start: a small dialog that asks before the first bet. Its
@@ -85,7 +80,8 @@ void BuildDialogs(SceneContext& ctx) {
                       {28.0f, palette::kCream, true});
         ButtonElement(s, Call("AgreePrivacyPolicy"), &panel, {{200, -115}, {340, 96}},
                       art::BoxSprite(art::Look::GoldButton, {340, 96}),
-                      [ui] { ui->AgreePrivacyPolicy(); }, "I AGREE", {32.0f, kDarkInk, true});
+                      [ui] { ui->AgreePrivacyPolicy(); }, "I AGREE",
+                      {32.0f, palette::kDarkInk, true});
     }
 }
 

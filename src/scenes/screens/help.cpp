@@ -16,7 +16,6 @@ constexpr glm::vec2 kHelpSize{1760, 1000};
 constexpr float kColumnWidth = 800.0f;
 constexpr float kLeftX = -440.0f;
 constexpr float kRightX = 440.0f;
-constexpr glm::vec4 kDarkInk{0.22f, 0.13f, 0.03f, 1.0f};
 
 void Heading(plat::Scene& s, plat::Object* p, float x, float y, const std::string& text) {
     LabelElement(s, "Heading", p, {{x, y}, {kColumnWidth, 40}}, text,
@@ -40,7 +39,7 @@ void BuildHelp(SceneContext& ctx) {
     if (plat::Object* settings = s.find("SettingsPanel"))
         ButtonElement(s, Call("OpenHelp"), settings, {{34, -34}, {170, 76}, kTopLeft, kTopLeft},
                       art::BoxSprite(art::Look::GoldButton, {170, 76}),
-                      [help] { help->OpenHelp(); }, "HELP", {30.0f, kDarkInk, true});
+                      [help] { help->OpenHelp(); }, "HELP", {30.0f, palette::kDarkInk, true});
 
     Dialog d = MakeDialog(s, ctx.canvas, "helpAnimator", "HelpScreen", kHelpSize);
     help->helpAnimator = d.animator;

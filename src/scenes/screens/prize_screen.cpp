@@ -25,7 +25,6 @@
 namespace scenes::screens {
 namespace {
 
-constexpr glm::vec4 kDarkInk{0.22f, 0.13f, 0.03f, 1.0f};
 constexpr glm::vec4 kScreenShade{0.02f, 0.01f, 0.01f, 0.86f};
 
 // The wheels' list: spacing of the wheels and their size (canvas units).
@@ -77,7 +76,7 @@ plat::Object& BuildWheel(SceneContext& ctx, plat::Object* panel, int i) {
         ButtonElement(s, Call("LuckySpin", i), &item, {{0, -320}, buttonSize},
                       art::BoxSprite(look, buttonSize), [wheels, i] { wheels->LuckySpin(i); });
     plat::Object& b = spin.object();
-    const glm::vec4 ink = i == 0 ? palette::kCream : kDarkInk;
+    const glm::vec4 ink = i == 0 ? palette::kCream : palette::kDarkInk;
     if (i == 0) {
         wheels->spinText = &LabelElement(s, "spinText", &b, {{0, 2}, buttonSize}, "SPIN",
                                          {50.0f, palette::kCream, true});
@@ -365,7 +364,7 @@ void BuildLuckySpinButton(SceneContext& ctx, Overlay& overlay) {
                      art::BoxSprite(art::Look::GoldButton, {190, 42}));
     ready.raycast_target = false;
     LabelElement(s, "Caption", &ready.object(), {{0, 1}, {190, 42}}, "FREE SPIN!",
-                 {24.0f, kDarkInk, true});
+                 {24.0f, palette::kDarkInk, true});
     plat::Object& motion = s.create("IconSpin", &ready.object());
     motion.add<LuckySpinButtonRotation>().rect = icon->get<plat::RectTransform>();
     ready.object().add<RestWhenIdle>().target = &motion;

@@ -18,7 +18,6 @@
 namespace scenes::screens {
 namespace {
 
-constexpr glm::vec4 kDarkInk{0.22f, 0.13f, 0.03f, 1.0f};
 constexpr glm::vec4 kShortRed{1.0f, 0.32f, 0.28f, 1.0f};
 
 // The tabs stand where the highlight bar's slides end (canvas units from the centre).
@@ -146,10 +145,11 @@ void BuildShop(SceneContext& ctx, Overlay& overlay) {
     overlay.screens.push_back({&root, &panel, panelAt, UIController::kToCasino});
     const glm::vec2 buttonSize{300, 84};
     const glm::vec2 buttonAt{235, -44};
-    shop->buyButton = &ButtonElement(s, "buyButton", &panel, {buttonAt, buttonSize},
-                                     art::BoxSprite(art::Look::GoldButton, buttonSize),
-                                     [shop] { shop->BuyItem(); }, "BUY", {38.0f, kDarkInk, true})
-                           .object();
+    shop->buyButton =
+        &ButtonElement(s, "buyButton", &panel, {buttonAt, buttonSize},
+                       art::BoxSprite(art::Look::GoldButton, buttonSize),
+                       [shop] { shop->BuyItem(); }, "BUY", {38.0f, palette::kDarkInk, true})
+             .object();
     shop->selectButton =
         &ButtonElement(s, "selectButton", &panel, {buttonAt, buttonSize},
                        art::BoxSprite(art::Look::DarkButton, buttonSize),

@@ -17,7 +17,6 @@
 namespace scenes::screens {
 namespace {
 
-constexpr glm::vec4 kDarkInk{0.22f, 0.13f, 0.03f, 1.0f};
 constexpr glm::vec4 kSilver{0.82f, 0.84f, 0.88f, 1.0f};
 // Seconds the thank-you popup stays before it fades.
 constexpr float kThankYouSeconds = 2.4f;
@@ -80,7 +79,7 @@ plat::Label& ProductCard(plat::Scene& s, const std::string& name, plat::Object* 
                                      art::BoxSprite(art::Look::GoldButton, {230, 64}));
     pill.raycast_target = false;
     return LabelElement(s, priceName, &pill.object(), {{0, 0}, {220, 60}}, "",
-                        {32.0f, kDarkInk, true});
+                        {32.0f, palette::kDarkInk, true});
 }
 
 // The store dialog's animator: hidden, in, out, and the thank-you popup over the open dialog
@@ -245,7 +244,7 @@ void BuildPurchaseConfirmation(SceneContext& ctx) {
                   "CANCEL", {34.0f, palette::kCream, true});
     ButtonElement(s, Call("Confirm"), d.panel, {{200, -160}, {320, 96}},
                   art::BoxSprite(art::Look::GoldButton, {320, 96}), [answer] { answer->Confirm(); },
-                  "CONFIRM", {34.0f, kDarkInk, true});
+                  "CONFIRM", {34.0f, palette::kDarkInk, true});
 }
 
 void BuildAdvert(SceneContext& ctx) {
