@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/session.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/openal/openal_audio.h"
 #include "platform/device/data_dir.h"
 #include "platform/render/gl/gl_renderer.h"
@@ -75,14 +76,14 @@ struct Presented {
     }
 };
 
-// Where painted pictures are kept between runs: $XDG_CACHE_HOME/roulette/pictures, else
-// ~/.cache/roulette/pictures; empty (no cache) when neither is set. A relative XDG_CACHE_HOME
-// is invalid by the base-directory rules and is ignored.
-std::filesystem::path PictureCacheFolder() {
+// Where painted pictures and made sounds are kept between runs: $XDG_CACHE_HOME/roulette, else
+// ~/.cache/roulette; empty (no cache) when neither is set. A relative XDG_CACHE_HOME is invalid
+// by the base-directory rules and is ignored.
+std::filesystem::path CacheFolder() {
     const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "roulette" / "pictures";
+    if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "roulette";
     const char* home = std::getenv("HOME");
-    if (home && *home) return std::filesystem::path(home) / ".cache" / "roulette" / "pictures";
+    if (home && *home) return std::filesystem::path(home) / ".cache" / "roulette";
     return {};
 }
 
@@ -198,10 +199,14 @@ void WindowGame::tune_allocator() {
 }
 
 void WindowGame::start_makers() {
-    // Pictures are painted once and kept: what paints them is this program and its fonts.
+    // Pictures are painted once and kept, and so are sounds: what makes them is this program
+    // and its fonts.
     std::vector<std::string> makers = plat::Font::files();
     makers.insert(makers.begin(), "/proc/self/exe");
-    plat::use_picture_cache(PictureCacheFolder(), plat::sum_of_files(makers));
+    const uint64_t maker = plat::sum_of_files(makers);
+    const std::filesystem::path cache = CacheFolder();
+    plat::use_picture_cache(cache.empty() ? cache : cache / "pictures", maker);
+    plat::use_sound_cache(cache.empty() ? cache : cache / "sounds", maker);
     // The sounds take the longest to make and need nothing else: they start first, so the
     // music is ready (or nearly) when the scene wakes and starts it.
     sounds_ = std::jthread([] { scenes::sounds::MakeAll(); });

@@ -2,9 +2,57 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <string>
+
+#include "platform/device/cache_file.h"
 
 namespace plat {
+namespace {
+
+std::mutex g_cache_mutex;
+std::filesystem::path g_cache_folder;
+uint64_t g_cache_maker = 0;
+
+std::string cache_key(const AudioClip& clip) {
+    return clip.name + " " + std::to_string(clip.sample_rate) + " " +
+           std::to_string(clip.frames());
+}
+
+// A deferred clip's samples: from the cache when it holds them, else made (and kept there).
+std::vector<int16_t> make_or_read(const AudioClip& clip, const AudioClip::MakeFn& make) {
+    std::filesystem::path folder;
+    uint64_t maker = 0;
+    {
+        std::lock_guard lock(g_cache_mutex);
+        folder = g_cache_folder;
+        maker = g_cache_maker;
+    }
+    const size_t bytes = clip.frames() * sizeof(int16_t);
+    const std::string key = cache_key(clip);
+    std::vector<int16_t> samples;
+    if (auto stored = read_cache_file(folder, maker, "sound", key, bytes)) {
+        samples.resize(clip.frames());
+        std::memcpy(samples.data(), stored->data(), bytes);
+        return samples;
+    }
+    samples = make();
+    // The length was promised to every source that asked; hold to it.
+    samples.resize(clip.frames(), 0);
+    if (!folder.empty())
+        write_cache_file(folder, maker, "sound", key,
+                         {reinterpret_cast<const uint8_t*>(samples.data()), bytes});
+    return samples;
+}
+
+}  // namespace
+
+void use_sound_cache(std::filesystem::path folder, uint64_t maker) {
+    std::lock_guard lock(g_cache_mutex);
+    g_cache_folder = std::move(folder);
+    g_cache_maker = maker;
+}
 
 AudioClip::AudioClip(std::string clip_name, int rate, std::vector<int16_t> samples)
     : name(std::move(clip_name)),
@@ -27,9 +75,7 @@ const std::vector<int16_t>& AudioClip::samples() const {
     if (!make_) return samples_;
     std::lock_guard lock(mutex_);
     if (!made_) {
-        samples_ = make_();
-        // The length was promised to every source that asked; hold to it.
-        samples_.resize(frames_, 0);
+        samples_ = make_or_read(*this, make_);
         made_ = true;
     }
     return samples_;

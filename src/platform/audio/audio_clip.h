@@ -6,8 +6,11 @@
 // the samples, which runs the first time someone asks for them (samples()). A run without a
 // sound device only needs the lengths and so never makes them. A back end that copied the
 // samples away may drop the clip's own copy (release_samples()); they are made again if needed.
+// With the sound cache on (use_sound_cache()), a deferred clip made once is read back from disk
+// in later runs instead of being made again.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -61,6 +64,12 @@ class AudioClip {
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+// Keeps the samples of deferred clips in `folder` between runs of this program: a clip is known
+// there by its name, rate and length, and by `maker`, a sum of what makes the sounds (the
+// program). A file that does not check out is made again and replaced. An empty folder turns
+// the cache off (the default).
+void use_sound_cache(std::filesystem::path folder, uint64_t maker);
 
 // Writes the clip as a 16-bit mono WAV file (for looking at a sound with outside tools).
 // Returns false when the file cannot be written.
