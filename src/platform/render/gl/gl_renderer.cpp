@@ -746,10 +746,15 @@ bool GlRenderer::finish_frame() {
         glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
     }
+    // Into the window: only the changed area when the back buffer already holds the rest.
+    const glm::ivec4 into = back_whole_ ? area : glm::ivec4{0, 0, size.x, size.y};
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(into.x, into.y, into.x + into.z, into.y + into.w, into.x, into.y,
+                      into.x + into.z, into.y + into.w, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    changed_ = area;
+    back_whole_ = false;  // until the window says it kept it
     have_frame_ = true;
     if (++frames_ % kCollectEveryFrames == 0) resources_.collect();
     // The CPU side of the frame; the GPU may still be drawing it.

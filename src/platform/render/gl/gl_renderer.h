@@ -74,6 +74,15 @@ class GlRenderer {
     bool finish_frame();
     // The next frame is drawn even if it looks like the last (the window was uncovered).
     void redraw() { redraw_ = true; }
+    // The part of the window the last finished frame changed: x, y from the bottom left,
+    // width, height. All of it unless only the interface moved over a kept 3D picture.
+    glm::ivec4 changed_area() const { return changed_; }
+    // The size the last frame was drawn at.
+    glm::ivec2 frame_size() const { return target_size_; }
+    // The window tells how it showed the finished frame: swapped (the back buffer's pixels are
+    // unknown afterwards) or only its changed area copied to the screen (they are kept, so the
+    // next such frame need only copy its own area into it).
+    void shown(bool swapped) { back_whole_ = !swapped; }
     // Frames in a row that were not drawn because nothing changed.
     int frames_unchanged() const { return frames_unchanged_; }
 
@@ -124,6 +133,8 @@ class GlRenderer {
     std::chrono::steady_clock::time_point frame_begun_;
     uint64_t shown_hash_ = 0;
     bool redraw_ = false;
+    glm::ivec4 changed_{0, 0, 0, 0};
+    bool back_whole_ = false;  // the window's back buffer holds the whole last frame
     int frames_unchanged_ = 0;
     Target msaa_, frame_, cache_;  // cache_: the last 3D picture, without the overlay
     uint64_t cached_scene_ = 0;

@@ -15,7 +15,9 @@
 #include "platform/input/pad.h"
 #include "platform/loop/world.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/part_present.h"
 #include "platform/render/png.h"
+#include "platform/render/quality.h"
 
 namespace plat {
 namespace {
@@ -298,6 +300,8 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string* er
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     w->renderer_ = std::make_unique<GlRenderer>();
     if (!w->renderer_->ready()) return fail("renderer: " + w->renderer_->error());
+    if (is_software_renderer(w->renderer_->gpu_name()))
+        w->part_present_ = PartPresent::find(w->window_);
     w->last_drawable_ = w->drawable_size();
     back_event_type();
     return w;
@@ -640,9 +644,26 @@ void Window::wait_for_event(double seconds) {
     }
 }
 
+// A software renderer copies every pixel of a frame it swaps to the screen: a frame that
+// changed only part of the window (a turning icon, a countdown) shows just that part.
 bool Window::present() {
     if (!renderer_->finish_frame()) return false;
-    SDL_GL_SwapWindow(window_);
+    const glm::ivec4 area = renderer_->changed_area();
+    const glm::ivec2 size = renderer_->frame_size();
+    // Only a frame drawn for the window as it is now, and only a part of it inside it.
+    const bool part = area.x >= 0 && area.y >= 0 && area.z > 0 && area.w > 0 &&
+                      area.x + area.z <= size.x && area.y + area.w <= size.y &&
+                      glm::ivec2(area.z, area.w) != size && size == drawable_size() &&
+                      size == swapped_size_;
+    if (part_present_ && part && part_present_->show(area, size)) {
+        renderer_->shown(false);
+    } else {
+        SDL_GL_SwapWindow(window_);
+        renderer_->shown(true);
+        // The window system learns a new size at a swap: parts are shown only at a size
+        // already swapped at.
+        swapped_size_ = size;
+    }
     return true;
 }
 

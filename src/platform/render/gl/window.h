@@ -47,6 +47,7 @@ union SDL_Event;
 namespace plat {
 
 class GlRenderer;
+class PartPresent;
 class World;
 struct DeviceInfo;
 
@@ -144,6 +145,9 @@ class Window {
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<GlRenderer> renderer_;
+    // On a software renderer: frames that changed a little are shown in part (see present()).
+    std::unique_ptr<PartPresent> part_present_;
+    glm::ivec2 swapped_size_{0, 0};
     bool es_ = false;
     bool mouse_down_ = false;
     bool finger_active_ = false;
