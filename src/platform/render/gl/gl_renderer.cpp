@@ -230,6 +230,7 @@ struct GlRenderer::DrawItem {
     unsigned texture;
     unsigned atlas_slots;  // 0 unless the material is an atlas
     float depth;           // along the view direction
+    float far_side;        // the depth of its bounds' far side
     bool mirrored;
 };
 
@@ -353,6 +354,36 @@ void GlRenderer::ensure_targets(glm::ivec2 size, int samples) {
     target_samples_ = samples;
 }
 
+// Runs of like opaque items, nearest first: the far side of a run's bounds is its depth, so the
+// felt and the room, whose bounds reach far back, come after the chips and the wheel on them.
+// What those hide is then left out by the depth test before it is shaded, which is most of a
+// frame's cost on a software renderer. Each run stays whole, so it is still one draw.
+void GlRenderer::order_near_first(std::vector<DrawItem>& items) {
+    struct Run {
+        size_t first, end;
+        float far_side;
+    };
+    std::vector<Run> runs;
+    for (size_t i = 0; i < items.size();) {
+        size_t end = i + 1;
+        float far_side = items[i].far_side;
+        while (end < items.size() && items[end].mesh == items[i].mesh &&
+               items[end].material == items[i].material &&
+               items[end].texture == items[i].texture && items[end].mirrored == items[i].mirrored)
+            far_side = std::min(far_side, items[end++].far_side);
+        runs.push_back({i, end, far_side});
+        i = end;
+    }
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const Run& a, const Run& b) { return a.far_side < b.far_side; });
+    std::vector<DrawItem> ordered;
+    ordered.reserve(items.size());
+    for (const Run& r : runs)
+        ordered.insert(ordered.end(), items.begin() + static_cast<std::ptrdiff_t>(r.first),
+                       items.begin() + static_cast<std::ptrdiff_t>(r.end));
+    items.swap(ordered);
+}
+
 void GlRenderer::draw(World& world) {
     const auto begun = std::chrono::steady_clock::now();
     const glm::ivec2 size = glm::max(world.screen_size(), glm::ivec2(1));
@@ -417,6 +448,7 @@ void GlRenderer::draw(World& world) {
                           resources_.texture(mat->texture),
                           mat->atlas_rows > 0 ? resources_.texture(mat->atlas_slots) : 0u,
                           glm::dot(centre - f.eye, forward),
+                          glm::dot(centre - f.eye, forward) + b.radius() * scale,
                           glm::determinant(glm::mat3(model)) < 0.0f};
             (mat->transparent ? f.transparent : f.opaque).push_back(item);
         }
@@ -429,6 +461,7 @@ void GlRenderer::draw(World& world) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return a.mirrored < b.mirrored;
     });
+    order_near_first(f.opaque);
     std::stable_sort(f.transparent.begin(), f.transparent.end(),
                      [](const DrawItem& a, const DrawItem& b) {
                          if (a.renderer->render_order != b.renderer->render_order)

@@ -102,6 +102,7 @@ class GlRenderer {
     struct ParticleRange;
     struct SceneFrame;
     void prepare_particles(World& world, const glm::mat4& view);
+    static void order_near_first(std::vector<DrawItem>& items);
     uint64_t scene_hash() const;
     // The frame's 3D picture, in phases: the target cleared, what every mesh shares, the
     // instances' matrices, then the opaque and the transparent runs and the particles.
