@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -77,6 +78,15 @@ std::shared_ptr<plat::Texture> ChipStacks::Atlas(
         return out;
     });
     atlas->name = "chip faces";
+    // Known by its faces, it is kept in the picture cache like they are, and later runs read
+    // it whole instead of unpacking every face to make it again.
+    std::string key = "chip faces";
+    for (const auto& p : pictures) {
+        if (!p || p->cache_key.empty()) return atlas;
+        key += " " + p->cache_key + "@" + std::to_string(p->width()) + "x" +
+               std::to_string(p->height());
+    }
+    atlas->cache_key = key;
     return atlas;
 }
 

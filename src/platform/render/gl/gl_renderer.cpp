@@ -368,8 +368,8 @@ void GlRenderer::order_near_first(std::vector<DrawItem>& items) {
         size_t end = i + 1;
         float far_side = items[i].far_side;
         while (end < items.size() && items[end].mesh == items[i].mesh &&
-               items[end].material == items[i].material &&
-               items[end].texture == items[i].texture && items[end].mirrored == items[i].mirrored)
+               items[end].material == items[i].material && items[end].texture == items[i].texture &&
+               items[end].mirrored == items[i].mirrored)
             far_side = std::min(far_side, items[end++].far_side);
         runs.push_back({i, end, far_side});
         i = end;
