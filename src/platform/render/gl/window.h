@@ -158,11 +158,11 @@ class Window {
     glm::ivec2 windowed_size_{0, 0};
     std::optional<glm::ivec2> windowed_position_;
     glm::ivec2 min_size_{0, 0};
-    bool pads_ = false;                  // the game controller subsystem is up
-    std::map<int, void*> pads_open_;     // SDL_GameController by joystick instance id
-    void* virtual_pad_ = nullptr;        // SDL_Joystick of inject_pad
+    bool pads_ = false;               // the game controller subsystem is up
+    std::map<int, void*> pads_open_;  // SDL_GameController by joystick instance id
+    void* virtual_pad_ = nullptr;     // SDL_Joystick of inject_pad
     int virtual_pad_index_ = -1;
-    glm::ivec2 stick_{0, 0};             // the left stick's last step direction, x and y
+    glm::ivec2 stick_{0, 0};  // the left stick's last step direction, x and y
     void remember_windowed();
     // Without a window manager nothing holds the minimum size: a smaller window is grown back.
     void keep_min_size();
