@@ -4,7 +4,8 @@
 // frame as the window loop makes it: the world's step, the scene and the interface drawn and the
 // frame swapped. The counters hold the renderer's figures of the last frame (draw calls,
 // triangles), the median frame (medianFrameMs), the process's resident memory at the end
-// (residentMB) and what the chips added to it over the empty table drawn the same way (chipsMB),
+// (residentMB) and what the chips added to it over the empty table drawn the same way, once a chip
+// of every value has come and gone (chipsMB),
 // and the preset the GPU name chose.
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_window_frame
 #include <benchmark/benchmark.h>
@@ -63,7 +64,17 @@ struct GameWindow {
         game->totalCoins.Load(1000000000000);
         world->run_for(1.0);
         // The empty table, drawn as the measured frames are, is what the chips' memory is
-        // weighed against.
+        // weighed against: after a chip of every value came and went, so that what the first
+        // chip makes once (the faces' atlas, its program) is not counted as the chips' own.
+        const auto& first_area = table::BetAreas().front();
+        for (size_t kind = 0; kind < game->chipValues.size(); ++kind) {
+            game->currentChipValue = game->chipValues[kind];
+            game->currentSlot = world->scene().find(first_area.name);
+            game->PlaceChip();
+        }
+        for (int i = 0; i < 10; ++i) frame();
+        for (size_t kind = 0; kind < game->chipValues.size(); ++kind) game->Undo();
+        world->run_for(1.0);
         for (int i = 0; i < 10; ++i) frame();
         empty_mb = ResidentMB();
         // The chips go round the areas in layout order, so every stack grows by turns.
