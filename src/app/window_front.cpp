@@ -272,6 +272,9 @@ void WindowGame::start() {
     world_ = session_->world.get();
     for (const std::string& line : ignored_)
         world_->log().write("window: ignored a saved setting: " + line);
+    // The sounds being made go to the sound card as each is done, and are held there alone
+    // (without a card they are not made at all).
+    for (const scenes::sounds::Sound& s : scenes::sounds::All()) world_->audio().preload(s.clip());
     world_->wake();
     start_painting();
     software_ = plat::is_software_renderer(window_->renderer().gpu_name());

@@ -362,7 +362,7 @@ std::span<const Sound> All() {
 }
 
 void MakeAll() {
-    for (const Sound& s : kSounds) s.clip()->samples();
+    for (const Sound& s : kSounds) s.clip()->make_ahead();
 }
 
 AudioClipPtr button_click() {

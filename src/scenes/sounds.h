@@ -35,7 +35,8 @@ struct Sound {
 };
 // Every sound above, the music first.
 std::span<const Sound> All();
-// Makes every sound now (a window's worker thread, so none is made when first played).
+// Makes every sound now (a window's worker thread, so none is made when first played), but
+// those a sound device already holds or a run without one has let go (AudioClip::make_ahead).
 void MakeAll();
 
 }  // namespace scenes::sounds

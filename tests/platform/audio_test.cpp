@@ -168,6 +168,61 @@ TEST_F(OpenAlNull, PlaysAndStopsAClipAndOneShotsWithoutError) {
     EXPECT_EQ(audio.error_count(), 0);
 }
 
+// A deferred tone that counts how often it is made.
+std::shared_ptr<plat::AudioClip> counted_tone(int& made) {
+    return plat::AudioClip::deferred("counted", 44100, 22050, [&made] {
+        ++made;
+        return tone("counted", 0.5)->samples();
+    });
+}
+
+// A preloaded clip goes to the device the frame after it is made, and is then held there
+// alone: it still plays, and a maker working ahead does not make it again.
+TEST_F(OpenAlNull, APreloadedClipIsHeldByTheDeviceAloneAndStillPlays) {
+    plat::RecordingLog log;
+    plat::OpenAlAudio audio(&log);
+    ASSERT_TRUE(audio.has_device());
+    int made = 0;
+    auto clip = counted_tone(made);
+    audio.preload(clip);
+    audio.update();
+    EXPECT_EQ(made, 0) << "nothing waits for a clip not made yet";
+    clip->make_ahead();
+    EXPECT_TRUE(clip->has_samples());
+    audio.update();
+    EXPECT_FALSE(clip->has_samples());
+    clip->make_ahead();
+    EXPECT_FALSE(clip->has_samples());
+    const plat::VoiceId v = audio.create_voice("musicSource");
+    audio.set_clip(v, clip);
+    audio.set_looping(v, true);
+    audio.play(v);
+    EXPECT_TRUE(audio.is_playing(v));
+    audio.play_one_shot(v, clip);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(audio.error_count(), 0);
+}
+
+// Without a device a preloaded clip is never made ahead, and one already made is let go.
+TEST_F(OpenAlNull, WithoutADevicePreloadedClipsAreNotKept) {
+    plat::RecordingLog log;
+    plat::OpenAlAudio audio(&log, "no such device");
+    int made_a = 0, made_b = 0;
+    auto waiting = counted_tone(made_a), done = counted_tone(made_b);
+    done->make_ahead();
+    audio.preload(waiting);
+    audio.preload(done);
+    waiting->make_ahead();
+    audio.update();
+    EXPECT_EQ(made_a, 0);
+    EXPECT_FALSE(done->has_samples());
+    const plat::VoiceId v = audio.create_voice("musicSource");
+    audio.set_clip(v, waiting);
+    audio.play(v);
+    EXPECT_TRUE(audio.is_playing(v));
+    EXPECT_EQ(made_a, 0);
+}
+
 TEST_F(OpenAlNull, WithoutADeviceItLogsAndKeepsTrackSilently) {
     plat::RecordingLog log;
     plat::OpenAlAudio audio(&log, "no such device");

@@ -52,6 +52,10 @@ class AudioBackend {
     virtual void set_master_gain(float gain) = 0;
     virtual float master_gain() const = 0;
 
+    // A clip that will be played: a device may take it as soon as it is made (its samples then
+    // held by the device alone), and one without a device may see that it is never made.
+    virtual void preload(AudioClipPtr clip) { (void)clip; }
+
     // Once per frame, after the behaviours: lets the device catch up.
     virtual void update() {}
     // While suspended (the app is in the background) every sound holds where it is and the

@@ -74,24 +74,33 @@ std::shared_ptr<AudioClip> AudioClip::deferred(std::string name, int sample_rate
 const std::vector<int16_t>& AudioClip::samples() const {
     if (!make_) return samples_;
     std::lock_guard lock(mutex_);
-    if (!made_) {
-        samples_ = make_or_read(*this, make_);
-        made_ = true;
-    }
+    make_locked();
     return samples_;
 }
 
+void AudioClip::make_locked() const {
+    if (made_) return;
+    samples_ = make_or_read(*this, make_);
+    made_ = true;
+}
+
 bool AudioClip::has_samples() const {
-    if (!make_) return true;
-    std::lock_guard lock(mutex_);
-    return made_;
+    return !make_ || made_;
 }
 
 void AudioClip::release_samples() const {
     if (!make_) return;
     std::lock_guard lock(mutex_);
-    samples_ = {};
+    // Assigning {} would keep the capacity: the memory goes only with the vector itself.
+    std::vector<int16_t>().swap(samples_);
     made_ = false;
+    released_ = true;
+}
+
+void AudioClip::make_ahead() const {
+    if (!make_) return;
+    std::lock_guard lock(mutex_);
+    if (!released_) make_locked();
 }
 
 std::vector<int16_t> AudioClip::to_pcm(std::span<const float> samples) {

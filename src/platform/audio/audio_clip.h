@@ -5,10 +5,12 @@
 // A clip can be made later: AudioClip::deferred() takes its length and a function that makes
 // the samples, which runs the first time someone asks for them (samples()). A run without a
 // sound device only needs the lengths and so never makes them. A back end that copied the
-// samples away may drop the clip's own copy (release_samples()); they are made again if needed.
+// samples away may drop the clip's own copy (release_samples()); they are made again if asked
+// for, but a maker working ahead (make_ahead()) leaves a released clip alone.
 // With the sound cache on (use_sound_cache()), a deferred clip made once is read back from disk
 // in later runs instead of being made again.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -44,10 +46,17 @@ class AudioClip {
     }
     bool empty() const { return frames_ == 0; }
     bool is_deferred() const { return static_cast<bool>(make_); }
-    // True when the samples are in memory (always, for an ordinary clip).
+    // True when the samples are in memory (always, for an ordinary clip); never waits for a
+    // maker at work.
     bool has_samples() const;
     // Drops a deferred clip's samples from memory; no-op for an ordinary clip.
     void release_samples() const;
+    // Makes a deferred clip's samples ahead of need, unless they are made already or were
+    // released (someone else holds them, or no one will); no-op for an ordinary clip.
+    void make_ahead() const;
+    // Asks a maker working ahead to leave the clip alone, without waiting for one at work on
+    // it (whose samples are then in memory when it is done).
+    void leave_unmade() const { released_ = true; }
 
     // A clip from float samples in [-1, 1]; values beyond are clamped.
     static std::shared_ptr<AudioClip> from_float(std::string name, int sample_rate,
@@ -56,10 +65,14 @@ class AudioClip {
     static std::vector<int16_t> to_pcm(std::span<const float> samples);
 
   private:
+    // Makes the samples if they are not in memory; the caller holds mutex_.
+    void make_locked() const;
+
     size_t frames_ = 0;
     MakeFn make_;
     mutable std::mutex mutex_;
-    mutable bool made_ = true;
+    mutable std::atomic<bool> made_ = true;
+    mutable std::atomic<bool> released_ = false;
     mutable std::vector<int16_t> samples_;
 };
 

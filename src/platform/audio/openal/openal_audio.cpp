@@ -3,7 +3,6 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
-
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -37,6 +36,7 @@ struct OpenAlAudio::Impl {
     std::unordered_map<VoiceId, ALuint> sources;
     std::vector<OneShot> one_shots;
     std::unordered_map<const AudioClip*, Buffer> buffers;
+    std::vector<AudioClipPtr> preloading;  // waiting to be made
     uint64_t one_shot_count = 0;
     int errors = 0;
     std::set<std::string> reported;
@@ -328,6 +328,27 @@ void OpenAlAudio::set_master_gain(float gain) {
 }  // namespace plat
 
 namespace plat {
+
+void OpenAlAudio::preload(AudioClipPtr clip) {
+    if (!clip || clip->empty()) return;
+    // Without a device the samples would only be held: a maker working ahead skips them.
+    if (!impl_->device) clip->leave_unmade();
+    impl_->preloading.push_back(std::move(clip));
+}
+
+void OpenAlAudio::update() {
+    RecordingAudio::update();
+    // Uploaded on this thread, as every other AL call is; a clip still being made waits for
+    // a later frame rather than this one waiting for it.
+    std::erase_if(impl_->preloading, [&](const AudioClipPtr& clip) {
+        if (!clip->has_samples()) return false;
+        if (impl_->device)
+            impl_->buffer_of(clip);
+        else
+            clip->release_samples();
+        return true;
+    });
+}
 
 void OpenAlAudio::set_suspended(bool suspended) {
     if (suspended == this->suspended()) return;

@@ -1,7 +1,8 @@
 #pragma once
 // OpenAlAudio: the sound card, through OpenAL Soft. One OpenAL source per voice, a pool of
 // up to kMaxOneShots more for one-shots (a finished one is reused; when all are busy the
-// oldest is cut), and one buffer per clip, uploaded the first time the clip is used and kept.
+// oldest is cut), and one buffer per clip, uploaded the first time the clip is used (or, for a
+// preloaded one, the first frame after it is made) and kept.
 //
 // Without a device (none present, or the driver refuses) it logs one line and goes on as a
 // RecordingAudio without the call list, so the game runs the same, silently.
@@ -45,6 +46,8 @@ class OpenAlAudio : public RecordingAudio {
     void set_master_gain(float gain) override;
     // Pauses the whole device (ALC_SOFT_pause_device); without that extension it is silenced.
     void set_suspended(bool suspended) override;
+    void preload(AudioClipPtr clip) override;
+    void update() override;
 
   private:
     struct Impl;
