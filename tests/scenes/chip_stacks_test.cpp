@@ -151,4 +151,20 @@ TEST(ChipAtlas, HoldsEachPictureInItsRowTopToBottom) {
     EXPECT_FALSE(b->has_pixels());
 }
 
+// The atlas is kept on disk only when every face is, under a name that tells the faces and
+// their order apart.
+TEST(ChipAtlas, IsKeptOnDiskUnderItsFacesNamesOnlyWhenEveryFaceIs) {
+    const auto face = [](const char* key) {
+        auto t = plat::Texture::deferred(4, 2, [] { return std::vector<uint8_t>(4 * 2 * 4, 9); });
+        t->cache_key = key;
+        return t;
+    };
+    const auto ab = scenes::ChipStacks::Atlas({face("art/a"), face("art/b")});
+    const auto ba = scenes::ChipStacks::Atlas({face("art/b"), face("art/a")});
+    EXPECT_FALSE(ab->cache_key.empty());
+    EXPECT_NE(ab->cache_key, ba->cache_key);
+    auto plain = std::make_shared<plat::Texture>(4, 2, glm::u8vec4{10, 0, 0, 255});
+    EXPECT_TRUE(scenes::ChipStacks::Atlas({face("art/a"), plain})->cache_key.empty());
+}
+
 }  // namespace
