@@ -1,11 +1,11 @@
 // Whole-process figures of the game binary, as a player's machine sees them: start to quit
 // headless; in a window, start to the first presented frame (the loading scene) and to the
 // table's first frame, with the CPU spent by then (from the game's log); the window's peak
-// memory at the table; and the CPU of a window left at rest, after start-up and after an
-// animation. Each run is a fresh process with a fresh data folder. Figures are medians over the
-// runs (the machine is shared; the worst run is given beside them where it matters): cores are
-// CPU seconds per wall second, memory the child's peak resident MB. The window cases need a
-// display and are skipped without one.
+// memory at the table, and its resident memory 10 s after the start; and the CPU of a window left
+// at rest, after start-up and after an animation. Each run is a fresh process with a fresh data
+// folder. Figures are medians over the runs (the machine is shared; the worst run is given beside
+// them where it matters): cores are CPU seconds per wall second, memory the child's peak resident
+// MB. The window cases need a display and are skipped without one.
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_process
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -39,8 +39,8 @@ struct Run {
     // Seconds from the start to the loading scene's first frame and the table's, and the
     // process's CPU seconds at the table's; negative when the log does not say.
     double first_frame = -1, table_frame = -1, table_cpu = -1;
-    // The child's CPU seconds at each asked moment (seconds after the start).
-    std::map<double, double> cpu_at;
+    // The child's CPU seconds and resident MB at each asked moment (seconds after the start).
+    std::map<double, double> cpu_at, rss_at;
 };
 
 double Seconds(Clock::time_point t) {
@@ -64,6 +64,15 @@ double ChildCpu(pid_t pid) {
         }
     }
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Resident MB of a live child (VmRSS), or a negative number.
+double ChildResidentMb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return -1;
 }
 
 // The moments the game's log gives for its first frames ("... presented at monotonic T s, C
@@ -117,6 +126,7 @@ Run RunGame(const std::string& script, bool headless, const std::vector<double>&
             const double now = std::chrono::duration<double>(Clock::now() - begun).count();
             if (next < moments.size() && now >= moments[next]) {
                 run.cpu_at[moments[next]] = ChildCpu(pid);
+                run.rss_at[moments[next]] = ChildResidentMb(pid);
                 ++next;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -151,16 +161,22 @@ struct Span {
     const char* name;
     double from, to;
 };
+// A memory figure of a run: resident MB at one moment.
+struct Moment {
+    const char* name;
+    double at;
+};
 
 void Measure(benchmark::State& state, const std::string& script, bool headless,
-             const std::vector<Span>& spans = {}) {
+             const std::vector<Span>& spans = {}, const std::vector<Moment>& resident = {}) {
     if (!headless && !std::getenv("DISPLAY")) return state.SkipWithError("no display");
     std::vector<double> moments;
     for (const Span& s : spans) moments.insert(moments.end(), {s.from, s.to});
+    for (const Moment& m : resident) moments.push_back(m.at);
     std::sort(moments.begin(), moments.end());
     moments.erase(std::unique(moments.begin(), moments.end()), moments.end());
     std::vector<double> walls, cores, peaks, first, table, table_cpu;
-    std::map<std::string, std::vector<double>> span_cores;
+    std::map<std::string, std::vector<double>> span_cores, resident_mb;
     for (auto _ : state) {
         const Run r = RunGame(script, headless, moments);
         if (!r.ok) return state.SkipWithError("the game did not run to its end");
@@ -178,6 +194,9 @@ void Measure(benchmark::State& state, const std::string& script, bool headless,
             if (a != r.cpu_at.end() && b != r.cpu_at.end() && a->second >= 0 && b->second >= 0)
                 span_cores[s.name].push_back((b->second - a->second) / (s.to - s.from));
         }
+        for (const Moment& m : resident)
+            if (const auto at = r.rss_at.find(m.at); at != r.rss_at.end() && at->second >= 0)
+                resident_mb[m.name].push_back(at->second);
     }
     state.counters["medianMs"] = Median(walls);
     state.counters["cores"] = Median(cores);
@@ -189,6 +208,7 @@ void Measure(benchmark::State& state, const std::string& script, bool headless,
         state.counters["tableFrameCpuS"] = Median(table_cpu);
     }
     for (const auto& [name, v] : span_cores) state.counters[name] = Median(v);
+    for (const auto& [name, v] : resident_mb) state.counters[name] = Median(v);
 }
 
 void BM_Headless_StartToQuit(benchmark::State& state) {
@@ -214,10 +234,11 @@ void BM_Window_TablePeakMemory(benchmark::State& state) {
 BENCHMARK(BM_Window_TablePeakMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The table as a new player sees it, the privacy notice answered, then left alone: the CPU
-// 10-30 s after the start (start-up over) and at rest, 25-40 s.
+// 10-30 s after the start (start-up over) and at rest, 25-40 s, and the resident memory 10 s
+// after the start (residentMB10s).
 void BM_Window_Idle(benchmark::State& state) {
     Measure(state, "wait 1.5\ntap AgreePrivacyPolicy\nwait 40\nquit\n", false,
-            {{"cores10to30s", 10, 30}, {"coresAtRest", 25, 40}});
+            {{"cores10to30s", 10, 30}, {"coresAtRest", 25, 40}}, {{"residentMB10s", 10}});
 }
 BENCHMARK(BM_Window_Idle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
