@@ -138,7 +138,7 @@ class KeptBlocks : public PictureCache {
         plat::use_block_driver("Mesa\nllvmpipe\n4.5 Mesa 22.3.6\n");
     }
     void TearDown() override {
-        plat::use_block_driver({});
+        plat::use_block_driver(std::nullopt);
         PictureCache::TearDown();
     }
     fs::path BlocksFile() {
@@ -206,11 +206,15 @@ TEST_F(KeptBlocks, DamagedShortStaleOrOtherDriversBlocksAreRefused) {
     plat::use_block_driver("Mesa\nllvmpipe\n4.5 Mesa 23.0.0\n");
     EXPECT_FALSE(plat::load_picture_blocks("k", 64, 64));
     EXPECT_FALSE(plat::has_picture_blocks("k", 64, 64));
-    plat::use_block_driver({});
+    plat::use_block_driver(std::nullopt);
     EXPECT_TRUE(plat::has_picture_blocks("k", 64, 64));
     EXPECT_FALSE(plat::load_picture_blocks("k", 64, 64));
     EXPECT_FALSE(plat::keeps_picture_blocks());
     EXPECT_FALSE(plat::store_picture_blocks("k", 64, 64, kept));
+    // A driver that packs no blocks counts none as there, so its start paints what it needs.
+    plat::use_block_driver("");
+    EXPECT_FALSE(plat::has_picture_blocks("k", 64, 64));
+    EXPECT_FALSE(plat::load_picture_blocks("k", 64, 64));
     plat::use_block_driver("Mesa\nllvmpipe\n4.5 Mesa 22.3.6\n");
     EXPECT_TRUE(plat::load_picture_blocks("k", 64, 64));
     // Another program made them.
@@ -228,7 +232,7 @@ TEST_F(KeptBlocks, APictureWhoseBlocksAreKeptIsNotPaintedAhead) {
     EXPECT_FALSE(kept->has_pixels());
     EXPECT_FALSE(kept->is_packed());
     // Before the window names its driver, as the start paints ahead of it.
-    plat::use_block_driver({});
+    plat::use_block_driver(std::nullopt);
     kept->paint_ahead(true);
     EXPECT_EQ(paints, 1);
     // Its pixels are still there for whoever needs them.

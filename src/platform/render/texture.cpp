@@ -83,7 +83,8 @@ struct Sum64 {
 std::mutex g_cache_mutex;
 std::filesystem::path g_cache_folder;
 uint64_t g_cache_maker = 0;
-std::string g_block_driver;  // who packed the blocks kept; empty: none kept
+// Who packs the blocks kept: empty for a driver that packs none, nothing until it is known.
+std::optional<std::string> g_block_driver;
 
 constexpr uint32_t kPictureFileMagic = 0x31434950;  // "PIC1"
 
@@ -256,9 +257,10 @@ uint64_t sum_of_blocks(uint32_t format, const std::vector<std::vector<uint8_t>>&
 }
 
 // Opens a picture's blocks file and reads its head: true when it is there whole in size for
-// this key, size and maker, and packed by `driver` (any driver when that is empty).
+// this key, size and maker, and packed by `driver` (any driver when that is nothing).
 bool open_blocks(std::ifstream& in, BlocksFileHead& head, const std::string& key, int w, int h,
-                 const std::string& driver) {
+                 const std::optional<std::string>& driver) {
+    if (driver && driver->empty()) return false;
     std::filesystem::path folder;
     uint64_t maker = 0;
     if (!cache_on(folder, maker) || w < 1 || h < 1) return false;
@@ -281,28 +283,28 @@ bool open_blocks(std::ifstream& in, BlocksFileHead& head, const std::string& key
     if (!in.read(stored.data(), static_cast<std::streamsize>(stored.size())) || stored != key ||
         !in.read(packer.data(), static_cast<std::streamsize>(packer.size())))
         return false;
-    return driver.empty() || packer == driver;
+    return !driver || packer == *driver;
 }
 
-std::string block_driver() {
+std::optional<std::string> block_driver() {
     std::lock_guard lock(g_cache_mutex);
     return g_block_driver;
 }
 }  // namespace
 
-void use_block_driver(std::string driver) {
+void use_block_driver(std::optional<std::string> driver) {
     std::lock_guard lock(g_cache_mutex);
     g_block_driver = std::move(driver);
 }
 
 bool keeps_picture_blocks() {
     std::lock_guard lock(g_cache_mutex);
-    return !g_cache_folder.empty() && !g_block_driver.empty();
+    return !g_cache_folder.empty() && g_block_driver && !g_block_driver->empty();
 }
 
 std::optional<PictureBlocks> load_picture_blocks(const std::string& key, int w, int h) {
-    const std::string driver = block_driver();
-    if (driver.empty()) return std::nullopt;
+    const std::optional<std::string> driver = block_driver();
+    if (!driver || driver->empty()) return std::nullopt;
     std::ifstream in;
     BlocksFileHead head{};
     if (!open_blocks(in, head, key, w, h, driver)) return std::nullopt;
@@ -327,7 +329,7 @@ bool has_picture_blocks(const std::string& key, int w, int h) {
 bool store_picture_blocks(const std::string& key, int w, int h, const PictureBlocks& blocks) {
     std::filesystem::path folder;
     uint64_t maker = 0;
-    const std::string driver = block_driver();
+    const std::string driver = block_driver().value_or("");
     if (!cache_on(folder, maker) || driver.empty() || w < 1 || h < 1) return false;
     if (blocks.block_bytes != 8 && blocks.block_bytes != 16) return false;
     if (key.size() > kMaxNameBytes || driver.size() > kMaxNameBytes) return false;

@@ -140,15 +140,17 @@ struct PictureBlocks {
 };
 // Names the driver that packs the compressed textures (its vendor, renderer and version), so
 // the picture cache keeps their blocks beside the pictures: blocks another driver packed are
-// never read. Empty (the default) keeps none.
-void use_block_driver(std::string driver);
+// never read. Empty: a driver that packs none, so none are kept or read. Nothing (the default,
+// until a window's renderer names its driver): none are kept or read, but those on disk count
+// for has_picture_blocks().
+void use_block_driver(std::optional<std::string> driver);
 // True when blocks are kept: the picture cache is on and a driver is named.
 bool keeps_picture_blocks();
 // The blocks kept for the picture under `key` of w x h pixels, packed by the named driver for
 // this maker, every level and its sum checked; nothing when no file holds them whole.
 std::optional<PictureBlocks> load_picture_blocks(const std::string& key, int w, int h);
 // True when a file seems to hold them (its head checked, not its blocks); before a driver is
-// named, blocks of any driver count. Quick: for deciding what to paint ahead.
+// named, blocks of any driver count. Quick: for deciding what to paint ahead of the window.
 bool has_picture_blocks(const std::string& key, int w, int h);
 // Keeps them: written into a file of its own, then renamed over. False (nothing kept) when the
 // blocks are not a whole chain for w x h, or the file cannot be written.
