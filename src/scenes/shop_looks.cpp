@@ -490,7 +490,8 @@ int StoredSelection(plat::World& world, const char* key, int count) {
 // Gives each look's material its picture when it may be shown: the selected looks at once,
 // and in the shop the looked-at item and its two neighbours, so a tap on next or previous
 // finds its picture there. In a window (a GPU to draw with) those pictures are painted on a
-// worker thread at once, so showing one only uploads it; a run without a window never paints.
+// worker thread at once, so showing one only uploads it (unless the picture cache keeps the
+// GPU's blocks of it: then nothing is painted); a run without a window never paints.
 class LookPictures : public plat::Cloneable<LookPictures, plat::Behaviour> {
   public:
     CasinoShop* shop = nullptr;
@@ -523,7 +524,7 @@ class LookPictures : public plat::Cloneable<LookPictures, plat::Behaviour> {
         m.color = kWhite;
         if (!world().device().gpu_name.empty() && !m.texture->has_pixels())
             painting_.push_back(
-                std::async(std::launch::async, [t = m.texture] { t->ensure_pixels(); }).share());
+                std::async(std::launch::async, [t = m.texture] { t->paint_ahead(false); }).share());
     }
 
   private:

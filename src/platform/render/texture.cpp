@@ -83,6 +83,8 @@ struct Sum64 {
 std::mutex g_cache_mutex;
 std::filesystem::path g_cache_folder;
 uint64_t g_cache_maker = 0;
+// Who packs the blocks kept: empty for a driver that packs none, nothing until it is known.
+std::optional<std::string> g_block_driver;
 
 constexpr uint32_t kPictureFileMagic = 0x31434950;  // "PIC1"
 
@@ -162,19 +164,36 @@ StoredPicture load_picture(const std::string& key, int w, int h) {
     return picture;
 }
 
-// Writes the picture's file whole or not at all: into a file of its own, then renamed over.
-void store_picture(const std::string& key, int w, int h, const std::vector<uint8_t>& pixels) {
-    std::filesystem::path folder;
-    uint64_t maker = 0;
-    if (!cache_on(folder, maker)) return;
+// Writes a cache file whole or not at all: into a file of its own (of this process and
+// thread), then renamed over. `body` writes what it holds.
+bool write_whole(const std::filesystem::path& file,
+                 const std::function<void(std::ofstream&)>& body) {
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const std::filesystem::path file = picture_file(folder, maker, key, w, h);
+    std::filesystem::create_directories(file.parent_path(), ec);
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".%ld-%zu.part", static_cast<long>(getpid()),
                   std::hash<std::thread::id>{}(std::this_thread::get_id()));
     std::filesystem::path part = file;
     part += suffix;
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        body(out);
+        if (!out.flush()) {
+            out.close();
+            std::filesystem::remove(part, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(part, file, ec);
+    if (!ec) return true;
+    std::filesystem::remove(part, ec);
+    return false;
+}
+
+void store_picture(const std::string& key, int w, int h, const std::vector<uint8_t>& pixels) {
+    std::filesystem::path folder;
+    uint64_t maker = 0;
+    if (!cache_on(folder, maker)) return;
     const std::vector<uint32_t> runs = pack_runs(pixels);
     Sum64 sum;
     if (runs.empty())
@@ -188,8 +207,7 @@ void store_picture(const std::string& key, int w, int h, const std::vector<uint8
                                maker,
                                sum.h,
                                runs.size() / 2};
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    write_whole(picture_file(folder, maker, key, w, h), [&](std::ofstream& out) {
         out.write(reinterpret_cast<const char*>(&head), sizeof head);
         out.write(key.data(), static_cast<std::streamsize>(key.size()));
         if (runs.empty())
@@ -198,16 +216,146 @@ void store_picture(const std::string& key, int w, int h, const std::vector<uint8
         else
             out.write(reinterpret_cast<const char*>(runs.data()),
                       static_cast<std::streamsize>(runs.size() * 4));
-        if (!out.flush()) {
-            out.close();
-            std::filesystem::remove(part, ec);
-            return;
-        }
+    });
+}
+
+// ---- compressed blocks: one file a picture, beside its pixels' file
+
+constexpr uint32_t kBlocksFileMagic = 0x314B4C42;  // "BLK1"
+// Longer keys or driver names than these mean a damaged file, not a big allocation.
+constexpr uint32_t kMaxNameBytes = 4096;
+
+struct BlocksFileHead {
+    uint32_t magic, width, height, format, block_bytes, levels, key_bytes, driver_bytes;
+    uint64_t maker, block_sum;  // block_sum: of the format and every level's blocks
+};
+
+// The bytes of each level of a whole mipmap chain of w x h pixels in blocks of this size.
+std::vector<size_t> chain_bytes(int w, int h, uint32_t block_bytes) {
+    std::vector<size_t> levels;
+    for (;;) {
+        levels.push_back(static_cast<size_t>((w + 3) / 4) * ((h + 3) / 4) * block_bytes);
+        if (w == 1 && h == 1) return levels;
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
     }
-    std::filesystem::rename(part, file, ec);
-    if (ec) std::filesystem::remove(part, ec);
+}
+
+// Named like the picture's own file (the driver is in the head: one picture, one file).
+std::filesystem::path blocks_file(const std::filesystem::path& folder, uint64_t maker,
+                                  const std::string& key, int w, int h) {
+    std::filesystem::path file = picture_file(folder, maker, key, w, h);
+    file.replace_extension(".blk");
+    return file;
+}
+
+uint64_t sum_of_blocks(uint32_t format, const std::vector<std::vector<uint8_t>>& levels) {
+    Sum64 sum;
+    sum.mix(format);
+    for (const auto& level : levels) sum.bytes(level.data(), level.size());
+    return sum.h;
+}
+
+// Opens a picture's blocks file and reads its head: true when it is there whole in size for
+// this key, size and maker, and packed by `driver` (any driver when that is nothing).
+bool open_blocks(std::ifstream& in, BlocksFileHead& head, const std::string& key, int w, int h,
+                 const std::optional<std::string>& driver) {
+    if (driver && driver->empty()) return false;
+    std::filesystem::path folder;
+    uint64_t maker = 0;
+    if (!cache_on(folder, maker) || w < 1 || h < 1) return false;
+    const std::filesystem::path file = blocks_file(folder, maker, key, w, h);
+    in.open(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(&head), sizeof head)) return false;
+    if (head.magic != kBlocksFileMagic || head.width != static_cast<uint32_t>(w) ||
+        head.height != static_cast<uint32_t>(h) || head.maker != maker ||
+        (head.block_bytes != 8 && head.block_bytes != 16) || head.key_bytes != key.size() ||
+        head.driver_bytes > kMaxNameBytes)
+        return false;
+    const std::vector<size_t> levels = chain_bytes(w, h, head.block_bytes);
+    if (head.levels != levels.size()) return false;
+    size_t total = sizeof head + head.key_bytes + head.driver_bytes;
+    for (size_t n : levels) total += n;
+    std::error_code ec;
+    if (std::filesystem::file_size(file, ec) != total || ec) return false;
+    std::string stored(head.key_bytes, '\0');
+    std::string packer(head.driver_bytes, '\0');
+    if (!in.read(stored.data(), static_cast<std::streamsize>(stored.size())) || stored != key ||
+        !in.read(packer.data(), static_cast<std::streamsize>(packer.size())))
+        return false;
+    return !driver || packer == *driver;
+}
+
+std::optional<std::string> block_driver() {
+    std::lock_guard lock(g_cache_mutex);
+    return g_block_driver;
 }
 }  // namespace
+
+void use_block_driver(std::optional<std::string> driver) {
+    std::lock_guard lock(g_cache_mutex);
+    g_block_driver = std::move(driver);
+}
+
+bool keeps_picture_blocks() {
+    std::lock_guard lock(g_cache_mutex);
+    return !g_cache_folder.empty() && g_block_driver && !g_block_driver->empty();
+}
+
+std::optional<PictureBlocks> load_picture_blocks(const std::string& key, int w, int h) {
+    const std::optional<std::string> driver = block_driver();
+    if (!driver || driver->empty()) return std::nullopt;
+    std::ifstream in;
+    BlocksFileHead head{};
+    if (!open_blocks(in, head, key, w, h, driver)) return std::nullopt;
+    PictureBlocks blocks;
+    blocks.format = head.format;
+    blocks.block_bytes = head.block_bytes;
+    for (size_t n : chain_bytes(w, h, head.block_bytes)) {
+        std::vector<uint8_t>& level = blocks.levels.emplace_back(n);
+        if (!in.read(reinterpret_cast<char*>(level.data()), static_cast<std::streamsize>(n)))
+            return std::nullopt;
+    }
+    if (sum_of_blocks(blocks.format, blocks.levels) != head.block_sum) return std::nullopt;
+    return blocks;
+}
+
+bool has_picture_blocks(const std::string& key, int w, int h) {
+    std::ifstream in;
+    BlocksFileHead head{};
+    return open_blocks(in, head, key, w, h, block_driver());
+}
+
+bool store_picture_blocks(const std::string& key, int w, int h, const PictureBlocks& blocks) {
+    std::filesystem::path folder;
+    uint64_t maker = 0;
+    const std::string driver = block_driver().value_or("");
+    if (!cache_on(folder, maker) || driver.empty() || w < 1 || h < 1) return false;
+    if (blocks.block_bytes != 8 && blocks.block_bytes != 16) return false;
+    if (key.size() > kMaxNameBytes || driver.size() > kMaxNameBytes) return false;
+    const std::vector<size_t> levels = chain_bytes(w, h, blocks.block_bytes);
+    if (blocks.levels.size() != levels.size()) return false;
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (blocks.levels[i].size() != levels[i]) return false;
+    const BlocksFileHead head{kBlocksFileMagic,
+                              static_cast<uint32_t>(w),
+                              static_cast<uint32_t>(h),
+                              blocks.format,
+                              blocks.block_bytes,
+                              static_cast<uint32_t>(levels.size()),
+                              static_cast<uint32_t>(key.size()),
+                              static_cast<uint32_t>(driver.size()),
+                              maker,
+                              sum_of_blocks(blocks.format, blocks.levels)};
+    return write_whole(blocks_file(folder, maker, key, w, h), [&](std::ofstream& out) {
+        out.write(reinterpret_cast<const char*>(&head), sizeof head);
+        out.write(key.data(), static_cast<std::streamsize>(key.size()));
+        out.write(driver.data(), static_cast<std::streamsize>(driver.size()));
+        for (const auto& level : blocks.levels)
+            out.write(reinterpret_cast<const char*>(level.data()),
+                      static_cast<std::streamsize>(level.size()));
+    });
+}
 
 void use_picture_cache(std::filesystem::path folder, uint64_t maker) {
     std::lock_guard lock(g_cache_mutex);
@@ -334,6 +482,8 @@ void Texture::paint_ahead(bool pack) {
     if (!paint_) return;
     std::lock_guard lock(paint_mutex_);
     if (painted_ || packed_flag_ || released_) return;
+    // Uploaded from its blocks, the picture itself is never needed.
+    if (!cache_key.empty() && has_picture_blocks(cache_key, width_, height_)) return;
     // A picture the cache holds is read when it is needed, which is quick: holding it ahead of
     // a screen not open yet would only hold its memory.
     if (pack && !cache_key.empty()) {

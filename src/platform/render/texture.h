@@ -12,6 +12,9 @@
 //
 // A picture painted ahead of its need can be kept packed (paint_ahead(): runs of equal pixels,
 // which most interface pictures are made of) until it is needed; ensure_pixels() unpacks it.
+//
+// A scene texture the GPU holds compressed has its blocks kept in the picture cache too (see
+// PictureBlocks): a later run uploads those, and so never paints it ahead.
 
 #include <atomic>
 #include <cstdint>
@@ -20,6 +23,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -72,7 +76,8 @@ class Texture {
     // Drops the CPU copy of a deferred texture (after its upload); no-op for an ordinary one.
     void release_pixels();
     // Paints a deferred texture ahead of its need: one that is neither in memory nor packed,
-    // and was never dropped after an upload (that one waits for its next need). With `pack`,
+    // was never dropped after an upload (that one waits for its next need), and whose blocks
+    // the picture cache does not hold (has_picture_blocks(): uploaded from those). With `pack`,
     // keeps the pixels packed until they are needed when that is smaller (`pixels` stays
     // empty while packed). Does nothing for an ordinary texture. Safe from any thread.
     void paint_ahead(bool pack);
@@ -85,6 +90,9 @@ class Texture {
 
     // Call after editing `pixels` or the sampling settings: asks for a re-upload.
     void mark_changed() { ++version_; }
+    // True for a deferred texture with a cache key that nobody changed since it was made
+    // (mark_changed()): its picture is the very one the picture cache keeps under that key.
+    bool as_cached() const { return paint_ && !cache_key.empty() && version_ == 1; }
     uint64_t version() const { return version_; }
     uint64_t id() const { return id_; }
 
@@ -122,6 +130,31 @@ class Texture {
 void use_picture_cache(std::filesystem::path folder, uint64_t maker);
 // A sum of the contents of these files (a missing one counts as empty).
 uint64_t sum_of_files(const std::vector<std::string>& paths);
+
+// A picture as a GPU driver keeps it compressed: blocks of 4 x 4 pixels, every mip level, the
+// full size first and each next level half the last (rounded down, at least 1) down to 1 x 1.
+struct PictureBlocks {
+    uint32_t format = 0;       // the GL internal format the blocks are in
+    uint32_t block_bytes = 0;  // bytes of one block: 8 or 16
+    std::vector<std::vector<uint8_t>> levels;
+};
+// Names the driver that packs the compressed textures (its vendor, renderer and version), so
+// the picture cache keeps their blocks beside the pictures: blocks another driver packed are
+// never read. Empty: a driver that packs none, so none are kept or read. Nothing (the default,
+// until a window's renderer names its driver): none are kept or read, but those on disk count
+// for has_picture_blocks().
+void use_block_driver(std::optional<std::string> driver);
+// True when blocks are kept: the picture cache is on and a driver is named.
+bool keeps_picture_blocks();
+// The blocks kept for the picture under `key` of w x h pixels, packed by the named driver for
+// this maker, every level and its sum checked; nothing when no file holds them whole.
+std::optional<PictureBlocks> load_picture_blocks(const std::string& key, int w, int h);
+// True when a file seems to hold them (its head checked, not its blocks); before a driver is
+// named, blocks of any driver count. Quick: for deciding what to paint ahead of the window.
+bool has_picture_blocks(const std::string& key, int w, int h);
+// Keeps them: written into a file of its own, then renamed over. False (nothing kept) when the
+// blocks are not a whole chain for w x h, or the file cannot be written.
+bool store_picture_blocks(const std::string& key, int w, int h, const PictureBlocks& blocks);
 
 // How paint_textures() goes about it.
 struct PaintPlan {

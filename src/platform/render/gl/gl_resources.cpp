@@ -3,6 +3,11 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/render/mesh.h"
@@ -42,6 +47,18 @@ std::vector<uint8_t> half_size(const uint8_t* src, int w, int h, int& nw, int& n
     return out;
 }
 
+// Who packs the blocks: the same picture packed by another driver (or another version of it)
+// may come out in other blocks.
+std::string driver_name() {
+    std::string name;
+    for (GLenum what : {GL_VENDOR, GL_RENDERER, GL_VERSION}) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(what));
+        name += s ? s : "";
+        name += '\n';
+    }
+    return name;
+}
+
 struct Vertex {
     float position[3];
     float normal[3];
@@ -49,6 +66,52 @@ struct Vertex {
     float color[4];
 };
 }  // namespace
+
+// Writes blocks to the picture cache, one picture after another, on a thread of its own.
+class BlockWriter {
+  public:
+    struct Job {
+        std::string key;
+        int width = 0, height = 0;
+        PictureBlocks blocks;
+    };
+
+    BlockWriter() : thread_([this] { run(); }) {}
+    ~BlockWriter() {
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        wake_.notify_one();
+    }
+    void add(Job job) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+
+  private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return closing_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            store_picture_blocks(job.key, job.width, job.height, job.blocks);
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool closing_ = false;
+    std::jthread thread_;  // last: started once the rest is ready, joined before it goes
+};
 
 GlResources::GlResources() : white_(Texture::white()) {
     if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
@@ -58,6 +121,8 @@ GlResources::GlResources() : white_(Texture::white()) {
         max_anisotropy_ = std::max(1.0f, m);
     }
     s3tc_ = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    use_block_driver(s3tc_ ? driver_name() : std::string());
+    if (s3tc_) writer_ = std::make_unique<BlockWriter>();
 }
 
 GlResources::~GlResources() {
@@ -150,9 +215,23 @@ unsigned GlResources::texture(const std::shared_ptr<Texture>& t) {
 }
 
 void GlResources::upload(TextureEntry& e, Texture& t) {
-    t.ensure_pixels();
+    // The scene's textures are held compressed where the driver can (the driver packs them at
+    // upload): a quarter of the memory, or an eighth for opaque ones. Pictures of the interface,
+    // drawn at their own size, keep every pixel.
+    const bool compress = s3tc_ && t.filter == TextureFilter::Mipmapped &&
+                          t.width() >= kCompressFrom && t.height() >= kCompressFrom &&
+                          t.width() % 4 == 0 && t.height() % 4 == 0;
     if (!e.name) glGenTextures(1, &e.name);
     glBindTexture(GL_TEXTURE_2D, e.name);
+    if (compress && t.as_cached() && upload_kept_blocks(e, t)) {
+        apply_sampling(t);
+        e.anisotropy = 1.0f;
+        if (max_anisotropy_ > 1.0f) glTexParameterf(GL_TEXTURE_2D, kMaxAnisotropy, 1.0f);
+        // Nothing paints it ahead from now on (and a copy painted meanwhile goes).
+        t.release_pixels();
+        return;
+    }
+    t.ensure_pixels();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const size_t need = static_cast<size_t>(t.width()) * t.height() * 4;
     std::vector<uint8_t> fallback;
@@ -176,12 +255,6 @@ void GlResources::upload(TextureEntry& e, Texture& t) {
             data = fallback.data();
         }
     }
-    // The scene's textures are held compressed where the driver can (the driver packs them at
-    // upload): a quarter of the memory, or an eighth for opaque ones. Pictures of the interface,
-    // drawn at their own size, keep every pixel.
-    const bool compress = s3tc_ && t.filter == TextureFilter::Mipmapped &&
-                          t.width() >= kCompressFrom && t.height() >= kCompressFrom &&
-                          t.width() % 4 == 0 && t.height() % 4 == 0;
     const GLenum format = compress ? (translucent ? kDxt5 : kDxt1) : GL_RGBA8;
     if (e.width == t.width() && e.height == t.height() && e.format == format)
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE,
@@ -192,6 +265,91 @@ void GlResources::upload(TextureEntry& e, Texture& t) {
     e.format = format;
     e.width = t.width();
     e.height = t.height();
+    apply_sampling(t);
+    if (t.filter == TextureFilter::Mipmapped && !compress) glGenerateMipmap(GL_TEXTURE_2D);
+    if (t.filter == TextureFilter::Mipmapped && compress) {
+        // Made here and packed level by level: the driver would unpack the whole picture into
+        // a float copy to make them from a packed one, which costs more memory at its peak
+        // than packing saves.
+        std::vector<uint8_t> level;
+        const uint8_t* from = data;
+        int w = t.width(), h = t.height();
+        for (int n = 1; w > 1 || h > 1; ++n) {
+            int nw = 0, nh = 0;
+            std::vector<uint8_t> next = half_size(from, w, h, nw, nh);
+            level.swap(next);
+            from = level.data();
+            w = nw;
+            h = nh;
+            glTexImage2D(GL_TEXTURE_2D, n, static_cast<GLint>(format), w, h, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, from);
+        }
+        if (t.as_cached() && writer_ && keeps_picture_blocks()) keep_blocks(t, format);
+    }
+    e.anisotropy = 1.0f;
+    if (max_anisotropy_ > 1.0f) glTexParameterf(GL_TEXTURE_2D, kMaxAnisotropy, 1.0f);
+    // The GPU holds the picture now; a deferred texture can paint it again if ever needed.
+    t.release_pixels();
+}
+
+bool GlResources::upload_kept_blocks(TextureEntry& e, const Texture& t) {
+    if (!keeps_picture_blocks()) return false;
+    const std::optional<PictureBlocks> blocks =
+        load_picture_blocks(t.cache_key, t.width(), t.height());
+    if (!blocks || (blocks->format != kDxt1 && blocks->format != kDxt5)) return false;
+    // Errors of earlier calls are not this upload's.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    int w = t.width(), h = t.height();
+    for (size_t n = 0; n < blocks->levels.size(); ++n) {
+        const std::vector<uint8_t>& level = blocks->levels[n];
+        glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(n), blocks->format, w, h, 0,
+                               static_cast<GLsizei>(level.size()), level.data());
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    if (glGetError() != GL_NO_ERROR) {
+        // A refused level leaves the texture incomplete: the caller uploads it from its
+        // pixels, every level anew.
+        e.width = e.height = 0;
+        e.format = 0;
+        return false;
+    }
+    e.format = blocks->format;
+    e.width = t.width();
+    e.height = t.height();
+    return true;
+}
+
+void GlResources::keep_blocks(const Texture& t, unsigned format) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    BlockWriter::Job job{t.cache_key, t.width(), t.height(), {}};
+    job.blocks.format = format;
+    job.blocks.block_bytes = format == kDxt1 ? 8 : 16;
+    int w = t.width(), h = t.height();
+    for (GLint n = 0;; ++n) {
+        GLint compressed = 0, internal = 0, bytes = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, n, GL_TEXTURE_COMPRESSED, &compressed);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, n, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, n, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &bytes);
+        const size_t want =
+            static_cast<size_t>((w + 3) / 4) * ((h + 3) / 4) * job.blocks.block_bytes;
+        // A driver that holds the picture some other way has no blocks of this format to give.
+        if (compressed != GL_TRUE || static_cast<GLenum>(internal) != format ||
+            static_cast<size_t>(bytes) != want)
+            return;
+        std::vector<uint8_t>& level = job.blocks.levels.emplace_back(want);
+        glGetCompressedTexImage(GL_TEXTURE_2D, n, level.data());
+        if (w == 1 && h == 1) break;
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    if (glGetError() != GL_NO_ERROR) return;
+    writer_->add(std::move(job));
+}
+
+void GlResources::apply_sampling(const Texture& t) {
     const GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -207,34 +365,8 @@ void GlResources::upload(TextureEntry& e, Texture& t) {
         case TextureFilter::Mipmapped:
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            if (!compress) {
-                glGenerateMipmap(GL_TEXTURE_2D);
-                break;
-            }
-            // Made here and packed level by level: the driver would unpack the whole picture
-            // into a float copy to make them from a packed one, which costs more memory at its
-            // peak than packing saves.
-            {
-                std::vector<uint8_t> level;
-                const uint8_t* from = data;
-                int w = t.width(), h = t.height();
-                for (int n = 1; w > 1 || h > 1; ++n) {
-                    int nw = 0, nh = 0;
-                    std::vector<uint8_t> next = half_size(from, w, h, nw, nh);
-                    level.swap(next);
-                    from = level.data();
-                    w = nw;
-                    h = nh;
-                    glTexImage2D(GL_TEXTURE_2D, n, static_cast<GLint>(format), w, h, 0, GL_RGBA,
-                                 GL_UNSIGNED_BYTE, from);
-                }
-            }
             break;
     }
-    e.anisotropy = 1.0f;
-    if (max_anisotropy_ > 1.0f) glTexParameterf(GL_TEXTURE_2D, kMaxAnisotropy, 1.0f);
-    // The GPU holds the picture now; a deferred texture can paint it again if ever needed.
-    t.release_pixels();
 }
 
 void GlResources::collect() {
