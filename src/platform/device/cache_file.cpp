@@ -17,26 +17,6 @@ namespace {
 
 constexpr uint32_t kMagic = 0x31484341;  // "ACH1"
 
-// A 64-bit sum of bytes: it guards against damage and staleness, not against a forger.
-struct Sum64 {
-    uint64_t h = 0x9E3779B97F4A7C15ull;
-    void bytes(const void* data, size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (; n >= 8; p += 8, n -= 8) {
-            uint64_t w;
-            std::memcpy(&w, p, 8);
-            mix(w);
-        }
-        uint64_t tail = n;
-        for (size_t i = 0; i < n; ++i) tail = tail << 8 | p[i];
-        mix(tail);
-    }
-    void mix(uint64_t w) {
-        h = (h ^ w) * 0x100000001B3ull;
-        h ^= h >> 29;
-    }
-};
-
 struct Head {
     uint32_t magic, name_bytes;  // name: the kind, a NUL, the key
     uint64_t maker, bytes, sum;

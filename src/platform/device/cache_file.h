@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -13,6 +14,27 @@
 #include <vector>
 
 namespace plat {
+
+// A 64-bit sum of bytes, eight at a time, that the cache's files are checked by: it guards
+// against damage and staleness, not against a forger.
+struct Sum64 {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    void bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            mix(w);
+        }
+        uint64_t tail = n;
+        for (size_t i = 0; i < n; ++i) tail = tail << 8 | p[i];
+        mix(tail);
+    }
+    void mix(uint64_t w) {
+        h = (h ^ w) * 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+};
 
 // The file's contents, exactly `bytes` long, when `folder` holds one for this kind, key and
 // maker that checks out; nothing otherwise (a FIFO or a device in its place is not opened).

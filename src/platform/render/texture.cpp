@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/device/cache_file.h"
 #include "platform/render/resource_id.h"
 
 namespace plat {
@@ -58,26 +59,6 @@ std::vector<uint8_t> unpack_runs(const std::vector<uint32_t>& runs, size_t bytes
             std::memcpy(&pixels[at], &runs[r + 1], 4);
     return pixels;
 }
-// A 64-bit sum of bytes, eight at a time: what the picture cache checks its files by (it
-// guards against damage and staleness, not against a forger).
-struct Sum64 {
-    uint64_t h = 0x9E3779B97F4A7C15ull;
-    void bytes(const void* data, size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (; n >= 8; p += 8, n -= 8) {
-            uint64_t w;
-            std::memcpy(&w, p, 8);
-            mix(w);
-        }
-        uint64_t tail = n;
-        for (size_t i = 0; i < n; ++i) tail = tail << 8 | p[i];
-        mix(tail);
-    }
-    void mix(uint64_t w) {
-        h = (h ^ w) * 0x100000001B3ull;
-        h ^= h >> 29;
-    }
-};
 
 // The picture cache's folder and the sum of what made its pictures; an empty folder is off.
 std::mutex g_cache_mutex;
