@@ -30,6 +30,7 @@
 #include "rewards/shown.h"
 #include "table/balance.h"
 #include "table/coin_math.h"
+#include "table/stored_values.h"
 #include "table/table_shell.h"
 
 namespace rewards {
@@ -170,6 +171,8 @@ std::optional<std::deque<OwedSpin>> ParseOwedSpins(std::string_view text) {
 
 using rewards::Show;
 using rewards::ShowLabel;
+using table::LogMalformed;
+using table::ReadCount;
 
 namespace {
 
@@ -183,10 +186,6 @@ void FireTrigger(plat::Animator* animator, const char* fire, const char* reset) 
     animator->reset_trigger(reset);
 }
 
-void LogMalformed(plat::World& world, const char* key) {
-    world.log().write(std::string("stored ") + key + " is malformed; keeping its default");
-}
-
 // The state the store dialog gives back when it closes (meaningful while it is in front).
 CurrentState StoreReturnState(plat::World& world) {
     const StoreDialog* store = StoreDialog::Of(world);
@@ -195,14 +194,6 @@ CurrentState StoreReturnState(plat::World& world) {
 
 void CloseStore(plat::World& world) {
     if (StoreDialog* store = StoreDialog::Of(world)) store->CloseInApp();
-}
-
-// A stored count (of spins started, of golden spins held) is never negative.
-int32_t ReadCount(plat::World& world, const char* key) {
-    const int32_t value = world.prefs().get_int(key, 0);
-    if (value >= 0) return value;
-    LogMalformed(world, key);
-    return 0;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "table/coin_text.h"
 #include "table/game_controller.h"
 #include "table/layout.h"
+#include "table/stored_values.h"
 
 namespace {
 
@@ -274,24 +275,14 @@ bool UIController::PrivacyNoticeShown() const {
 
 // ---------------------------------------------------------------- saved progress
 
-namespace {
+using table::LogMalformed;
+using table::ReadCount;
 
-void LogMalformed(plat::World& world, const char* key) {
-    world.log().write(std::string("stored ") + key + " is malformed; keeping its default");
-}
+namespace {
 
 int64_t ReadAmount(plat::World& world, const char* key, int64_t least = INT64_MIN) {
     auto value = table::ParseInt64(world.prefs().get_string(key, kAmountDefault));
     if (value && *value >= least) return *value;
-    LogMalformed(world, key);
-    return 0;
-}
-
-// A count (of rounds, spins, held spins) is never negative; a negative round count would also
-// break the running average.
-int32_t ReadCount(plat::World& world, const char* key) {
-    const int32_t value = world.prefs().get_int(key, 0);
-    if (value >= 0) return value;
     LogMalformed(world, key);
     return 0;
 }
